@@ -1,0 +1,14 @@
+# One interface target carries the compile settings of every target we own.
+add_library(halvane_settings INTERFACE)
+target_compile_features(halvane_settings INTERFACE cxx_std_20)
+target_compile_options(halvane_settings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wcast-qual -Wformat=2 -Wimplicit-fallthrough -Wundef -Wmissing-declarations
+  # Designated initialisers leave the other fields at their defaults on purpose.
+  -Wno-missing-field-initializers
+  $<$<BOOL:${HALVANE_WERROR}>:-Werror>)
+target_compile_definitions(halvane_settings INTERFACE
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_USE_QSTRINGBUILDER
+  QT_STRICT_ITERATORS)

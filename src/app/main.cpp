@@ -1,0 +1,53 @@
+#include "core/log/local_logger.h"
+#include "net/crash/crash_reporter.h"
+#include "platform/single_instance.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/my_home_page.h"
+#include "ui/shell/root_controller.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QTimer>
+
+namespace {
+
+void useProgramFolder()
+{
+    // Every relative path of the product is taken from the program folder.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+}
+
+void useApplicationFont()
+{
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    // Without an explicit CJK SC family, fontconfig may pick Japanese glyph forms.
+    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
+    QApplication::setFont(font);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Halvane"));
+    QApplication::setApplicationName(QStringLiteral("halvane"));
+    QApplication::setApplicationVersion(QStringLiteral(HALVANE_VERSION));
+
+    SingleInstance guard(QStringLiteral("app_id_b"));
+    if (!guard.claim(QApplication::arguments()))
+        return 0;
+
+    useProgramFolder();
+    LocalLogger::init();
+    useApplicationFont();
+
+    MainWindow window;
+    QObject::connect(&guard, &SingleInstance::secondLaunch, &window, &MainWindow::onSecondWindow);
+    window.present();
+
+    CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);
+    window.homePage()->controller()->start();
+    return app.exec();
+}

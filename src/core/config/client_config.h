@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/registry_command.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The configuration as callers see it. Optional keys the file lacks are
+// undefined values; `client_key` is the effective key after the registry
+// reconciliation; the file's feedback_url is `feedbackUrl`.
+struct ConfigInfo {
+    QString server_url;
+    QJsonValue access_key;
+    QString client_key;
+    QJsonValue net_type;
+    QJsonArray bit_rate;
+    QJsonValue ws_url;
+    QJsonValue yuv444;
+    QJsonValue show_shop;
+    QJsonValue show_checkin;
+    QJsonValue feedbackUrl;
+    QJsonValue buy_protocol_url;
+    QJsonValue privacy_protocol_url;
+    QJsonValue user_protocol_url;
+    QJsonValue report_url;
+    QJsonValue report_name;
+    QString updater_version;
+    QJsonValue report_flow_url;
+    QJsonValue reportflow_name;
+    QJsonValue adaptiveFEC;
+    QJsonValue bwe;
+    QJsonValue rsfec;
+
+    // Every key in the order the configuration hands them out.
+    QList<QPair<QString, QJsonValue>> entries() const;
+    bool operator==(const ConfigInfo&) const = default;
+};
+
+// Reads "static/config.json" (the program folder's copy, else the one built
+// in) once, keeps its values for the run and reconciles the client key with
+// the registry value ClientKey.
+class ClientConfig {
+public:
+    using RegistryRunner = std::function<QCoro::Task<RegCommandResult>(QStringList)>;
+
+    static ClientConfig& shared();
+
+    explicit ClientConfig(QString assetPath = QString(), RegistryRunner runner = &RegistryCommand::run);
+
+    // Empty when the file is missing or malformed; lastError() says why.
+    QCoro::Task<std::optional<ConfigInfo>> getConfigInfo();
+    QString lastError() const { return m_lastError; }
+
+    // The cached values without loading (for code that runs after start-up).
+    ConfigInfo cached() const;
+
+private:
+    bool load();
+    std::optional<QByteArray> readAsset() const;
+    QCoro::Task<void> syncClientKey(QString fileClientKey);
+    QCoro::Task<QString> readRegistryClientKey();
+    QCoro::Task<bool> updateRegistryClientKey(QString key);
+
+    QString m_assetPath;
+    RegistryRunner m_runner;
+    QJsonObject m_cache;
+    QString m_clientKey;
+    QString m_lastError;
+};

@@ -1,0 +1,201 @@
+#include "core/state/preference_store.h"
+
+#include "core/log/log.h"
+#include "platform/credential_store.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString tokenKey = QStringLiteral("token");
+const QString defaultService = QStringLiteral("halvane");
+
+QString defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1String("/preferences.ini");
+}
+
+// The file is created before QSettings touches it, so it is never readable by others.
+bool createOwnerOnly(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.exists() && !file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+PreferenceStore& PreferenceStore::instance()
+{
+    static PreferenceStore store;
+    return store;
+}
+
+PreferenceStore::PreferenceStore()
+    : m_credentialService(defaultService)
+{
+}
+
+PreferenceStore::~PreferenceStore() = default;
+
+void PreferenceStore::useLocation(const QString& filePath, const QString& credentialService)
+{
+    close();
+    m_filePath = filePath;
+    m_credentialService = credentialService;
+    m_credentials.reset();
+    m_tokenChanges.clear();
+    m_token.reset();
+    m_secretsPersist = true;
+}
+
+QString PreferenceStore::filePath() const
+{
+    return m_filePath.isEmpty() ? defaultFilePath() : m_filePath;
+}
+
+bool PreferenceStore::open()
+{
+    if (m_settings)
+        return true;
+    const QString path = filePath();
+    if (!createOwnerOnly(path))
+        return false;
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (settings->status() != QSettings::NoError)
+        return false;
+    m_settings = std::move(settings);
+    return true;
+}
+
+void PreferenceStore::close()
+{
+    m_settings.reset();
+}
+
+QCoro::Task<void> PreferenceStore::loadSecrets()
+{
+    const std::optional<QString> token = co_await credentials().read(tokenKey);
+    m_secretsPersist = credentials().available();
+    if (!m_secretsPersist)
+        Log::info(QStringLiteral("credential store unavailable: login kept for this run only"), {.isReport = false});
+    if (token && !m_token)
+        m_token = token;
+}
+
+QVariant PreferenceStore::value(const QString& key) const
+{
+    if (key == tokenKey)
+        return m_token ? QVariant(*m_token) : QVariant();
+    return m_settings ? m_settings->value(key) : QVariant();
+}
+
+QString PreferenceStore::text(const QString& key) const
+{
+    const QVariant v = value(key);
+    return v.isValid() ? v.toString() : QString();
+}
+
+qint64 PreferenceStore::integer(const QString& key, qint64 fallback) const
+{
+    bool ok = false;
+    const qint64 n = value(key).toLongLong(&ok);
+    return ok ? n : fallback;
+}
+
+bool PreferenceStore::boolean(const QString& key, bool fallback) const
+{
+    const QVariant v = value(key);
+    if (!v.isValid())
+        return fallback;
+    const QString t = v.toString();
+    if (t == QLatin1String("true"))
+        return true;
+    if (t == QLatin1String("false"))
+        return false;
+    return fallback;
+}
+
+bool PreferenceStore::contains(const QString& key) const
+{
+    if (key == tokenKey)
+        return m_token.has_value();
+    return m_settings && m_settings->contains(key);
+}
+
+void PreferenceStore::setValue(const QString& key, const QVariant& value)
+{
+    if (key == tokenKey) {
+        m_token = value.toString();
+        queueTokenChange(m_token);
+        return;
+    }
+    if (!m_settings && !open())
+        return;
+    m_settings->setValue(key, value);
+    m_settings->sync();
+}
+
+void PreferenceStore::remove(const QString& key)
+{
+    if (key == tokenKey) {
+        m_token.reset();
+        queueTokenChange(std::nullopt);
+        return;
+    }
+    if (!m_settings && !open())
+        return;
+    m_settings->remove(key);
+    m_settings->sync();
+}
+
+CredentialStore& PreferenceStore::credentials()
+{
+    if (!m_credentials)
+        m_credentials = std::make_shared<CredentialStore>(m_credentialService);
+    return *m_credentials;
+}
+
+void PreferenceStore::queueTokenChange(std::optional<QString> token)
+{
+    if (!m_secretsPersist)
+        return;
+    m_tokenChanges.push_back(std::move(token));
+    if (!m_draining)
+        drainTokenChanges();
+}
+
+QCoro::Task<void> PreferenceStore::drainTokenChanges()
+{
+    m_draining = true;
+    // The store is a process-wide singleton: `this` outlives the queue.
+    const std::shared_ptr<CredentialStore> store = m_credentials ? m_credentials : std::make_shared<CredentialStore>(m_credentialService);
+    m_credentials = store;
+    while (!m_tokenChanges.empty()) {
+        const std::optional<QString> change = m_tokenChanges.front();
+        m_tokenChanges.pop_front();
+        const bool done = change ? co_await store->write(tokenKey, *change) : co_await store->remove(tokenKey);
+        if (!done && change)
+            Log::error(QStringLiteral("credential store write failed"), false);
+    }
+    m_draining = false;
+}
+
+QString getDataFromCache(const QString& key)
+{
+    return PreferenceStore::instance().text(key);
+}
+
+void saveDataFromCache(const QString& key, const QString& value)
+{
+    if (key.isEmpty())
+        return;
+    PreferenceStore::instance().setValue(key, value);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class CredentialStore;
+
+// The persistent preference store: a per-user settings file created owner-only.
+// The login token is the exception: it rests in the OS credential store, is read
+// once at start and kept in memory; with no store answering it lives for this
+// run only.
+class PreferenceStore {
+public:
+    static PreferenceStore& instance();
+
+    // Opens (creating owner-only) the settings file. False when it cannot be used.
+    bool open();
+    bool isOpen() const { return m_settings != nullptr; }
+    QString filePath() const;
+    // Forgets the open file so the next open() starts from a fresh one.
+    void close();
+
+    // Reads the token from the credential store once; call before the first login check.
+    QCoro::Task<void> loadSecrets();
+    // False when no credential store answered: the token is kept for this run only.
+    bool secretsPersist() const { return m_secretsPersist; }
+
+    QVariant value(const QString& key) const;
+    QString text(const QString& key) const;
+    qint64 integer(const QString& key, qint64 fallback) const;
+    bool boolean(const QString& key, bool fallback) const;
+    bool contains(const QString& key) const;
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    // Tests point the store at their own file and credential service.
+    void useLocation(const QString& filePath, const QString& credentialService);
+
+private:
+    PreferenceStore();
+    ~PreferenceStore();
+
+    CredentialStore& credentials();
+    // Keychain writes and removals run one after another, in call order, so a
+    // quick login-logout never leaves the older value behind.
+    void queueTokenChange(std::optional<QString> token);
+    QCoro::Task<void> drainTokenChanges();
+
+    QString m_filePath;
+    QString m_credentialService;
+    std::unique_ptr<QSettings> m_settings;
+    std::shared_ptr<CredentialStore> m_credentials;
+    std::deque<std::optional<QString>> m_tokenChanges;
+    bool m_draining = false;
+    std::optional<QString> m_token;
+    bool m_secretsPersist = true;
+};
+
+// The text stored under `key`, "" when nothing is stored.
+QString getDataFromCache(const QString& key);
+// Stores `value` under `key`; an empty key does nothing.
+void saveDataFromCache(const QString& key, const QString& value);

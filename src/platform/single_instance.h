@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+
+// Keeps one running client per user under a text identifier. A later launch
+// hands its arguments to the running one and is told to exit.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(QString identifier, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process is now the running instance. False when another
+    // instance took the arguments (this process should exit with code 0).
+    bool claim(const QStringList& arguments);
+
+    QString serverName() const { return m_serverName; }
+
+Q_SIGNALS:
+    void secondLaunch(const QStringList& arguments);
+
+private:
+    bool handOver(const QStringList& arguments) const;
+    bool listen();
+    void readLaunch();
+
+    QString m_serverName;
+    QLocalServer* m_server = nullptr;
+};

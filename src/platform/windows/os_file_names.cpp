@@ -1,0 +1,6 @@
+#include "platform/os_file_names.h"
+
+QString osFileName(const QString& productName)
+{
+    return productName;
+}

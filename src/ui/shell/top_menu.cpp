@@ -1,0 +1,113 @@
+#include "ui/shell/top_menu.h"
+
+#include "core/state/global_notify.h"
+#include "core/state/names.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWindow>
+
+namespace {
+
+constexpr int minimiseBoxWidth = 11;
+constexpr int minimiseBoxHeight = 10;
+constexpr int closeIconSize = 16;
+constexpr int controlGap = 20;
+constexpr int rightMargin = 16;
+
+QIcon minimiseIcon(const QColor& colour)
+{
+    QPixmap pixmap(minimiseBoxWidth * 2, minimiseBoxHeight * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(QRectF(0, 1, minimiseBoxWidth, 2), colour);
+    return QIcon(pixmap);
+}
+
+QIcon closeIcon(const QColor& colour)
+{
+    QPixmap pixmap(closeIconSize * 2, closeIconSize * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(3, 3), QPointF(13, 13));
+    painter.drawLine(QPointF(13, 3), QPointF(3, 13));
+    return QIcon(pixmap);
+}
+
+QPushButton* flatButton(QWidget* parent, const QString& name, QSize size)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(size);
+    button->setIconSize(size);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    return button;
+}
+
+} // namespace
+
+TopMenu::TopMenu(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("topMenu"));
+    setFixedHeight(stripHeight);
+    m_minimise = flatButton(this, QStringLiteral("minimise"), QSize(minimiseBoxWidth, minimiseBoxHeight));
+    m_close = flatButton(this, QStringLiteral("close"), QSize(closeIconSize, closeIconSize));
+    connect(m_minimise, &QPushButton::clicked, this, [this] { window()->showMinimized(); });
+    connect(m_close, &QPushButton::clicked, this, &TopMenu::closeRequested);
+    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &TopMenu::refresh);
+    refresh();
+}
+
+void TopMenu::refresh()
+{
+    const GlobalNotify& shared = GlobalNotify::instance();
+    const bool dark = shared.themeMode() == THEME_MODE::DARK;
+    m_minimise->setIcon(minimiseIcon(dark ? Qt::white : Qt::black));
+    m_close->setIcon(closeIcon(shared.theme().iconColor.value_or(Qt::white)));
+}
+
+void TopMenu::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void TopMenu::placeControls()
+{
+    const int closeX = width() - rightMargin - closeIconSize;
+    m_close->move(closeX, (stripHeight - closeIconSize) / 2);
+    m_minimise->move(closeX - controlGap - minimiseBoxWidth, (stripHeight - minimiseBoxHeight) / 2);
+}
+
+void TopMenu::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    // Prefer the system's own move: it snaps and works on every platform that has it.
+    if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove())
+        return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+}
+
+void TopMenu::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        window()->move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void TopMenu::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}

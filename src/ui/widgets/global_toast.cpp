@@ -1,0 +1,98 @@
+#include "ui/widgets/global_toast.h"
+
+#include "core/state/global_notify.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+constexpr int stackGap = 8;
+const QColor successGreen = QColor::fromRgba(0xFF018F0F);
+const QColor toastBorder = QColor::fromRgba(0xA7D4D4D4);
+const QColor errorRed = QColor(0xF4, 0x43, 0x36);
+const QColor warningOrange = QColor(0xFF, 0x98, 0x00);
+
+QPointer<QWidget>& host()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QList<QPointer<QLabel>>& showing()
+{
+    static QList<QPointer<QLabel>> toasts;
+    return toasts;
+}
+
+// Toasts still on screen, oldest first, after dropping the ones already gone.
+int nextTop()
+{
+    QList<QPointer<QLabel>>& list = showing();
+    list.removeIf([](const QPointer<QLabel>& t) { return t.isNull(); });
+    int top = GlobalToast::topOffset;
+    for (const QPointer<QLabel>& t : std::as_const(list))
+        top = std::max(top, t->geometry().bottom() + 1 + stackGap);
+    return top;
+}
+
+} // namespace
+
+void GlobalToast::setHost(QWidget* window)
+{
+    host() = window;
+}
+
+int GlobalToast::errorToastWidth(const QString& message)
+{
+    const qsizetype length = message.size();
+    return length > 13 ? int(240 + (length - 10) * 11) : 240;
+}
+
+void GlobalToast::showSuccessToast(const QString& message, int width, int height)
+{
+    show(message, QSize(width, height), successGreen, defaultSeconds);
+}
+
+void GlobalToast::showErrorToast(const QString& message, int height)
+{
+    show(message, QSize(errorToastWidth(message), height), errorRed, defaultSeconds);
+}
+
+void GlobalToast::showWarningToast()
+{
+    show(QStringLiteral("请输入兑换码"), QSize(200, 36), warningOrange, defaultSeconds);
+}
+
+void GlobalToast::showToast(const QString& message, int seconds, int width)
+{
+    const QColor text = GlobalNotify::instance().theme().fontNormal.value_or(Qt::white);
+    show(message, QSize(width, 36), text, seconds);
+}
+
+void GlobalToast::show(const QString& message, QSize box, const QColor& textColor, int seconds)
+{
+    QWidget* window = host();
+    if (!window)
+        return;
+    auto* toast = new QLabel(message, window);
+    toast->setObjectName(QStringLiteral("globalToast"));
+    toast->setAlignment(Qt::AlignCenter);
+    toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    toast->setStyleSheet(QStringLiteral("QLabel#globalToast { background: #FFFFFFFF; color: %1; border: 1px solid %2;"
+                                        " border-radius: 5px; font-size: 14px; }")
+                             .arg(textColor.name(QColor::HexArgb), toastBorder.name(QColor::HexArgb)));
+    auto* shadow = new QGraphicsDropShadowEffect(toast);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 60));
+    toast->setGraphicsEffect(shadow);
+    toast->setGeometry((window->width() - box.width()) / 2, nextTop(), box.width(), box.height());
+    toast->show();
+    toast->raise();
+    showing().append(toast);
+    QTimer::singleShot(seconds * 1000, toast, &QObject::deleteLater);
+}
