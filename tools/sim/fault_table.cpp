@@ -1,0 +1,107 @@
+#include "fault_table.h"
+
+namespace {
+
+std::optional<FaultTable::Kind> kindFrom(const QString &name)
+{
+    if (name == QLatin1String("status")) return FaultTable::Kind::Status;
+    if (name == QLatin1String("not_json")) return FaultTable::Kind::NotJson;
+    if (name == QLatin1String("code")) return FaultTable::Kind::Code;
+    if (name == QLatin1String("delay")) return FaultTable::Kind::Delay;
+    if (name == QLatin1String("close")) return FaultTable::Kind::Close;
+    return std::nullopt;
+}
+
+QString kindName(FaultTable::Kind k)
+{
+    switch (k) {
+    case FaultTable::Kind::Status: return QStringLiteral("status");
+    case FaultTable::Kind::NotJson: return QStringLiteral("not_json");
+    case FaultTable::Kind::Code: return QStringLiteral("code");
+    case FaultTable::Kind::Delay: return QStringLiteral("delay");
+    case FaultTable::Kind::Close: return QStringLiteral("close");
+    }
+    return {};
+}
+
+} // namespace
+
+QJsonObject FaultTable::Fault::toJson() const
+{
+    QJsonObject o{{QStringLiteral("path"), path}, {QStringLiteral("kind"), kindName(kind)},
+                  {QStringLiteral("remaining"), remaining}};
+    if (kind == Kind::Status) o.insert(QStringLiteral("status"), status);
+    if (kind == Kind::Code) {
+        o.insert(QStringLiteral("code"), code);
+        o.insert(QStringLiteral("msg"), msg);
+    }
+    if (kind == Kind::Delay) o.insert(QStringLiteral("delay_ms"), delayMs);
+    return o;
+}
+
+QString FaultTable::add(const QJsonObject &spec)
+{
+    Fault f;
+    f.path = spec.value(QStringLiteral("path")).toString();
+    if (f.path.isEmpty())
+        return QStringLiteral("path is required (a path, an endpoint name or *)");
+    const auto kind = kindFrom(spec.value(QStringLiteral("kind")).toString());
+    if (!kind)
+        return QStringLiteral("kind must be status, not_json, code, delay or close");
+    f.kind = *kind;
+    f.status = spec.value(QStringLiteral("status")).toInt(500);
+    if (f.status < 100 || f.status > 599)
+        return QStringLiteral("status must be an HTTP status");
+    f.code = spec.value(QStringLiteral("code")).toInt(0);
+    if (f.kind == Kind::Code && f.code == 0)
+        return QStringLiteral("code must be a non-zero ret.code");
+    f.msg = spec.value(QStringLiteral("msg")).toString(QStringLiteral("服务繁忙，请稍后再试"));
+    f.delayMs = spec.value(QStringLiteral("delay_ms")).toInt(12000);
+    if (f.delayMs < 0 || f.delayMs > 600000)
+        return QStringLiteral("delay_ms must be 0 to 600000");
+    f.remaining = spec.value(QStringLiteral("count")).toInt(-1);
+    if (f.remaining == 0)
+        return QStringLiteral("count must be positive (or absent for no limit)");
+    clear(f.path);
+    m_faults.append(f);
+    return {};
+}
+
+void FaultTable::clear(const QString &path)
+{
+    if (path.isEmpty()) {
+        m_faults.clear();
+        return;
+    }
+    m_faults.removeIf([&](const Fault &f) { return f.path == path; });
+}
+
+bool FaultTable::matches(const Fault &f, const QString &path)
+{
+    if (f.path == QLatin1String("*") || f.path == path)
+        return true;
+    // An endpoint name matches the last segment of the path.
+    return !f.path.startsWith(QLatin1Char('/')) && path.endsWith(QLatin1Char('/') + f.path);
+}
+
+std::optional<FaultTable::Fault> FaultTable::take(const QString &path)
+{
+    for (qsizetype i = 0; i < m_faults.size(); ++i) {
+        Fault &f = m_faults[i];
+        if (!matches(f, path))
+            continue;
+        const Fault hit = f;
+        if (f.remaining > 0 && --f.remaining == 0)
+            m_faults.removeAt(i);
+        return hit;
+    }
+    return std::nullopt;
+}
+
+QJsonArray FaultTable::list() const
+{
+    QJsonArray out;
+    for (const auto &f : m_faults)
+        out.append(f.toJson());
+    return out;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Fault switches for paths of the API and reports servers: answer with an
+// HTTP status, a body that is not JSON, a given ret.code, a delay, or cut
+// the connection. A fault may be limited to a number of hits.
+class FaultTable {
+public:
+    enum class Kind { Status, NotJson, Code, Delay, Close };
+
+    struct Fault {
+        QString path;          // exact path, an endpoint name, or "*"
+        Kind kind = Kind::Status;
+        int status = 500;
+        int code = 0;
+        QString msg;
+        int delayMs = 0;
+        int remaining = -1;    // <0: until cleared
+        QJsonObject toJson() const;
+    };
+
+    // Adds a fault from its JSON form; returns an error text on bad input.
+    QString add(const QJsonObject &spec);
+    void clear(const QString &path = QString());
+    // The fault for this request (used up by one hit), if any.
+    std::optional<Fault> take(const QString &path);
+    QJsonArray list() const;
+
+private:
+    static bool matches(const Fault &f, const QString &path);
+    QList<Fault> m_faults;
+};

@@ -1,0 +1,137 @@
+#include "push_hub.h"
+
+#include "sim_context.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+PushHub::PushHub(SimContext &ctx, QObject *parent)
+    : QObject(parent)
+    , m_ctx(ctx)
+    , m_server(new QWebSocketServer(QStringLiteral("korvi-push"), QWebSocketServer::NonSecureMode, this))
+{
+    connect(m_server, &QWebSocketServer::newConnection, this, &PushHub::accept);
+}
+
+PushHub::~PushHub()
+{
+    m_server->close();
+}
+
+quint16 PushHub::listen(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port) ? m_server->serverPort() : 0;
+}
+
+QString PushHub::refusal(qint64 uid, const QString &machineId, const QString &accessKey, const QString &path) const
+{
+    if (path != QLatin1String("/v1/korvi/clientws/ws"))
+        return QStringLiteral("unknown path");
+    if (accessKey != m_ctx.options.accessKey)
+        return QStringLiteral("bad accessKey");
+    if (uid <= 0 || machineId.isEmpty())
+        return QStringLiteral("uid and machineid are required");
+    const auto *live = m_ctx.state.sessions().find(m_ctx.state.sessions().liveTokenOf(uid));
+    if (!live)
+        return QStringLiteral("user not logged in");
+    if (live->machineId != machineId)
+        return QStringLiteral("machine has no live login of this user");
+    return {};
+}
+
+void PushHub::accept()
+{
+    while (m_server->hasPendingConnections()) {
+        QWebSocket *socket = m_server->nextPendingConnection();
+        socket->setParent(this);
+        const QUrl url = socket->requestUrl();
+        const QUrlQuery q(url);
+        const qint64 uid = q.queryItemValue(QStringLiteral("uid")).toLongLong();
+        const QString machineId = q.queryItemValue(QStringLiteral("machineid"), QUrl::FullyDecoded);
+        const QString accessKey = q.queryItemValue(QStringLiteral("accessKey"), QUrl::FullyDecoded);
+        const QString why = refusal(uid, machineId, accessKey, url.path());
+        if (!why.isEmpty()) {
+            m_ctx.log.add(QStringLiteral("push_refused"), {{QStringLiteral("uid"), uid}, {QStringLiteral("reason"), why}});
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, why);
+            socket->deleteLater();
+            continue;
+        }
+        m_peers.append({socket, uid, machineId});
+        m_ctx.log.add(QStringLiteral("push_connected"), {{QStringLiteral("uid"), uid}});
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, uid](const QString &text) {
+            m_ctx.log.add(QStringLiteral("push_received"), {{QStringLiteral("uid"), uid}, {QStringLiteral("text"), text}});
+        });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket, uid]() {
+            m_peers.removeIf([socket](const Peer &p) { return p.socket == socket || !p.socket; });
+            m_ctx.log.add(QStringLiteral("push_disconnected"), {{QStringLiteral("uid"), uid}});
+            socket->deleteLater();
+        });
+    }
+}
+
+void PushHub::send(const Peer &peer, int type)
+{
+    const QString event = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("type"), type}}).toJson(QJsonDocument::Compact));
+    const QJsonObject envelope{{QStringLiteral("header"), QJsonObject{{QStringLiteral("cmdid"), 100001}}},
+                               {QStringLiteral("message"), event}};
+    peer.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
+}
+
+int PushHub::push(qint64 uid, int type, const QString &machineId)
+{
+    int sent = 0;
+    for (const auto &p : std::as_const(m_peers)) {
+        if (!p.socket || p.uid != uid || (!machineId.isEmpty() && p.machineId != machineId))
+            continue;
+        send(p, type);
+        ++sent;
+    }
+    m_ctx.log.add(QStringLiteral("push_sent"), {{QStringLiteral("uid"), uid}, {QStringLiteral("type"), type},
+                                               {QStringLiteral("connections"), sent}});
+    return sent;
+}
+
+int PushHub::pushExcept(qint64 uid, int type, const QString &keepMachineId)
+{
+    int sent = 0;
+    for (const auto &p : std::as_const(m_peers)) {
+        if (!p.socket || p.uid != uid || p.machineId == keepMachineId)
+            continue;
+        send(p, type);
+        ++sent;
+    }
+    m_ctx.log.add(QStringLiteral("push_sent"), {{QStringLiteral("uid"), uid}, {QStringLiteral("type"), type},
+                                               {QStringLiteral("connections"), sent}});
+    return sent;
+}
+
+int PushHub::dropAll()
+{
+    const auto peers = m_peers;
+    m_peers.clear();
+    for (const auto &p : peers)
+        if (p.socket)
+            p.socket->abort();
+    m_ctx.log.add(QStringLiteral("push_dropped"), {{QStringLiteral("connections"), int(peers.size())}});
+    return int(peers.size());
+}
+
+QJsonArray PushHub::connections() const
+{
+    QJsonArray out;
+    for (const auto &p : m_peers)
+        if (p.socket)
+            out.append(QJsonObject{{QStringLiteral("uid"), p.uid}, {QStringLiteral("machine_id"), p.machineId}});
+    return out;
+}
+
+bool PushHub::connected(qint64 uid) const
+{
+    for (const auto &p : m_peers)
+        if (p.socket && p.uid == uid)
+            return true;
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QString>
+
+// Login tokens. A user has at most one live token; a newer login either
+// replaces it at once (the old one then answers "replaced") or, when the old
+// session is still active, waits as pending until the client confirms with
+// kickuser.
+class SessionBook {
+public:
+    enum class State { Live, Pending, Replaced, Ended };
+
+    struct Session {
+        QString token;
+        qint64 uid = 0;
+        QString machineId;
+        State state = State::Live;
+        qint64 lastSeenMs = 0;   // epoch ms of the last authenticated call
+    };
+
+    struct Issued {
+        QString token;
+        bool otherSessionActive = false;   // becomes is_login = 1
+    };
+
+    // Issues a token for a new login of uid. `activeWithinMs`: how recently
+    // the live session must have been seen to count as active elsewhere.
+    Issued issue(qint64 uid, const QString &machineId, qint64 nowMs, qint64 activeWithinMs);
+    // Makes a pending token live; returns the token it replaced (or empty).
+    QString confirm(const QString &token);
+    void end(const QString &token);
+    void endAllOf(qint64 uid);
+
+    const Session *find(const QString &token) const;
+    void touch(const QString &token, qint64 nowMs);
+    QString liveTokenOf(qint64 uid) const;
+    bool hasLive(qint64 uid) const { return !liveTokenOf(uid).isEmpty(); }
+
+    QJsonArray toJson() const;
+    void fromJson(const QJsonArray &a);
+    void clear() { m_sessions.clear(); }
+
+private:
+    void dropStale(qint64 uid);
+    QHash<QString, Session> m_sessions;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "event_log.h"
+#include "fault_table.h"
+#include "scenario.h"
+#include "sim_clock.h"
+#include "sim_options.h"
+#include "sim_state.h"
+#include "state_file.h"
+
+class PushHub;
+
+// What every part of the simulator shares: options, the scenario, the
+// durable state and its file, the clock, the event log and the fault table.
+struct SimContext {
+    explicit SimContext(const SimOptions &opts);
+
+    SimOptions options;
+    Scenario scenario;
+    SimState state;
+    SimClock clock;
+    EventLog log;
+    FaultTable faults;
+    StateFile stateFile;
+
+    QString sentryKey;
+    QString cipherKey;
+    QString inviteMarker;
+
+    quint16 apiPort = 0;
+    quint16 pushPort = 0;
+    quint16 echoPort = 0;
+    quint16 reportsPort = 0;
+    PushHub *push = nullptr;
+
+    QString apiBase() const;
+    // Scenario addresses starting with "/" are served by the simulator itself.
+    QString absoluteUrl(const QString &maybeRelative) const;
+    static qint64 nowEpochMs();
+    // Writes the state file before an answer is acknowledged.
+    bool commit();
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "sim_context.h"
+
+#include <QObject>
+
+#include <memory>
+
+class HttpFront;
+class ApiRouter;
+class AdminApi;
+class StaticPages;
+class LoginService;
+class ProfileService;
+class ResourceEngine;
+class StoreService;
+class ActivityService;
+class UpdateService;
+class PushHub;
+class EchoHub;
+class ReportSink;
+struct HttpRequest;
+class HttpReply;
+
+// The whole simulated service: API server, push channel, echo endpoints and
+// report sinks, all on 127.0.0.1.
+class SimServer : public QObject {
+    Q_OBJECT
+public:
+    explicit SimServer(const SimOptions &options, QObject *parent = nullptr);
+    ~SimServer() override;
+
+    // Loads scenario and state and listens; on failure returns false with *error.
+    bool start(QString *error);
+    // KORVI_SIM_READY {"api":..,"push":..,"echo":..,"reports":..}
+    QByteArray readyLine() const;
+    SimContext &context() { return *m_ctx; }
+
+private:
+    bool loadData(QString *error);
+    void registerRoutes();
+    void serveOther(const HttpRequest &request, const HttpReply &reply);
+    void reset();
+
+    std::unique_ptr<SimContext> m_ctx;
+    PushHub *m_push = nullptr;
+    EchoHub *m_echo = nullptr;
+    ReportSink *m_reports = nullptr;
+    LoginService *m_login = nullptr;
+    ResourceEngine *m_resources = nullptr;
+    UpdateService *m_update = nullptr;
+    ApiRouter *m_router = nullptr;
+    HttpFront *m_api = nullptr;
+    std::unique_ptr<ProfileService> m_profile;
+    std::unique_ptr<StoreService> m_store;
+    std::unique_ptr<ActivityService> m_activity;
+    std::unique_ptr<StaticPages> m_static;
+    std::unique_ptr<AdminApi> m_admin;
+};

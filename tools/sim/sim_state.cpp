@@ -1,0 +1,164 @@
+#include "sim_state.h"
+
+#include "scenario.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QRandomGenerator>
+
+namespace {
+
+QString nowText(qint64 epochMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+void SimState::seed(const Scenario &scenario, qint64 nowEpochMs)
+{
+    m_users.clear();
+    m_sessions.clear();
+    m_usedCodes = {};
+    m_nextSeq = 1;
+    for (const auto &v : scenario.users()) {
+        const QJsonObject o = v.toObject();
+        UserRecord u;
+        u.uid = o.value(QStringLiteral("uid")).toInteger();
+        u.phone = o.value(QStringLiteral("phone")).toString();
+        u.name = o.value(QStringLiteral("name")).toString();
+        u.headerurl = o.value(QStringLiteral("headerurl")).toString();
+        u.wxOpenid = o.value(QStringLiteral("wx_openid")).toString();
+        u.coin = o.value(QStringLiteral("coin")).toInteger();
+        u.realName = o.value(QStringLiteral("is_real_name")).toInt() != 0;
+        u.realNameMasked = u.realName ? QStringLiteral("*") : QString();
+        u.registerTime = nowText(nowEpochMs);
+        u.giftGiven = true;
+        u.inviteCode = o.value(QStringLiteral("invite_code")).toString();
+        const qint64 minutes = o.value(QStringLiteral("duration")).toInteger();
+        if (minutes > 0)
+            u.addCard(QStringLiteral("体验时长卡"), minutes, o.value(QStringLiteral("card_valid_hours")).toInteger(720),
+                      nowEpochMs);
+        if (u.inviteCode.isEmpty())
+            u.inviteCode = uniqueInviteCode();
+        m_users.insert(u.uid, u);
+        m_nextUid = qMax(m_nextUid, u.uid + 1);
+    }
+}
+
+bool SimState::fromJson(const QJsonObject &o)
+{
+    if (!o.contains(QStringLiteral("users")))
+        return false;
+    m_users.clear();
+    for (const auto &v : o.value(QStringLiteral("users")).toArray()) {
+        UserRecord u = UserRecord::fromJson(v.toObject());
+        if (u.uid > 0)
+            m_users.insert(u.uid, u);
+    }
+    m_sessions.fromJson(o.value(QStringLiteral("sessions")).toArray());
+    m_usedCodes = o.value(QStringLiteral("used_codes")).toObject();
+    m_nextUid = qMax<qint64>(o.value(QStringLiteral("next_uid")).toInteger(100001),
+                             m_users.isEmpty() ? 100001 : m_users.lastKey() + 1);
+    m_nextSeq = qMax<qint64>(1, o.value(QStringLiteral("next_seq")).toInteger(1));
+    return true;
+}
+
+QJsonObject SimState::toJson() const
+{
+    QJsonArray users;
+    for (const auto &u : m_users)
+        users.append(u.toJson());
+    return QJsonObject{{QStringLiteral("format"), 1},
+                       {QStringLiteral("users"), users},
+                       {QStringLiteral("sessions"), m_sessions.toJson()},
+                       {QStringLiteral("used_codes"), m_usedCodes},
+                       {QStringLiteral("next_uid"), m_nextUid},
+                       {QStringLiteral("next_seq"), m_nextSeq}};
+}
+
+UserRecord *SimState::user(qint64 uid)
+{
+    auto it = m_users.find(uid);
+    return it == m_users.end() ? nullptr : &*it;
+}
+
+const UserRecord *SimState::user(qint64 uid) const
+{
+    auto it = m_users.constFind(uid);
+    return it == m_users.cend() ? nullptr : &*it;
+}
+
+UserRecord *SimState::userByPhone(const QString &phone)
+{
+    if (phone.isEmpty())
+        return nullptr;
+    for (auto &u : m_users)
+        if (u.phone == phone)
+            return &u;
+    return nullptr;
+}
+
+UserRecord *SimState::userByInviteCode(const QString &code)
+{
+    if (code.isEmpty())
+        return nullptr;
+    for (auto &u : m_users)
+        if (u.inviteCode.compare(code, Qt::CaseInsensitive) == 0)
+            return &u;
+    return nullptr;
+}
+
+UserRecord &SimState::createUser(const QString &phone, qint64 nowEpochMs)
+{
+    UserRecord u;
+    u.uid = m_nextUid++;
+    u.phone = phone;
+    u.name = phone.isEmpty() ? QStringLiteral("微信用户%1").arg(u.uid % 10000, 4, 10, QLatin1Char('0'))
+                             : QStringLiteral("用户") + phone.right(4);
+    u.registerTime = nowText(nowEpochMs);
+    u.inviteCode = uniqueInviteCode();
+    return *m_users.insert(u.uid, u);
+}
+
+QString SimState::uniqueInviteCode() const
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    for (;;) {
+        QString code;
+        for (int i = 0; i < 6; ++i)
+            code += alphabet.at(QRandomGenerator::global()->bounded(int(alphabet.size())));
+        bool taken = false;
+        for (const auto &u : m_users)
+            taken = taken || u.inviteCode == code;
+        if (!taken)
+            return code;
+    }
+}
+
+QString SimState::nextOrderId()
+{
+    return QStringLiteral("KO%1%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")))
+        .arg(m_nextSeq++, 6, 10, QLatin1Char('0'));
+}
+
+QString SimState::nextCostId()
+{
+    return QStringLiteral("KC%1%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")))
+        .arg(m_nextSeq++, 6, 10, QLatin1Char('0'));
+}
+
+QString SimState::nextFlowId()
+{
+    return QStringLiteral("flow-%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(m_nextSeq++);
+}
+
+qint64 SimState::codeUsedBy(const QString &code) const
+{
+    return m_usedCodes.value(code.toUpper()).toInteger();
+}
+
+void SimState::markCodeUsed(const QString &code, qint64 uid)
+{
+    m_usedCodes.insert(code.toUpper(), uid);
+}
