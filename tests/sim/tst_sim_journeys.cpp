@@ -49,6 +49,7 @@ private Q_SLOTS:
     void fullZoneQueueMoves();
     void exchangeCheckinAndInvitation();
     void stateSurvivesRestart();
+    void autoScanLogsInWithoutOperator();
 
 private:
     QJsonObject userState(qint64 uid);
@@ -446,6 +447,16 @@ void TstSimJourneys::stateSurvivesRestart()
     QCOMPARE(user.value("coin").toInt(), 130);
     QCOMPARE(user.value("duration").toInt(), 60);   // the first-login gift
     QCOMPARE(body(second.call("orderhistory", page(), token, uid)).value("total").toInt(), 1);
+}
+
+void TstSimJourneys::autoScanLogsInWithoutOperator()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--auto-scan", "0", "--auto-scan-uid", "10002", "--qr-expire", "30"}));
+    const QJsonObject qr = body(sim.call("getwxqrcode", {{"flow_id", kFlow}, {"uuid", "run-auto"}, {"access_key", kKey},
+                                                         {"setup_channel", ""}}));
+    QCOMPARE(qr.value("expire_seconds").toInt(), 30);
+    QTRY_COMPARE(body(sim.call("checkwxqrcodeinfo", {{"flow_id", kFlow}, {"uuid", "run-auto"}})).value("uid").toInteger(), 10002);
 }
 
 QTEST_GUILESS_MAIN(TstSimJourneys)

@@ -67,7 +67,11 @@ bool SimServer::start(QString *error)
     m_admin = std::make_unique<AdminApi>(*m_ctx, AdminApi::Parts{m_login, m_store.get(), m_resources, m_profile.get(), m_push,
                                                                  m_echo, m_reports, m_update, [this]() { reset(); }});
     m_router = new ApiRouter(*m_ctx, [this](const HttpRequest &q, const HttpReply &r) { serveOther(q, r); }, this);
-    m_api = new HttpFront([this](const HttpRequest &q, const HttpReply &r) { m_router->handle(q, r); }, this);
+    // Bring billing and queues up to date first, so every answer is current.
+    m_api = new HttpFront([this](const HttpRequest &q, const HttpReply &r) {
+        m_resources->tick();
+        m_router->handle(q, r);
+    }, this);
     registerRoutes();
 
     const SimOptions &o = m_ctx->options;
