@@ -30,6 +30,8 @@ public:
     QCoro::Task<void> loadSecrets();
     // False when no credential store answered: the token is kept for this run only.
     bool secretsPersist() const { return m_secretsPersist; }
+    // True once every token change has reached the credential store.
+    bool secretsSettled() const { return !m_draining && m_tokenChanges.empty(); }
 
     QVariant value(const QString& key) const;
     QString text(const QString& key) const;
