@@ -47,6 +47,7 @@ private Q_SLOTS:
     void faultSwitches_data();
     void faultSwitches();
     void fullZoneQueueMoves();
+    void failedPreparationAllowsNewApply();
     void exchangeCheckinAndInvitation();
     void stateSurvivesRestart();
     void autoScanLogsInWithoutOperator();
@@ -374,6 +375,20 @@ void TstSimJourneys::fullZoneQueueMoves()
     // Cancelling gives the machine back; the zone list shows the shorter queue.
     QCOMPARE(body(m_sim->call("releaseresource", {{"zone_id", 102}}, token, 10001)).value("res_state").toInt(-1), 0);
     QCOMPARE(body(m_sim->call("costhistory", page(), token, 10001)).value("total").toInt(), 0);
+}
+
+void TstSimJourneys::failedPreparationAllowsNewApply()
+{
+    const QString token = m_sim->qrLogin(10001);
+    QVERIFY(m_sim->admin("resource", {{"zone_id", 101}, {"action", "fail_apply"}}).value("ok").toBool());
+    const QJsonObject apply{{"zone_id", 101}, {"type", 0}, {"scene_type", 1}, {"access_key", kKey}};
+    QCOMPARE(SimProcess::code(m_sim->call("applyresource", apply, token, 10001)), 0);
+    QCOMPARE(waitForState(token, 10001, 3), 3);
+    QCOMPARE(SimProcess::code(m_sim->call("queryresource", {{"zone_id", 101}, {"net_type", 1}}, token, 10001)), 3584441);
+    // The error state counts as free: a new application goes through.
+    QCOMPARE(SimProcess::code(m_sim->call("applyresource", apply, token, 10001)), 0);
+    QCOMPARE(waitForState(token, 10001, 6), 6);
+    QCOMPARE(body(m_sim->call("getuserinfo", {}, token, 10001)).value("coin").toInt(), 120);   // nothing billed
 }
 
 void TstSimJourneys::exchangeCheckinAndInvitation()

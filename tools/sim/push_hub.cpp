@@ -32,8 +32,8 @@ QString PushHub::refusal(qint64 uid, const QString &machineId, const QString &ac
         return QStringLiteral("unknown path");
     if (accessKey != m_ctx.options.accessKey)
         return QStringLiteral("bad accessKey");
-    if (uid <= 0 || machineId.isEmpty())
-        return QStringLiteral("uid and machineid are required");
+    if (uid <= 0)
+        return QStringLiteral("uid is required");
     const auto *live = m_ctx.state.sessions().find(m_ctx.state.sessions().liveTokenOf(uid));
     if (!live)
         return QStringLiteral("user not logged in");

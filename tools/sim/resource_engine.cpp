@@ -52,6 +52,7 @@ ResourceEngine::ResourceEngine(SimContext &ctx, QObject *parent)
 void ResourceEngine::reset()
 {
     m_zones.reset(m_ctx.scenario, m_ctx.clock.nowMs());
+    m_failNextApply.clear();
     // Machines do not survive a restart: held resources are given back.
     for (auto &u : m_ctx.state.users()) {
         if (u.resState == kInUse)
@@ -101,6 +102,7 @@ QJsonObject ResourceEngine::zoneForClient(const QJsonObject &zone) const
         const int op = zone.value(QStringLiteral("operator")).toInt(1);
         out.insert(QStringLiteral("operator"), op);
         out.insert(QStringLiteral("dial_points"), dialPoints(id, op));
+        out.insert(QStringLiteral("isp_list"), QJsonArray());
     } else {
         QJsonArray list;
         for (const auto &v : isps) {
@@ -318,7 +320,10 @@ void ResourceEngine::tick()
         if (u.resState == kApplying) {
             const qint64 prepareMs = m_ctx.scenario.zone(u.zoneId).value(QStringLiteral("prepare_seconds")).toInteger(5) * 1000;
             if (now - u.stateSinceSimMs >= prepareMs) {
-                setState(u, kApplySuccess);
+                if (m_failNextApply.remove(u.zoneId))
+                    finish(u, kError, false, QStringLiteral("preparation failed"));
+                else
+                    setState(u, kApplySuccess);
                 changed = true;
             }
         } else if (u.resState == kInUse && now >= u.billedUntilSimMs) {
@@ -345,6 +350,13 @@ ApiResult ResourceEngine::operate(const QJsonObject &spec)
 {
     UserRecord *u = m_ctx.state.user(spec.value(QStringLiteral("uid")).toInteger());
     const QString action = spec.value(QStringLiteral("action")).toString();
+    if (action == QLatin1String("fail_apply")) {
+        const qint64 zoneId = spec.value(QStringLiteral("zone_id")).toInteger();
+        if (!m_zones.exists(zoneId))
+            return ApiResult::fail(RetCode::Zone, QStringLiteral("zone_id must name a zone"));
+        m_failNextApply.insert(zoneId);
+        return ApiResult::ok({{QStringLiteral("zone_id"), zoneId}});
+    }
     if (!u)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid must name a user"));
     if (action == QLatin1String("error")) {
@@ -360,7 +372,7 @@ ApiResult ResourceEngine::operate(const QJsonObject &spec)
         }
         setState(*u, kApplySuccess);
     } else {
-        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("action must be error, release or ready"));
+        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("action must be error, release, ready or fail_apply"));
     }
     m_ctx.commit();
     return ApiResult::ok({{QStringLiteral("res_state"), u->resState}});

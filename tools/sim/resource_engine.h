@@ -5,6 +5,7 @@
 #include "zone_runtime.h"
 
 #include <QObject>
+#include <QSet>
 
 class QTimer;
 struct SimContext;
@@ -35,7 +36,8 @@ public:
     // What the user record shows for the resource.
     int queueNo(const UserRecord &u) const;
     qint64 useTimeSeconds(const UserRecord &u) const;
-    // Operator actions: "error", "release", "ready".
+    // Operator actions: "error", "release", "ready" for a user;
+    // "fail_apply" for a zone (its next preparation ends in error).
     ApiResult operate(const QJsonObject &spec);
     QJsonObject zonesState() const;
     void tick();
@@ -52,5 +54,6 @@ private:
 
     SimContext &m_ctx;
     ZoneRuntime m_zones;
+    QSet<qint64> m_failNextApply;   // zones whose next preparation fails
     QTimer *m_timer;
 };
