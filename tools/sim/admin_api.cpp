@@ -153,6 +153,19 @@ ApiResult AdminApi::advance(const Body &body)
     return ApiResult::ok({{QStringLiteral("sim_time_ms"), m_ctx.clock.nowMs()}});
 }
 
+// What a phone would open from the QR code: a button that scans it as a new
+// WeChat user (existing users scan from the operator page).
+QByteArray AdminApi::scanPage(const QString &code)
+{
+    const QString safe = code.toHtmlEscaped().remove(QLatin1Char('\''));
+    return (QStringLiteral("<!doctype html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>扫码</title></head>"
+                           "<body style=\"font-family:sans-serif;margin:40px\"><h1>模拟扫码</h1><p>二维码 ") + safe
+            + QStringLiteral("</p><button onclick=\"fetch('/sim/scan',{method:'POST',body:JSON.stringify({code:'") + safe
+            + QStringLiteral("'})}).then(r=>r.json()).then(j=>{document.getElementById('r').textContent=j.ok?'已确认登录':j.error})\">"
+                             "确认登录</button><p id=\"r\"></p></body></html>"))
+        .toUtf8();
+}
+
 bool AdminApi::serve(const HttpRequest &request, const HttpReply &reply)
 {
     const QString p = request.path;
@@ -164,6 +177,10 @@ bool AdminApi::serve(const HttpRequest &request, const HttpReply &reply)
     }
     if (!p.startsWith(QLatin1String("/sim/")))
         return false;
+    if (p.startsWith(QLatin1String("/sim/qr/")) && request.method == "GET") {
+        reply.send(200, "text/html; charset=utf-8", scanPage(p.mid(8)));
+        return true;
+    }
     QJsonObject body;
     if (request.method == "POST" && !request.body.trimmed().isEmpty()) {
         const QJsonDocument doc = QJsonDocument::fromJson(request.body);

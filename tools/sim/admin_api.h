@@ -46,6 +46,7 @@ private:
     ApiResult upsertUser(const Body &body);
     ApiResult advance(const Body &body);
     static void send(const HttpReply &reply, const ApiResult &result);
+    static QByteArray scanPage(const QString &code);
 
     SimContext &m_ctx;
     Parts m_parts;
