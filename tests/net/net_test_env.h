@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/config/client_config.h"
+#include "core/log/log_report_sink.h"
+#include "net/request/request_feedback.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Records the toasts the request layer shows.
+class RecordingFeedback : public RequestFeedback {
+public:
+    void showError(const QString& message) override { toasts << message; }
+    QStringList toasts;
+};
+
+// Records what Log hands to the report senders.
+class RecordingReportSink : public LogReportSink {
+public:
+    struct Flow {
+        QString event;
+        QString message;
+        QString flowId;
+    };
+    void report(const QString& message) override { reports << message; }
+    void reportflow(const CodeEvent& event, const QString& message, const QString& flowId) override
+    {
+        flows.append({event.name, message, flowId});
+    }
+    QStringList reports;
+    QList<Flow> flows;
+};
+
+// One test's world: a private preference file, log file and configuration
+// file pointing at the given servers, the recording sink installed in Log.
+class NetTestEnv {
+public:
+    struct Urls {
+        QString server;
+        QString ws;
+        QString report;
+        QString reportFlow;
+    };
+    static constexpr const char* accessKey = "test-access";
+    static constexpr const char* clientKey = "CK1";
+
+    explicit NetTestEnv(const Urls& urls, const QJsonObject& overrides = {});
+    ~NetTestEnv();
+
+    ClientConfig& config() { return *m_config; }
+    QString logText() const;
+    // Stores a login as the root controller does.
+    void logIn(qint64 uid, const QString& token);
+    void logOut();
+
+    RecordingFeedback feedback;
+    RecordingReportSink sink;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ClientConfig> m_config;
+};
