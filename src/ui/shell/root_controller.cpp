@@ -25,7 +25,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+        // Counted at the window, which sees each press once; widgets may see it
+        // several times as it propagates to their parents.
+        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType())
             EventBus::instance().publish(QStringLiteral("tap"), QStringLiteral("0"));
         return QObject::eventFilter(watched, event);
     }

@@ -1,0 +1,112 @@
+#include "test_registry.h"
+
+#include "core/state/event_bus.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/my_home_page.h"
+#include "ui/shell/top_menu.h"
+#include "ui/widgets/global_toast.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windowIsFixedFramelessAndTitled()
+    {
+        MainWindow window;
+        window.present();
+        QCOMPARE(window.size(), QSize(1200, 700));
+        QCOMPARE(window.minimumSize(), QSize(1200, 700));
+        QCOMPARE(window.maximumSize(), QSize(1200, 700));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Orlavo"));
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+        window.showMaximized();
+        QVERIFY(!window.isMaximized());
+        QCOMPARE(window.size(), QSize(1200, 700));
+    }
+
+    void titleBarSpansTheTopAndCloses()
+    {
+        MainWindow window;
+        window.present();
+        TopMenu* bar = window.homePage()->topMenu();
+        QCOMPARE(bar->geometry(), QRect(0, 0, 1200, 30));
+        auto* close = bar->findChild<QPushButton*>(QStringLiteral("close"));
+        auto* minimise = bar->findChild<QPushButton*>(QStringLiteral("minimise"));
+        QVERIFY(close && minimise);
+        QCOMPARE(close->size(), QSize(16, 16));
+        QCOMPARE(minimise->size(), QSize(11, 10));
+        QVERIFY(minimise->geometry().right() < close->geometry().left());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!window.isVisible());
+    }
+
+    // Every press in the window is published as "tap" before screens see it.
+    void pressesArePublishedAsTaps()
+    {
+        MainWindow window;
+        window.present();
+        QStringList taps;
+        EventBus::instance().subscribe(QStringLiteral("tap"), [&taps](const QString& topic, const QVariant& data) {
+            if (topic == QLatin1String("tap"))
+                taps << data.toString();
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(600, 400));
+        QCOMPARE(taps, QStringList{QStringLiteral("0")});
+        EventBus::instance().subscribe(QStringLiteral("tap"), [](const QString&, const QVariant&) {});
+    }
+
+    void errorToastWidths_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("width");
+        QTest::newRow("short") << 4 << 240;
+        QTest::newRow("13 characters") << 13 << 240;
+        QTest::newRow("14 characters") << 14 << 284;
+        QTest::newRow("20 characters") << 20 << 350;
+    }
+    void errorToastWidths()
+    {
+        QFETCH(int, length);
+        QFETCH(int, width);
+        QCOMPARE(GlobalToast::errorToastWidth(QString(length, QChar(0x7F51))), width);
+    }
+
+    // Toasts sit 80 px below the top centre and stack instead of replacing.
+    void toastsStackBelowTheTopCentre()
+    {
+        MainWindow window;
+        window.present();
+        GlobalToast::showSuccessToast(QStringLiteral("登录成功"));
+        GlobalToast::showErrorToast(QStringLiteral("网络异常"));
+        GlobalToast::showWarningToast();
+        const QList<QLabel*> toasts = window.findChildren<QLabel*>(QStringLiteral("globalToast"));
+        QCOMPARE(toasts.size(), 3);
+        QCOMPARE(toasts.at(0)->geometry(), QRect((1200 - 150) / 2, 80, 150, 36));
+        QCOMPARE(toasts.at(1)->size(), QSize(240, 36));
+        QCOMPARE(toasts.at(1)->x(), (1200 - 240) / 2);
+        QVERIFY(toasts.at(1)->y() > toasts.at(0)->geometry().bottom());
+        QCOMPARE(toasts.at(2)->size(), QSize(200, 36));
+        QCOMPARE(toasts.at(2)->text(), QStringLiteral("请输入兑换码"));
+        QVERIFY(toasts.at(0)->styleSheet().contains(QStringLiteral("#ff018f0f")));
+    }
+
+    void toastsExpire()
+    {
+        MainWindow window;
+        window.present();
+        GlobalToast::showToast(QStringLiteral("稍后再试"), 1, 180);
+        QCOMPARE(window.findChildren<QLabel*>(QStringLiteral("globalToast")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<QLabel*>(QStringLiteral("globalToast")).size(), 0, 2500);
+    }
+};
+
+HALVANE_TEST(ShellTest);
+
+#include "tst_shell.moc"
