@@ -15,12 +15,20 @@ ReportSenders::ReportSenders(QObject* parent)
 
 void ReportSenders::report(const QString& message)
 {
+    if (m_starting)
+        return;
+    m_starting = true;
     m_event->report(message);
+    m_starting = false;
 }
 
 void ReportSenders::reportflow(const CodeEvent& event, const QString& message, const QString& flowId)
 {
+    if (m_starting)
+        return;
+    m_starting = true;
     m_flow->reportflow(event, message, flowId);
+    m_starting = false;
 }
 
 void ReportSenders::useConfig(ClientConfig* config)

@@ -26,6 +26,9 @@ public:
 private:
     EventReportSender* m_event;
     FlowReportSender* m_flow;
+    // Set while a report is being started: a line logged synchronously on the
+    // way (the configuration's first load logs) must not start another report.
+    bool m_starting = false;
 };
 
 // Creates the process's report senders and hands them to Log. Called once at
