@@ -83,6 +83,11 @@ SimProcess::Http SimProcess::get(const QString &url, const QList<QPair<QByteArra
     return finish(m_net.get(req));
 }
 
+SimProcess::Http SimProcess::head(const QString &url)
+{
+    return finish(m_net.head(QNetworkRequest{QUrl(url)}));
+}
+
 QJsonObject SimProcess::call(const QString &endpoint, QJsonObject body, const QString &token, qint64 uid,
                              const QString &machineId, bool addUid)
 {

@@ -34,6 +34,7 @@ public:
                      const QString &machineId = QStringLiteral("machine-a"), bool addUid = true);
     Http post(const QString &url, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers = {});
     Http get(const QString &url, const QList<QPair<QByteArray, QByteArray>> &headers = {});
+    Http head(const QString &url);
     QJsonObject admin(const QString &path, const QJsonObject &body);   // POST /sim/...
     QJsonObject adminGet(const QString &path);
 

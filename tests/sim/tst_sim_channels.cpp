@@ -229,6 +229,10 @@ void TstSimChannels::updateOfferAndRangedDownload()
     QCOMPARE(whole.status, 200);
     QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(whole.body, QCryptographicHash::Sha256).toHex()),
              data.value("sha256").toString());
+    const auto head = m_sim.head(url);
+    QCOMPARE(head.status, 200);
+    QCOMPARE(head.headers.value("content-length"), QByteArray::number(whole.body.size()));
+    QCOMPARE(head.headers.value("accept-ranges"), QByteArray("bytes"));
     const auto tail = m_sim.get(url, {{"Range", "bytes=1000-"}});
     QCOMPARE(tail.status, 206);
     QCOMPARE(tail.body, whole.body.mid(1000));

@@ -119,7 +119,7 @@ void SimServer::serveOther(const HttpRequest &request, const HttpReply &reply)
         m_update->upgradeInfo(request, reply);
         return;
     }
-    if (request.path == QLatin1String(UpdateService::kArchivePath) && request.method == "GET") {
+    if (request.path == QLatin1String(UpdateService::kArchivePath) && (request.method == "GET" || request.method == "HEAD")) {
         m_update->download(request, reply);
         return;
     }

@@ -97,6 +97,10 @@ void UpdateService::upgradeInfo(const HttpRequest &request, const HttpReply &rep
 void UpdateService::download(const HttpRequest &request, const HttpReply &reply)
 {
     const qint64 size = archive().size();
+    if (request.method == "HEAD") {
+        reply.sendHead(200, "application/zip", size, {{"Accept-Ranges", "bytes"}});
+        return;
+    }
     const QString range = QString::fromLatin1(request.header("range")).trimmed();
     if (range.isEmpty()) {
         reply.sendHead(200, "application/zip", size, {{"Accept-Ranges", "bytes"}});
