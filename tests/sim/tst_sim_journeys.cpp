@@ -451,7 +451,10 @@ void TstSimJourneys::stateSurvivesRestart()
     first.stop();   // killed: only what was written survives
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     QVERIFY(QFile::exists(file));
-    QVERIFY(!(QFile::permissions(file) & others));   // it holds login tokens
+    QVERIFY(!(QFile::permissions(file) & others));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(!saved.readAll().contains(token.toUtf8()));   // only a digest of the token is kept
 
     SimProcess second;
     QVERIFY(second.start({"--state", file}));

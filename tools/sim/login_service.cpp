@@ -344,10 +344,10 @@ ApiResult LoginService::kickuser(const ApiCall &call)
 {
     if (call.body.value(QStringLiteral("token")).toString() != call.token)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("参数错误：token"));
-    const QString replaced = m_ctx.state.sessions().confirm(call.token);
+    const bool replaced = m_ctx.state.sessions().confirm(call.token);
     sendKick(call.uid, call.machineId);
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("kickuser"), {{QStringLiteral("uid"), call.uid},
-                                              {QStringLiteral("replaced_other"), !replaced.isEmpty()}});
+                                              {QStringLiteral("replaced_other"), replaced}});
     return ApiResult::ok();
 }

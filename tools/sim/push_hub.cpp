@@ -34,7 +34,7 @@ QString PushHub::refusal(qint64 uid, const QString &machineId, const QString &ac
         return QStringLiteral("bad accessKey");
     if (uid <= 0)
         return QStringLiteral("uid is required");
-    const auto *live = m_ctx.state.sessions().find(m_ctx.state.sessions().liveTokenOf(uid));
+    const auto *live = m_ctx.state.sessions().liveOf(uid);
     if (!live)
         return QStringLiteral("user not logged in");
     if (live->machineId != machineId)

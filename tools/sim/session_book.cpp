@@ -1,5 +1,6 @@
 #include "session_book.h"
 
+#include <QCryptographicHash>
 #include <QJsonObject>
 #include <QRandomGenerator>
 
@@ -33,40 +34,43 @@ SessionBook::State stateFrom(const QString &n)
 
 } // namespace
 
+QString SessionBook::digestOf(const QString &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
 SessionBook::Issued SessionBook::issue(qint64 uid, const QString &machineId, qint64 nowMs, qint64 activeWithinMs)
 {
     dropStale(uid);
-    const QString live = liveTokenOf(uid);
     Issued out;
     out.token = newToken();
-    Session s{out.token, uid, machineId, State::Live, nowMs};
-    if (!live.isEmpty()) {
-        const Session &old = m_sessions[live];
-        out.otherSessionActive = old.machineId != machineId && nowMs - old.lastSeenMs <= activeWithinMs;
+    Session s{digestOf(out.token), uid, machineId, State::Live, nowMs};
+    if (Session *live = mutableLiveOf(uid)) {
+        out.otherSessionActive = live->machineId != machineId && nowMs - live->lastSeenMs <= activeWithinMs;
         if (out.otherSessionActive)
             s.state = State::Pending;
         else
-            m_sessions[live].state = State::Replaced;
+            live->state = State::Replaced;
     }
-    m_sessions.insert(out.token, s);
+    m_sessions.insert(s.digest, s);
     return out;
 }
 
-QString SessionBook::confirm(const QString &token)
+bool SessionBook::confirm(const QString &token)
 {
-    auto it = m_sessions.find(token);
+    auto it = m_sessions.find(digestOf(token));
     if (it == m_sessions.end() || it->state != State::Pending)
-        return {};
-    const QString old = liveTokenOf(it->uid);
-    if (!old.isEmpty())
-        m_sessions[old].state = State::Replaced;
+        return false;
+    Session *old = mutableLiveOf(it->uid);
+    if (old)
+        old->state = State::Replaced;
     it->state = State::Live;
-    return old;
+    return old != nullptr;
 }
 
 void SessionBook::end(const QString &token)
 {
-    auto it = m_sessions.find(token);
+    auto it = m_sessions.find(digestOf(token));
     if (it != m_sessions.end())
         it->state = State::Ended;
 }
@@ -80,29 +84,39 @@ void SessionBook::endAllOf(qint64 uid)
 
 const SessionBook::Session *SessionBook::find(const QString &token) const
 {
-    const auto it = m_sessions.constFind(token);
+    if (token.isEmpty())
+        return nullptr;
+    const auto it = m_sessions.constFind(digestOf(token));
     return it == m_sessions.cend() ? nullptr : &*it;
+}
+
+const SessionBook::Session *SessionBook::liveOf(qint64 uid) const
+{
+    for (const auto &s : m_sessions)
+        if (s.uid == uid && s.state == State::Live)
+            return &s;
+    return nullptr;
+}
+
+SessionBook::Session *SessionBook::mutableLiveOf(qint64 uid)
+{
+    for (auto &s : m_sessions)
+        if (s.uid == uid && s.state == State::Live)
+            return &s;
+    return nullptr;
 }
 
 void SessionBook::touch(const QString &token, qint64 nowMs)
 {
-    auto it = m_sessions.find(token);
+    auto it = m_sessions.find(digestOf(token));
     if (it != m_sessions.end())
         it->lastSeenMs = nowMs;
 }
 
-QString SessionBook::liveTokenOf(qint64 uid) const
-{
-    for (const auto &s : m_sessions)
-        if (s.uid == uid && s.state == State::Live)
-            return s.token;
-    return {};
-}
-
 void SessionBook::dropStale(qint64 uid)
 {
-    // Keep the book small: forget ended and pending tokens of this user
-    // except the newest few replaced ones (those still answer "replaced").
+    // Keep the book small: forget ended and pending tokens of this user and
+    // all but a few replaced ones (those still answer "replaced").
     int replacedKept = 0;
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
         const bool mine = it->uid == uid;
@@ -118,7 +132,7 @@ QJsonArray SessionBook::toJson() const
     for (const auto &s : m_sessions) {
         if (s.state == State::Ended)
             continue;
-        a.append(QJsonObject{{QStringLiteral("token"), s.token}, {QStringLiteral("uid"), s.uid},
+        a.append(QJsonObject{{QStringLiteral("token_sha256"), s.digest}, {QStringLiteral("uid"), s.uid},
                              {QStringLiteral("machine_id"), s.machineId},
                              {QStringLiteral("state"), stateName(s.state)},
                              {QStringLiteral("last_seen_ms"), s.lastSeenMs}});
@@ -131,11 +145,11 @@ void SessionBook::fromJson(const QJsonArray &a)
     m_sessions.clear();
     for (const auto &v : a) {
         const QJsonObject o = v.toObject();
-        Session s{o.value(QStringLiteral("token")).toString(), o.value(QStringLiteral("uid")).toInteger(),
+        Session s{o.value(QStringLiteral("token_sha256")).toString(), o.value(QStringLiteral("uid")).toInteger(),
                   o.value(QStringLiteral("machine_id")).toString(),
                   stateFrom(o.value(QStringLiteral("state")).toString()),
                   o.value(QStringLiteral("last_seen_ms")).toInteger()};
-        if (!s.token.isEmpty())
-            m_sessions.insert(s.token, s);
+        if (s.digest.size() == 64)
+            m_sessions.insert(s.digest, s);
     }
 }

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The --state file: written whole and atomically (temporary file, then
-// rename), readable by its owner only, since it holds login tokens.
+// rename), readable by its owner only: it holds accounts and login digests.
 class StateFile {
 public:
     explicit StateFile(QString path = QString());
