@@ -1,0 +1,395 @@
+#include "ui/home/home_model.h"
+
+#include "core/config/client_config.h"
+#include "core/flow/flow_rules.h"
+#include "core/flow/res_state.h"
+#include "core/helpers/json_decode.h"
+#include "core/log/log.h"
+#include "core/record/record_read.h"
+#include "core/state/event_bus.h"
+#include "core/state/preference_store.h"
+#include "net/api/api_flow.h"
+#include "net/api/api_login.h"
+#include "net/json/hidden_fields.h"
+#include "net/json/ordered_json.h"
+#include "net/push/push_message_types.h"
+#include "ui/home/new_user_gift.h"
+#include "ui/widgets/global_toast.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+
+namespace {
+
+constexpr int firstFrame = 10002;
+constexpr int closeApp = 10005;
+constexpr int leftInUse = 10004;
+
+const QStringList popupFlags{QStringLiteral("pay"),     QStringLiteral("account"),    QStringLiteral("region"),
+                             QStringLiteral("signin"),  QStringLiteral("identity"),   QStringLiteral("newUser"),
+                             QStringLiteral("invitePage"), QStringLiteral("inviteList")};
+
+QString text(const QJsonValue& value)
+{
+    return QString::fromUtf8(OrderedJson::encodeValue(HiddenFields::hideSecrets(value)));
+}
+
+// A configuration value as text; empty for an absent or null one.
+QString configText(const QJsonValue& value)
+{
+    return readText(QJsonObject{{QStringLiteral("v"), value}}, QStringLiteral("v"));
+}
+
+QJsonObject decodedObject(const QJsonValue& value)
+{
+    if (!value.isString() || value.toString().isEmpty())
+        return QJsonObject();
+    return getJsonDecode(value.toString()).toObject();
+}
+
+} // namespace
+
+HomeModel::HomeModel(HomeCallbacks callbacks, QJsonObject userRecord, QObject* parent)
+    : QObject(parent)
+    , m_callbacks(std::move(callbacks))
+    , m_userRecord(std::move(userRecord))
+{
+    for (const QString& flag : popupFlags)
+        m_popups.insert(flag, 0);
+}
+
+void HomeModel::start()
+{
+    initData();
+    QPointer<HomeModel> self(this);
+    EventBus::instance().subscribe(QStringLiteral("FM"), [self](const QString& topic, const QVariant& data) {
+        if (self)
+            self->onFmMsg(topic, data);
+    });
+    EventBus::instance().subscribe(QStringLiteral("WS"), [self](const QString& topic, const QVariant& data) {
+        if (self)
+            self->onWsMsg(topic, data);
+    });
+    showNewUserActivity();
+}
+
+void HomeModel::initData()
+{
+    setUserConfig();
+    getBannerlistFn();
+    getUserInfoFn();
+}
+
+QCoro::Task<void> HomeModel::setUserConfig()
+{
+    QPointer<HomeModel> self(this);
+    const std::optional<ConfigInfo> config = co_await ClientConfig::shared().getConfigInfo();
+    if (!self)
+        co_return;
+    if (!config) {
+        Log::error(QStringLiteral("setUserConfig err ") + ClientConfig::shared().lastError());
+        m_showShop = QStringLiteral("1");
+        if (m_callbacks.toMethod)
+            m_callbacks.toMethod(QStringLiteral("showSignIn"), QStringLiteral("1"));
+        Q_EMIT changed();
+        co_return;
+    }
+    PreferenceStore& prefs = PreferenceStore::instance();
+    prefs.setValue(QStringLiteral("net_type"), configText(config->net_type));
+    const QJsonObject answer = co_await api::userconfig();
+    if (!self)
+        co_return;
+    const QJsonObject userConfig = decodedObject(answer.value(QStringLiteral("user_config")));
+    const QJsonObject streamConfig = decodedObject(answer.value(QStringLiteral("stream_config")));
+    const auto pick = [](const QJsonObject& server, const char* key, const QJsonValue& fallback) {
+        const QString value = readText(server, QLatin1String(key));
+        return value.isEmpty() ? configText(fallback) : value;
+    };
+    const QString showShop = pick(userConfig, "show_shop", config->show_shop);
+    const QString showCheckin = pick(userConfig, "show_checkin", config->show_checkin);
+    const QString netType = pick(streamConfig, "net_type", config->net_type);
+    m_showShop = showShop.isEmpty() ? QStringLiteral("1") : showShop;
+    prefs.setValue(QStringLiteral("show_shop"), m_showShop);
+    prefs.setValue(QStringLiteral("net_type"), netType);
+    prefs.setValue(QStringLiteral("uprotocol"), configText(config->user_protocol_url));
+    prefs.setValue(QStringLiteral("pprotocol"), configText(config->privacy_protocol_url));
+    prefs.setValue(QStringLiteral("bprotocol"), configText(config->buy_protocol_url));
+    if (m_callbacks.toMethod)
+        m_callbacks.toMethod(QStringLiteral("showSignIn"), showCheckin);
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> HomeModel::getBannerlistFn()
+{
+    QPointer<HomeModel> self(this);
+    const QJsonObject answer = co_await api::getBannerlist();
+    if (!self)
+        co_return;
+    const QJsonValue list = answer.value(QStringLiteral("list"));
+    if (list.isUndefined() || list.isNull())
+        co_return;
+    m_bannerList = list.toArray();
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> HomeModel::getUserInfoFn()
+{
+    QPointer<HomeModel> self(this);
+    const std::optional<QJsonObject> record = co_await api::getUserInfo();
+    if (!self || !record || record->isEmpty())
+        co_return;
+    m_userRecord = *record;
+    PreferenceStore::instance().setValue(QStringLiteral("userphone"), readText(*record, QStringLiteral("phone")));
+    const qint64 state = readInt(*record, QStringLiteral("res_state"), -1);
+    if (state == resStateMap.inuse) {
+        Log::info(QStringLiteral("user login and res_state=") + QString::number(state)
+                      + QStringLiteral(" should userevent request 10004"),
+                  {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ClSOEFM"))});
+        const QJsonObject request{{QStringLiteral("event"), leftInUse}};
+        api::userevent(request);
+    }
+    Q_EMIT changed();
+}
+
+void HomeModel::setUserRecordFromRoot(QJsonObject record)
+{
+    toJudyPayResult(record);
+    m_userRecord = std::move(record);
+    Q_EMIT changed();
+}
+
+void HomeModel::toJudyPayResult(QJsonObject record)
+{
+    // A check-in prize must not count as a payment.
+    if (popup(QStringLiteral("signin")) == 1)
+        return;
+    QJsonObject previous = m_userRecord;
+    if (!isCharge(previous, record))
+        return;
+    GlobalToast::showSuccessToast(QStringLiteral("充值成功,畅玩任意云桌面"), 200, 36);
+    closePopupFn();
+}
+
+// ---- pages and popups -----------------------------------------------------
+
+void HomeModel::setPopup(const QString& flag, int shown)
+{
+    m_popups.insert(flag, shown);
+    Q_EMIT changed();
+}
+
+void HomeModel::setPageFn(const QString& name, const QJsonObject& data)
+{
+    if (name == QLatin1String("shop")) {
+        m_currentPage = QStringLiteral("1");
+        Q_EMIT sideMenuSelected(1);
+    } else if (name == QLatin1String("home")) {
+        m_currentPage = QStringLiteral("0");
+        Q_EMIT sideMenuSelected(0);
+    } else if (name == QLatin1String("account")) {
+        setPopup(QStringLiteral("account"), 1);
+        return;
+    } else if (name == QLatin1String("region")) {
+        m_regionData = data;
+        setPopup(QStringLiteral("region"), 1);
+        return;
+    } else {
+        m_currentPage = name;
+        Q_EMIT sideMenuSelected(name.toInt());
+    }
+    Q_EMIT changed();
+}
+
+void HomeModel::closePopupFn()
+{
+    for (const QString& flag : popupFlags) {
+        if (flag != QLatin1String("newUser"))
+            m_popups.insert(flag, 0);
+    }
+    Q_EMIT changed();
+}
+
+void HomeModel::closeInvitePopupFn()
+{
+    setPopup(QStringLiteral("inviteList"), 0);
+}
+
+void HomeModel::toRechargeFn(const QJsonObject& payment)
+{
+    m_paymentData = payment;
+    setPopup(QStringLiteral("pay"), 1);
+}
+
+void HomeModel::toShowSignIn()
+{
+    const bool blocked = popup(QStringLiteral("pay")) || popup(QStringLiteral("account")) || popup(QStringLiteral("region"))
+        || popup(QStringLiteral("invitePage")) || popup(QStringLiteral("inviteList"));
+    if (!blocked)
+        setPopup(QStringLiteral("signin"), 1);
+}
+
+void HomeModel::toShowInventPage()
+{
+    const bool blocked = popup(QStringLiteral("pay")) || popup(QStringLiteral("account")) || popup(QStringLiteral("region"))
+        || popup(QStringLiteral("signin")) || popup(QStringLiteral("inviteList"));
+    if (!blocked)
+        setPopup(QStringLiteral("invitePage"), 1);
+}
+
+void HomeModel::askRootForUserInfo()
+{
+    if (m_callbacks.toMethod)
+        m_callbacks.toMethod(QStringLiteral("getUserInfo"), QJsonObject());
+}
+
+void HomeModel::toMethod(const QString& name, const QJsonValue& data)
+{
+    if (name == QLatin1String("closePopup")) {
+        closePopupFn();
+    } else if (name == QLatin1String("curRegion")) {
+        Q_EMIT curRegionRequested(data);
+        askRootForUserInfo();
+    } else if (name == QLatin1String("getUserInfo")) {
+        askRootForUserInfo();
+    } else if (name == QLatin1String("tocharge")) {
+        closePopupFn();
+        setPageFn(QStringLiteral("shop"));
+    } else if (name == QLatin1String("closeIdentity")) {
+        setPopup(QStringLiteral("identity"), 0);
+    } else if (name == QLatin1String("closenewuser")) {
+        setPopup(QStringLiteral("newUser"), 0);
+    } else if (name == QLatin1String("openIdentity")) {
+        setPopup(QStringLiteral("identity"), 1);
+    } else if (name == QLatin1String("toInvitelist")) {
+        setPopup(QStringLiteral("inviteList"), 1);
+    } else if (name == QLatin1String("identity")) {
+        setPopup(QStringLiteral("identity"), 0);
+        askRootForUserInfo();
+    } else if (name == QLatin1String("logout")) {
+        Q_EMIT logoutRequested();
+    }
+}
+
+// ---- pushed and streaming-client messages ---------------------------------
+
+void HomeModel::onWsMsg(const QString& topic, const QVariant& data)
+{
+    if (topic != QLatin1String("WsMsg"))
+        return;
+    const QString raw = data.toString();
+    const QJsonDocument envelope = QJsonDocument::fromJson(raw.toUtf8());
+    const QJsonObject header = envelope.object().value(QStringLiteral("header")).toObject();
+    if (!envelope.isObject() || readInt(header, QStringLiteral("cmdid"), 0) != MSG_TYPE::MSG) {
+        if (!envelope.isObject())
+            Log::error(QStringLiteral("onWsMsg err ") + QStringLiteral("not a JSON object: ") + raw);
+        return;
+    }
+    const QJsonValue message = envelope.object().value(QStringLiteral("message"));
+    const QJsonDocument event = QJsonDocument::fromJson(message.toString().toUtf8());
+    if (!message.isString() || !event.isObject()) {
+        Log::error(QStringLiteral("onWsMsg err ") + QStringLiteral("message is not a JSON object: ") + raw);
+        return;
+    }
+    const qint64 type = readInt(event.object(), QStringLiteral("type"), 0);
+    if (type == MSG_EVENT_TYPE::SHUTDOWN) {
+        const QString reason = QStringLiteral("WEBSOCKET SHUTDOWN Kill FM ==>: ") + raw;
+        Log::info(reason, {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW"))});
+        if (m_callbacks.killFlow)
+            m_callbacks.killFlow(reason);
+    } else if (type == MSG_EVENT_TYPE::KICK) {
+        Log::info(QStringLiteral("【WebSocket】 KICK >>>: ") + raw,
+                  {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW"))});
+        if (m_callbacks.showKickNoticeDialog)
+            m_callbacks.showKickNoticeDialog();
+    }
+}
+
+void HomeModel::onFmMsg(const QString& topic, const QVariant& data)
+{
+    if (topic != QLatin1String("FMMsg"))
+        return;
+    const int code = data.toInt();
+    if (code == firstFrame)
+        usereventFn(firstFrame);
+    else if (code == closeApp && readInt(m_userRecord, QStringLiteral("res_state"), -1) == resStateMap.inuse)
+        usereventFn(leftInUse);
+}
+
+void HomeModel::usereventFn(int code)
+{
+    sendUserevent(code);
+}
+
+QCoro::Task<void> HomeModel::sendUserevent(int code)
+{
+    if (PreferenceStore::instance().integer(QStringLiteral("uid"), 0) == 0)
+        co_return;
+    QPointer<HomeModel> self(this);
+    const QJsonObject request{{QStringLiteral("event"), code}};
+    const QJsonObject answer = co_await api::userevent(request);
+    if (!self)
+        co_return;
+    const QString flowId = PreferenceStore::instance().text(QStringLiteral("flow_id"));
+    if (code == firstFrame) {
+        Log::info(QStringLiteral("userevent firstFrame code=10002"),
+                  {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("FirstFrame")), .flow_id = flowId});
+    } else {
+        Log::info(QStringLiteral("fm leave userevent code=10004"),
+                  {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ClSOEFM")), .flow_id = flowId});
+    }
+    const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
+    if (!ret.isEmpty() && readInt(ret, QStringLiteral("code"), -1) == 0) {
+        Log::info(QStringLiteral("userevent success ") + QString::number(code) + QStringLiteral("= ") + text(answer));
+        co_return;
+    }
+    QTimer::singleShot(m_retryMs, this, [this, code, answer] {
+        Log::error(QStringLiteral("userevent err ") + text(answer));
+        usereventFn(code);
+    });
+}
+
+void HomeModel::showNewUserActivity()
+{
+    const QString stored = PreferenceStore::instance().text(QStringLiteral("new_user_ctivity"));
+    if (stored.isEmpty())
+        return;
+    const std::optional<NewUserGift> gift = NewUserGift::fromStoredText(stored);
+    if (!gift) {
+        Log::error(QStringLiteral("showNewUserActivity err ") + QStringLiteral("malformed gift text: ") + stored);
+        return;
+    }
+    m_newUserGift = QJsonObject{{QStringLiteral("saleType"), gift->saleType},
+                                {QStringLiteral("saleValue"), gift->saleValue},
+                                {QStringLiteral("salePeriodText"), gift->salePeriodText}};
+    setPopup(QStringLiteral("newUser"), 1);
+}
+
+// ---- logout ----------------------------------------------------------------
+
+int HomeModel::resStateForLogout()
+{
+    const int state = int(readIntWriteBack(m_userRecord, QStringLiteral("res_state"), -1));
+    readIntWriteBack(m_userRecord, QStringLiteral("zone_id"), -1);
+    return state;
+}
+
+QCoro::Task<void> HomeModel::confirmLogout()
+{
+    QPointer<HomeModel> self(this);
+    const int state = resStateForLogout();
+    const qint64 zoneId = readInt(m_userRecord, QStringLiteral("zone_id"), -1);
+    const bool holdsResource = state == resStateMap.applying || state == resStateMap.inuse
+        || state == resStateMap.queue || state == resStateMap.applySuccess;
+    HomeCallbacks callbacks = m_callbacks;
+    if (holdsResource) {
+        if (callbacks.killFlow)
+            callbacks.killFlow(QStringLiteral("kill Fennimar.exe: setPage"));
+        const QJsonObject request{{QStringLiteral("zone_id"), zoneId}};
+        co_await api::toEndFlow(request);
+    }
+    Log::info(QStringLiteral("user logout cur res_state=") + QString::number(state),
+              {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("LOGOUT"))});
+    // The frame may already be gone; the root's logout does not depend on it.
+    if (callbacks.handleLogout)
+        callbacks.handleLogout(1);
+}
