@@ -14,6 +14,7 @@ constexpr qint64 kSmsLifetimeMs = 5 * 60 * 1000;
 constexpr int kSmsMaxWrong = 5;
 // A live session seen this recently counts as "logged in elsewhere".
 constexpr qint64 kActiveWithinMs = 15 * 1000;
+constexpr qint64 kForgetAfterMs = 10 * 60 * 1000;
 
 bool validPhone(const QString &phone)
 {
@@ -104,8 +105,12 @@ ApiResult LoginService::getwxqrcode(const ApiCall &call)
     if (call.body.value(QStringLiteral("access_key")).toString() != m_ctx.options.accessKey)
         return ApiResult::fail(RetCode::BadAccessKey, QStringLiteral("无效的access_key"));
     const bool bind = call.body.value(QStringLiteral("uid")).toInteger() != 0;
-    for (auto it = m_qr.begin(); it != m_qr.end();)
-        it = (it->uuid == uuid && it->bind == bind) ? m_qr.erase(it) : std::next(it);
+    // One code per run and kind; codes long expired are forgotten.
+    const qint64 forgetBefore = SimContext::nowEpochMs() - kForgetAfterMs;
+    for (auto it = m_qr.begin(); it != m_qr.end();) {
+        const bool drop = (it->uuid == uuid && it->bind == bind) || it->expiresMs < forgetBefore;
+        it = drop ? m_qr.erase(it) : std::next(it);
+    }
     QrCode qr;
     qr.code = randomHex(8);
     qr.bind = bind;
@@ -255,6 +260,7 @@ ApiResult LoginService::getcaptcha(const ApiCall &call)
         if (owner && owner->uid != call.uid)
             return ApiResult::fail(RetCode::Phone, QStringLiteral("该手机号已绑定其他账号"));
     }
+    m_sms.removeIf([](const auto &entry) { return entry.value().expiresMs < SimContext::nowEpochMs(); });
     SmsCode sms{phone, *mode, newSmsCode(), SimContext::nowEpochMs() + kSmsLifetimeMs, 0};
     m_sms.insert(phone + QLatin1Char('/') + QString::number(*mode), sms);
     // The log line stands in for the text message itself (dev only).
