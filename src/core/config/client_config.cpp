@@ -56,6 +56,11 @@ ClientConfig& ClientConfig::shared()
     return config;
 }
 
+void ClientConfig::resetShared(const QString& assetPath, RegistryRunner runner)
+{
+    shared() = ClientConfig(assetPath, std::move(runner));
+}
+
 ClientConfig::ClientConfig(QString assetPath, RegistryRunner runner)
     : m_assetPath(std::move(assetPath))
     , m_runner(std::move(runner))

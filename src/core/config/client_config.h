@@ -52,6 +52,9 @@ public:
     using RegistryRunner = std::function<QCoro::Task<RegCommandResult>(QStringList)>;
 
     static ClientConfig& shared();
+    // Points the process-wide configuration at another file, forgetting what
+    // was loaded (tests of whole screens against their own servers).
+    static void resetShared(const QString& assetPath, RegistryRunner runner);
 
     explicit ClientConfig(QString assetPath = QString(), RegistryRunner runner = &RegistryCommand::run);
 
