@@ -1,0 +1,217 @@
+#include "stream/dll_message.h"
+
+#include "core/helpers/working_directory.h"
+#include "core/log/log.h"
+#include "core/record/record_read.h"
+#include "core/state/event_bus.h"
+#include "core/state/preference_store.h"
+#include "net/crash/crash_reporter.h"
+#include "platform/os_file_names.h"
+#include "stream/fm_callbacks.h"
+#include "stream/fm_code.h"
+#include "stream/fm_library.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString topic = QStringLiteral("FMMsg");
+const QString listenPortKey = QStringLiteral("fmListenPort");
+const QString handleKey = QStringLiteral("fMServerhandle");
+
+void reportCrash(const QString& message)
+{
+    CrashReporter::instance().captureMessage(message, QStringLiteral("error"));
+}
+
+std::optional<qint64> storedNumber(const QString& key)
+{
+    bool ok = false;
+    const qint64 value = getDataFromCache(key).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+DllMessage& DllMessage::instance()
+{
+    // Lives as long as the process: native callbacks may still be queued to it.
+    static DllMessage* const bridge = new DllMessage;
+    return *bridge;
+}
+
+DllMessage::DllMessage()
+{
+    m_delayTimer.setSingleShot(true);
+    m_delayTimer.setInterval(heartbeatTimeoutMs);
+    connect(&m_delayTimer, &QTimer::timeout, this, &DllMessage::publishClosed);
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(retryIntervalMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, &DllMessage::fmCreateServerFn);
+}
+
+DllMessage::~DllMessage() = default;
+
+const FmLibrary* DllMessage::library(QString* error)
+{
+    if (m_library)
+        return m_library.get();
+    const QString path = m_libraryPath.isEmpty()
+        ? getDirectory() + QLatin1Char('/') + osFileName(QStringLiteral("fmmsg.dll"))
+        : m_libraryPath;
+    auto library = std::make_unique<FmLibrary>(path);
+    if (!library->load(error))
+        return nullptr;
+    m_library = std::move(library);
+    return m_library.get();
+}
+
+void DllMessage::init()
+{
+    fmSetLogFunc();
+    fmCreateServerFn();
+    getfmGetListenPortFn();
+}
+
+void DllMessage::fmSetLogFunc()
+{
+    QString error;
+    if (const FmLibrary* lib = library(&error))
+        lib->setLogFunc(&onRecvFmLogMsg);
+    else
+        Log::error(QStringLiteral("fmSetLogFunc ") + error);
+}
+
+void DllMessage::fmCreateServerFn()
+{
+    QString error;
+    const FmLibrary* lib = library(&error);
+    if (!lib) {
+        reportCrash(QStringLiteral("FM CreateServer 异常 错误信息: ") + error);
+        Log::error(QStringLiteral("FM CreateServer ") + error);
+        return;
+    }
+    m_handle = lib->createServer(m_serverPort, &fmConnected, &fmDisconnected, &fmRecvFmMsg);
+    Log::info(QStringLiteral("FM Serverhandle :") + QString::number(m_handle), {.isReport = false});
+    saveDataFromCache(handleKey, QString::number(m_handle));
+    if (m_handle == 0 && m_retryCount < maxRetries) {
+        ++m_retryCount;
+        Log::error(QStringLiteral("FM CreateServer fail try on ") + QString::number(m_handle));
+        reportCrash(QStringLiteral("FM CreateServer fail: ") + QString::number(m_handle));
+        m_retryTimer.start();
+        return;
+    }
+    const bool createdByRetry = m_handle != 0 && m_retryCount > 0;
+    m_retryCount = 0;
+    // The port stored at start-up belongs to the failed first attempt: store
+    // the port of the server that exists now.
+    if (createdByRetry)
+        getfmGetListenPortFn();
+}
+
+void DllMessage::getfmGetListenPortFn()
+{
+    QString error;
+    const FmLibrary* lib = library(&error);
+    if (!lib) {
+        reportCrash(QStringLiteral("FM getfmGetListenPort err: ") + error);
+        Log::error(QStringLiteral("getfmGetListenPort ") + error);
+        return;
+    }
+    m_listenPort = lib->getListenPort(m_handle);
+    Log::info(QStringLiteral("FM fmListenPort=%1,fMServerhandle:%2").arg(*m_listenPort).arg(m_handle));
+    saveDataFromCache(listenPortKey, QString::number(*m_listenPort));
+}
+
+void DllMessage::fmSendMessageFn(const QByteArray& text)
+{
+    if (m_handle == 0)
+        init();
+    QString error;
+    const FmLibrary* lib = library(&error);
+    if (!lib) {
+        reportCrash(QStringLiteral("FM fmSendMessage err: ") + error);
+        Log::error(QStringLiteral("fmSendMessage ") + error + QStringLiteral(" msg=") + QString::fromUtf8(text));
+        return;
+    }
+    // A fresh NUL-terminated copy for each send; the library copies it in turn.
+    const QByteArray copy(text.constData(), text.size());
+    lib->sendMessage(m_handle, copy.constData());
+}
+
+void DllMessage::fmDestroyServer()
+{
+    Log::info(QStringLiteral("FM DestroyServer start"));
+    Log::info(QStringLiteral("Fm DestroyServer  ") + QString::number(m_handle));
+    // A retry still pending would bring back the server being put away.
+    m_retryTimer.stop();
+    m_retryCount = 0;
+    QString error;
+    const FmLibrary* lib = library(&error);
+    if (!lib) {
+        reportCrash(QStringLiteral("FM DestroyServer err: ") + error);
+        Log::error(QStringLiteral("FM DestroyServer ") + error);
+        return;
+    }
+    lib->destroyServer(m_handle);
+    m_handle = 0;
+}
+
+FmPortCache DllMessage::getFMPortFromCache()
+{
+    const std::optional<qint64> port = storedNumber(listenPortKey);
+    const std::optional<qint64> handle = storedNumber(handleKey);
+    if (port && handle)
+        return {*port, *handle};
+    const QString error = QStringLiteral("%1 is missing or not a number").arg(port ? handleKey : listenPortKey);
+    reportCrash(QStringLiteral("FM getfmGetListenPort err 错误信息: ") + error);
+    Log::error(QStringLiteral("getfmGetListenPort ") + error);
+    return {fallbackListenPort, 0};
+}
+
+void DllMessage::handleConnected()
+{
+    m_delayTimer.stop();
+    Log::info(QStringLiteral("FM onConnected and Clear DelayTimer 10004"),
+              {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("OPENFM"))});
+}
+
+void DllMessage::handleDisconnected()
+{
+    // The closed code follows the last heartbeat, not the disconnection.
+    Log::info(QStringLiteral("FM onDisconnected"), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ClSOEFM"))});
+}
+
+void DllMessage::handleMessage(const QByteArray& text)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        const QString reason = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                             : QStringLiteral("not a JSON object");
+        Log::error(QStringLiteral("onRecvFmMsg ") + reason + QStringLiteral(": ") + QString::fromUtf8(text));
+        return;
+    }
+    const QJsonObject message = document.object();
+    const int code = int(readInt(message, QStringLiteral("code"), 0));
+    if (code == fmHeartbeatReceived) {
+        onHeartbeat(text);
+        return;
+    }
+    Log::info(QStringLiteral("FM message ") + QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    EventBus::instance().publish(topic, code);
+}
+
+void DllMessage::onHeartbeat(const QByteArray& text)
+{
+    EventBus::instance().publish(topic, FMCODE::heartbeat);
+    fmSendMessageFn(text);
+    m_delayTimer.start();
+}
+
+void DllMessage::publishClosed()
+{
+    Log::info(QStringLiteral("FM close code:") + QString::number(FMCODE::closeApp));
+    EventBus::instance().publish(topic, FMCODE::closeApp);
+}

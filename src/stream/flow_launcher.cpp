@@ -1,0 +1,84 @@
+#include "stream/flow_launcher.h"
+
+#include "core/config/client_config.h"
+#include "core/helpers/working_directory.h"
+#include "core/log/log.h"
+#include "core/state/global_notify.h"
+#include "platform/os_file_names.h"
+#include "platform/process_killer.h"
+#include "stream/dll_message.h"
+#include "stream/stream_options.h"
+
+#include <QCoreApplication>
+#include <QCoroProcess>
+#include <QProcess>
+
+namespace {
+
+QStringList argumentList(const FlowOptions& options)
+{
+    QStringList arguments;
+    for (const auto& option : options)
+        arguments << QLatin1Char('-') + option.first << option.second;
+    return arguments;
+}
+
+QString quitReason(const QProcess& process)
+{
+    if (process.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("crashed or killed: ") + process.errorString();
+    return QStringLiteral("exit code %1").arg(process.exitCode());
+}
+
+// Runs the streaming client with each option name and value as separate
+// arguments (never through a shell) and waits for its end.
+QCoro::Task<void> runStreamingClient(FlowOptions options)
+{
+    QProcess process;
+    process.setProgram(getDirectory() + QStringLiteral("/Fennimar-SDK/") + osFileName(QStringLiteral("Fennimar.exe")));
+    process.setArguments(argumentList(options));
+    process.setWorkingDirectory(getDirectory());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!co_await qCoro(process).start()) {
+        Log::error(QStringLiteral("Fm quit msg:") + process.errorString());
+        co_return;
+    }
+    co_await qCoro(process).waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        Log::error(QStringLiteral("Fm quit msg:") + quitReason(process));
+}
+
+} // namespace
+
+QCoro::Task<void> launchFlow(QJsonObject body)
+{
+    co_await launchFlow(std::move(body), ClientConfig::shared());
+}
+
+QCoro::Task<void> launchFlow(QJsonObject body, ClientConfig& config)
+{
+    const std::optional<ConfigInfo> configInfo = co_await config.getConfigInfo();
+    FlowLaunchInputs inputs;
+    inputs.config = configInfo.value_or(ConfigInfo{});
+    inputs.bitRate = GlobalNotify::instance().bitRate();
+    inputs.uiPort = DllMessage::getFMPortFromCache().fmListenPort;
+    inputs.parentId = QCoreApplication::applicationPid();
+    inputs.streamConfig = streamConfigStep(body);
+
+    QString error;
+    const std::optional<FlowOptions> options = buildFlowOptions(body, inputs, &error);
+    if (!options) {
+        Log::error(QStringLiteral("launchFlow=") + error);
+        co_return;
+    }
+    getShellParams(*options);
+    co_await runStreamingClient(*options);
+}
+
+QCoro::Task<void> killFlow(QString reason)
+{
+    Log::info(reason);
+    const ProcessKillResult result = co_await ProcessKiller::killByImageName(QStringLiteral("Fennimar.exe"));
+    if (!result.ok)
+        Log::error(QStringLiteral("killFlow shell:") + result.error);
+}
