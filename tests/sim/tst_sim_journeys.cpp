@@ -442,6 +442,7 @@ void TstSimJourneys::stateSurvivesRestart()
     SimProcess first;
     QVERIFY(first.start({"--state", file, "--fixed-captcha", "135790"}));
     first.call("getcaptcha", {{"flow_id", kFlow}, {"phone", "17700001111"}, {"mode", 0}});
+    const QJsonObject keys = first.adminGet("config");
     const QJsonObject login = body(first.call("checkcaptcha", {{"flow_id", kFlow}, {"phone", "17700001111"}, {"mode", 0},
                                                               {"code", "135790"}, {"access_key", kKey}, {"setup_channel", ""}}));
     const QString token = login.value("token").toString();
@@ -458,6 +459,9 @@ void TstSimJourneys::stateSurvivesRestart()
 
     SimProcess second;
     QVERIFY(second.start({"--state", file}));
+    const QJsonObject keysAgain = second.adminGet("config");
+    for (const char *k : {"sentry_key", "cipher_key", "invite_marker"})
+        QCOMPARE(keysAgain.value(QLatin1String(k)), keys.value(QLatin1String(k)));
     const QJsonObject again = body(second.call("checklogin", {}, token, uid));
     QCOMPARE(again.value("uid").toInteger(), uid);
     QCOMPARE(again.value("token").toString(), token);

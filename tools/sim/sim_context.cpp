@@ -1,6 +1,7 @@
 #include "sim_context.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QRandomGenerator>
 
 namespace {
@@ -45,10 +46,27 @@ qint64 SimContext::nowEpochMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+void SimContext::adoptSavedKeys(const QJsonObject &keys)
+{
+    const QString sentry = keys.value(QStringLiteral("sentry_key")).toString();
+    const QString cipher = keys.value(QStringLiteral("cipher_key")).toString();
+    const QString marker = keys.value(QStringLiteral("invite_marker")).toString();
+    if (options.sentryKey.isEmpty() && !sentry.isEmpty())
+        sentryKey = sentry;
+    if (options.cipherKey.isEmpty() && cipher.toUtf8().size() == 32)
+        cipherKey = cipher;
+    if (options.inviteMarker.isEmpty() && marker.size() == 8 && marker.startsWith(QLatin1Char('|')) && marker.endsWith(QLatin1Char('|')))
+        inviteMarker = marker;
+}
+
 bool SimContext::commit()
 {
     QString error;
-    if (stateFile.save(state.toJson(), &error))
+    QJsonObject saved = state.toJson();
+    saved.insert(QStringLiteral("dev_keys"), QJsonObject{{QStringLiteral("sentry_key"), sentryKey},
+                                                         {QStringLiteral("cipher_key"), cipherKey},
+                                                         {QStringLiteral("invite_marker"), inviteMarker}});
+    if (stateFile.save(saved, &error))
         return true;
     log.line(QStringLiteral("state file not written: ") + error);
     return false;

@@ -39,4 +39,6 @@ struct SimContext {
     static qint64 nowEpochMs();
     // Writes the state file before an answer is acknowledged.
     bool commit();
+    // Generated keys stay the same across restarts with the same state file.
+    void adoptSavedKeys(const QJsonObject &keys);
 };

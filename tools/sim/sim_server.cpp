@@ -46,6 +46,7 @@ bool SimServer::loadData(QString *error)
         return false;
     if (saved.isEmpty() || !m_ctx->state.fromJson(saved))
         m_ctx->state.seed(m_ctx->scenario, SimContext::nowEpochMs());
+    m_ctx->adoptSavedKeys(saved.value(QStringLiteral("dev_keys")).toObject());
     return true;
 }
 
