@@ -230,6 +230,10 @@ void TstSimJourneys::phoneLoginGivesGiftAndBindsPhone()
     QCOMPARE(body(m_sim->call("getuserinfo", {}, phoneToken, uid)).value("wx_openid").toString(), QString());
     QVERIFY(m_sim->admin("scan", {{"code", bindQr.value("ticket").toString()}}).value("ok").toBool());
     QVERIFY(!body(m_sim->call("getuserinfo", {}, phoneToken, uid)).value("wx_openid").toString().isEmpty());
+
+    // Scanning "as a phone" logs in the account that has it.
+    m_sim->call("getwxqrcode", {{"flow_id", kFlow}, {"uuid", "run-3"}, {"access_key", kKey}, {"setup_channel", ""}}, {}, 0, "m3");
+    QCOMPARE(m_sim->admin("scan", {{"uuid", "run-3"}, {"phone", "15811112222"}}).value("uid").toInteger(), uid);
 }
 
 void TstSimJourneys::newerLoginKicksTheOtherSession()

@@ -188,8 +188,11 @@ ApiResult LoginService::scanLogin(QrCode &qr, const QJsonObject &spec)
     UserRecord *user = uid > 0 ? m_ctx.state.user(uid) : nullptr;
     if (uid > 0 && !user)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("用户不存在"));
-    if (!user && !phone.isEmpty() && (!validPhone(phone) || m_ctx.state.userByPhone(phone)))
-        return ApiResult::fail(RetCode::Phone, QStringLiteral("手机号无效或已被使用"));
+    if (!user && !phone.isEmpty()) {
+        if (!validPhone(phone))
+            return ApiResult::fail(RetCode::Phone, QStringLiteral("手机号无效"));
+        user = m_ctx.state.userByPhone(phone);   // that phone's account scans
+    }
     if (!user) {
         user = &m_ctx.state.createUser(phone, SimContext::nowEpochMs());
         const QString name = spec.value(QStringLiteral("name")).toString();
