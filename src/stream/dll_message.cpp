@@ -43,6 +43,9 @@ DllMessage& DllMessage::instance()
 
 DllMessage::DllMessage()
 {
+    // Coarse timers may fire 5 % early; both delays are part of the contract.
+    m_delayTimer.setTimerType(Qt::PreciseTimer);
+    m_retryTimer.setTimerType(Qt::PreciseTimer);
     m_delayTimer.setSingleShot(true);
     m_delayTimer.setInterval(heartbeatTimeoutMs);
     connect(&m_delayTimer, &QTimer::timeout, this, &DllMessage::publishClosed);
