@@ -91,6 +91,9 @@ private Q_SLOTS:
         const std::optional<ConfigInfo> info = QCoro::waitFor(m_config->getConfigInfo());
         QVERIFY2(info.has_value(), qPrintable(m_config->lastError()));
         m_info = *info;
+        // A server of our own whose port is in this preference file.
+        DllMessage::instance().fmDestroyServer();
+        ensureBridge();
     }
 
     void commandLine_data()
