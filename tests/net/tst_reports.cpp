@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "net_test_env.h"
+#include "report_body_form.h"
 #include "stub_http_server.h"
 
 #include "core/log/log.h"
@@ -22,35 +23,6 @@
 #include <QTest>
 
 namespace {
-
-// Replaces the values that change with the clock by fixed words, after
-// checking their form, so the rest of a body can be compared byte for byte.
-QString withoutClock(QString body)
-{
-    static const QRegularExpression date(
-        QStringLiteral(R"re("(date|applayTime)":"\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.(\d{3}|\d{6})")re"));
-    static const QRegularExpression stamp(QStringLiteral(R"re("(report_timestamp|timestamp)":(\d{13}))re"));
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (auto it = stamp.globalMatch(body); it.hasNext();) {
-        const qint64 value = it.next().captured(2).toLongLong();
-        if (qAbs(now - value) > 60'000)
-            return QStringLiteral("timestamp far from now: ") + body;
-    }
-    body.replace(date, QStringLiteral(R"("\1":"DATE")"));
-    body.replace(stamp, QStringLiteral(R"("\1":STAMP)"));
-    return body;
-}
-
-QString flowBody(const QString& flowId, const QString& userId, const QString& desc)
-{
-    return QStringLiteral(
-               R"({"area_type":0,"roomid":0,"flow_id":"%1","user_id":"%2","game_id":0,"vmid":0,"client_address":"",)"
-               R"("client_ipv6_address":"","client_isp":"","client_country":"","client_province":"","client_city":"",)"
-               R"("stream_method":"","stream_address":"","stream_portseg":0,"report_timestamp":STAMP,"timestamp":STAMP,)"
-               R"("date":"DATE","target_uuid":0,"applayTime":"DATE","device_id":"","biz_type":0,)"
-               R"("sdk_type":"korvi_client","session_id":"","join_method":"","event":6610020,"desc":"%3"})")
-        .arg(flowId, userId, desc);
-}
 
 quint16 closedPort()
 {
@@ -117,13 +89,10 @@ private Q_SLOTS:
         QCOMPARE(m_sink->requests().first().path, QStringLiteral("/report"));
         QCOMPARE(m_sink->requests().first().query, QStringLiteral("name=ev_name"));
         QVERIFY(!m_sink->requests().first().headers.contains("accesskey"));
-        const QString expected =
-            QStringLiteral(R"({"accessKey":"test-access","version":"1.2.3","uid":%1,"machine_id":"%2","platform":"window",)"
-                           R"("flow_id":"%3","date":"DATE","phone":"%4","client_type":"B","customParams":"打开 \"app\""})")
-                .arg(loggedIn ? 42 : 0)
-                .arg(GlobalState::machineId(), GlobalState::flowId(),
-                     loggedIn ? QStringLiteral("13800138000") : QString())
-            + QStringLiteral("\r\n");
+        const QString expected = eventBody(QStringLiteral("1.2.3"), loggedIn ? 42 : 0, GlobalState::machineId(),
+                                           GlobalState::flowId(),
+                                           loggedIn ? QStringLiteral("13800138000") : QString(),
+                                           QStringLiteral("打开 \"app\""));
         QCOMPARE(withoutClock(body(QStringLiteral("/report"))), expected);
     }
 
