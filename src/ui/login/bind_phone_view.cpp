@@ -1,0 +1,86 @@
+#include "ui/login/bind_phone_view.h"
+
+#include "core/log/log.h"
+#include "core/login/new_user_gift.h"
+#include "core/login/phone_validation.h"
+#include "core/record/record_read.h"
+#include "core/state/global_notify.h"
+#include "net/api/api_login.h"
+#include "ui/login/login_style.h"
+#include "ui/login/phone_code_fields.h"
+#include "ui/widgets/global_toast.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr int bindMode = 1;
+
+} // namespace
+
+BindPhoneView::BindPhoneView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("bindPhoneView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    m_title = new QLabel(QStringLiteral("还差最后一步，绑定手机！"), this);
+    m_title->setObjectName(QStringLiteral("bindTitle"));
+    layout->addWidget(m_title);
+    m_fields = new PhoneCodeFields(bindMode, this);
+    layout->addWidget(m_fields);
+    m_bindButton = new QPushButton(QStringLiteral("绑定"), this);
+    m_bindButton->setObjectName(QStringLiteral("bindButton"));
+    m_bindButton->setFixedSize(LoginStyle::fieldWidth, LoginStyle::fieldHeight);
+    m_bindButton->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_bindButton);
+    connect(m_bindButton, &QPushButton::clicked, this, [this] { bindPhoneNumber(); });
+    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &BindPhoneView::refresh);
+    refresh();
+}
+
+void BindPhoneView::refresh()
+{
+    const ThemeLogin& login = GlobalNotify::instance().theme().login;
+    m_title->setStyleSheet(LoginStyle::textCss(16, login.fontNormal.value_or(Qt::white)));
+    m_bindButton->setStyleSheet(LoginStyle::buttonCss());
+}
+
+QCoro::Task<void> BindPhoneView::bindPhoneNumber()
+{
+    const QString phone = m_fields->phone();
+    const QString code = m_fields->code();
+    if (phone.isEmpty()) {
+        GlobalToast::showErrorToast(QStringLiteral("请输入手机号"));
+        co_return;
+    }
+    if (code.isEmpty()) {
+        GlobalToast::showErrorToast(QStringLiteral("请输入验证码"));
+        co_return;
+    }
+    if (!validatePhoneNumber(phone)) {
+        GlobalToast::showErrorToast(QStringLiteral("请输入正确的手机号"));
+        co_return;
+    }
+    QPointer<BindPhoneView> self(this);
+    try {
+        const QJsonObject answer = co_await api::checkcaptcha(phone, code, bindMode);
+        if (!self)
+            co_return;
+        const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
+        // Any other answer was already shown by the request layer.
+        if (!hasKey(ret, QStringLiteral("code")) || readInt(ret, QStringLiteral("code"), -1) != 0)
+            co_return;
+        GlobalToast::showSuccessToast(QStringLiteral("手机号绑定成功"));
+        Log::info(QStringLiteral("二维码扫码成功, 绑定手机号成功 ") + phone);
+        storeNewUserGift(answer.value(QStringLiteral("body")).toObject(), QStringLiteral("newuser activity prize: "));
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("bindPhoneNumber err ") + QString::fromUtf8(e.what()));
+    }
+}

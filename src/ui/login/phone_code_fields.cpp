@@ -1,0 +1,141 @@
+#include "ui/login/phone_code_fields.h"
+
+#include "core/log/log.h"
+#include "core/login/phone_validation.h"
+#include "core/login/sms_countdown.h"
+#include "core/record/record_read.h"
+#include "core/state/global_notify.h"
+#include "net/api/api_login.h"
+#include "ui/login/login_style.h"
+#include "ui/login/tap_label.h"
+#include "ui/widgets/global_toast.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <exception>
+
+PhoneCodeFields::PhoneCodeFields(int mode, QWidget* parent)
+    : QWidget(parent)
+    , m_mode(mode)
+{
+    m_countdown = new SmsCountdown(this);
+    m_countdown->setObjectName(QStringLiteral("smsCountdown"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    m_phone = buildField(QStringLiteral("手机号"), phoneMaxLength, QStringLiteral("phoneField"));
+    m_phone->setFixedSize(LoginStyle::fieldWidth, LoginStyle::fieldHeight);
+    layout->addWidget(m_phone);
+    m_codeRow = buildCodeRow();
+    layout->addWidget(m_codeRow);
+    m_hint = new QLabel(QStringLiteral("若未收到验证码，请使用微信扫码登录或5分钟后再试。"), this);
+    m_hint->setObjectName(QStringLiteral("codeHint"));
+    layout->addWidget(m_hint);
+    connect(m_send, &TapLabel::tapped, this, [this] {
+        if (m_onSendTapped)
+            m_onSendTapped();
+        getPhoneCode();
+    });
+    connect(m_countdown, &SmsCountdown::changed, this, &PhoneCodeFields::refresh);
+    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &PhoneCodeFields::refresh);
+    refresh();
+}
+
+QLineEdit* PhoneCodeFields::buildField(const QString& hint, int maxLength, const QString& name)
+{
+    auto* field = new QLineEdit(this);
+    field->setObjectName(name);
+    field->setPlaceholderText(hint);
+    field->setMaxLength(maxLength);
+    // Only digits get in, whether typed or pasted.
+    const QRegularExpression digits(QStringLiteral("[0-9]{0,%1}").arg(maxLength));
+    field->setValidator(new QRegularExpressionValidator(digits, field));
+    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    return field;
+}
+
+QFrame* PhoneCodeFields::buildCodeRow()
+{
+    auto* row = new QFrame(this);
+    row->setObjectName(QStringLiteral("codeRow"));
+    row->setFixedSize(LoginStyle::fieldWidth, LoginStyle::fieldHeight);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 12, 0);
+    layout->setSpacing(0);
+    m_code = buildField(QStringLiteral("验证码"), codeMaxLength, QStringLiteral("codeField"));
+    m_code->setParent(row);
+    m_divider = new QFrame(row);
+    m_divider->setObjectName(QStringLiteral("codeDivider"));
+    m_divider->setFixedSize(1, 20);
+    m_send = new TapLabel(SmsCountdown::idleLabel(), row);
+    m_send->setObjectName(QStringLiteral("sendCode"));
+    m_send->setFixedSize(80, 20);
+    m_send->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_code, 1);
+    layout->addWidget(m_divider);
+    layout->addWidget(m_send);
+    return row;
+}
+
+QString PhoneCodeFields::phone() const
+{
+    return m_phone->text();
+}
+
+QString PhoneCodeFields::code() const
+{
+    return m_code->text();
+}
+
+void PhoneCodeFields::refresh()
+{
+    const ThemeLogin& login = GlobalNotify::instance().theme().login;
+    const QString field = LoginStyle::fieldCss(login);
+    m_phone->setStyleSheet(QStringLiteral("QLineEdit#phoneField { %1 }").arg(field));
+    m_codeRow->setStyleSheet(QStringLiteral("QFrame#codeRow { %1 }").arg(field));
+    m_code->setStyleSheet(QStringLiteral("QLineEdit#codeField { background: transparent; border: none; color: %1;"
+                                         " font-size: 14px; padding: 0 12px; }")
+                              .arg(LoginStyle::cssColor(login.fontNormal, Qt::white)));
+    for (QLineEdit* edit : {m_phone, m_code}) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::PlaceholderText, login.loginRightTabFontColor.value_or(LoginStyle::mutedGrey()));
+        edit->setPalette(palette);
+    }
+    m_divider->setStyleSheet(QStringLiteral("background: %1;")
+                                 .arg(login.loginRightTabFontColor.value_or(LoginStyle::mutedGrey())
+                                          .name(QColor::HexArgb)));
+
+    const bool counting = m_countdown->counting();
+    m_send->setText(m_countdown->label());
+    m_send->setStyleSheet(LoginStyle::textCss(14, counting ? LoginStyle::mutedGrey() : LoginStyle::accentBlue()));
+    m_send->setCursor(counting ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    m_hint->setStyleSheet(LoginStyle::textCss(13, LoginStyle::mutedGrey()));
+    m_hint->setVisible(counting);
+}
+
+QCoro::Task<void> PhoneCodeFields::getPhoneCode()
+{
+    if (m_countdown->counting())
+        co_return;
+    const QString phone = m_phone->text();
+    if (phone.isEmpty() || !validatePhoneNumber(phone)) {
+        GlobalToast::showErrorToast(QStringLiteral("请输入正确的手机号"));
+        co_return;
+    }
+    QPointer<PhoneCodeFields> self(this);
+    try {
+        const QJsonObject answer = co_await api::getcaptcha(phone, m_mode);
+        if (!self)
+            co_return;
+        // Any other answer was already shown by the request layer.
+        const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
+        if (hasKey(ret, QStringLiteral("code")) && readInt(ret, QStringLiteral("code"), -1) == 0)
+            m_countdown->begin();
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("getPhoneCode err ") + QString::fromUtf8(e.what()));
+    }
+}

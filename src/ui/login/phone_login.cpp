@@ -1,0 +1,155 @@
+#include "ui/login/phone_login.h"
+
+#include "core/log/log.h"
+#include "core/login/new_user_gift.h"
+#include "core/login/phone_validation.h"
+#include "core/login/protocol_urls.h"
+#include "core/record/record_read.h"
+#include "core/state/global_notify.h"
+#include "core/state/preference_store.h"
+#include "net/api/api_login.h"
+#include "net/request/request_layer.h"
+#include "ui/login/login_style.h"
+#include "ui/login/phone_code_fields.h"
+#include "ui/login/protocol_row.h"
+#include "ui/widgets/global_toast.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const QString loginErrPrefix = QStringLiteral("handleLogin err ");
+constexpr int phoneLoginMode = 0;
+
+} // namespace
+
+PhoneLogin::PhoneLogin(std::function<void(QJsonObject)> tryLogin, QWidget* parent)
+    : QWidget(parent)
+    , m_tryLogin(std::move(tryLogin))
+{
+    setObjectName(QStringLiteral("phoneLogin"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    m_fields = new PhoneCodeFields(phoneLoginMode, this);
+    m_fields->setOnSendTapped([] { Log::info(QStringLiteral("点击了发送验证码"), {.isReport = false}); });
+    layout->addWidget(m_fields);
+    m_autoLoginBox = new QCheckBox(QStringLiteral("下次自动登录"), this);
+    m_autoLoginBox->setObjectName(QStringLiteral("autoLogin"));
+    m_autoLoginBox->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_autoLoginBox);
+    m_loginButton = new QPushButton(QStringLiteral("登录"), this);
+    m_loginButton->setObjectName(QStringLiteral("loginButton"));
+    m_loginButton->setFixedSize(LoginStyle::fieldWidth, LoginStyle::fieldHeight);
+    m_loginButton->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_loginButton);
+    m_protocolRow = new ProtocolRow(this);
+    layout->addWidget(m_protocolRow);
+    layout->addStretch();
+
+    connect(m_autoLoginBox, &QCheckBox::toggled, this, &PhoneLogin::onAutoLoginToggled);
+    connect(m_loginButton, &QPushButton::clicked, this, [this] { handleLogin(); });
+    connect(m_protocolRow, &ProtocolRow::protocolTapped, this, &PhoneLogin::toProtocol);
+    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &PhoneLogin::refresh);
+    getSettings();
+    intProtocol();
+    refresh();
+}
+
+void PhoneLogin::getSettings()
+{
+    PreferenceStore& prefs = PreferenceStore::instance();
+    prefs.open();
+    m_autoLogin = prefs.boolean(QStringLiteral("isAutoLogin"), false);
+    const QSignalBlocker quiet(m_autoLoginBox);
+    m_autoLoginBox->setChecked(m_autoLogin);
+}
+
+QCoro::Task<void> PhoneLogin::intProtocol()
+{
+    QPointer<PhoneLogin> self(this);
+    const ProtocolUrls urls = co_await loadProtocolUrls(RequestLayer::shared().config());
+    if (self)
+        m_protocolRow->setUrls(urls);
+}
+
+void PhoneLogin::refresh()
+{
+    const ThemeLogin& login = GlobalNotify::instance().theme().login;
+    const QString label = LoginStyle::cssColor(login.loginRightTabFontColor, LoginStyle::mutedGrey());
+    m_autoLoginBox->setStyleSheet(
+        QStringLiteral("QCheckBox { color: %1; font-size: 14px; spacing: 8px; background: transparent; }"
+                       " QCheckBox::indicator { width: 14px; height: 14px; border-radius: 2px;"
+                       " border: 1px solid %1; background: transparent; }"
+                       " QCheckBox::indicator:checked { background: %2; border-color: %2; }")
+            .arg(label, LoginStyle::accentBlue().name(QColor::HexArgb)));
+    m_loginButton->setStyleSheet(LoginStyle::buttonCss());
+}
+
+void PhoneLogin::toProtocol(const QString& kind)
+{
+    const ProtocolUrls& urls = m_protocolRow->urls();
+    openProtocolUrl(kind == QLatin1String("p") ? urls.privacy : urls.user);
+}
+
+void PhoneLogin::onAutoLoginToggled(bool checked)
+{
+    m_autoLogin = checked;
+    GlobalNotify::instance().setAutoLogin(checked);
+}
+
+void PhoneLogin::setUserInfo()
+{
+    // Without the choice no automatic login may follow, whatever happens next.
+    if (!m_autoLogin)
+        PreferenceStore::instance().remove(QStringLiteral("uid"));
+}
+
+QCoro::Task<void> PhoneLogin::handleLogin()
+{
+    setUserInfo();
+    const QString phone = m_fields->phone();
+    if (phone.isEmpty() || !validatePhoneNumber(phone)) {
+        GlobalToast::showErrorToast(QStringLiteral("请输入正确的手机号"));
+        co_return;
+    }
+    QPointer<PhoneLogin> self(this);
+    try {
+        const QJsonObject answer = co_await api::checkcaptcha(phone, m_fields->code(), phoneLoginMode);
+        if (!self)
+            co_return;
+        const QJsonValue ret = answer.value(QStringLiteral("ret"));
+        if (!ret.isObject()) {
+            // The request layer already showed and logged this failure.
+            Log::error(loginErrPrefix + QStringLiteral("answer has no ret (already reported)"));
+            co_return;
+        }
+        const QJsonObject retMap = ret.toObject();
+        if (hasKey(retMap, QStringLiteral("code")) && readInt(retMap, QStringLiteral("code"), -1) == 0) {
+            completeLogin(phone, answer.value(QStringLiteral("body")).toObject());
+            co_return;
+        }
+        const QJsonValue msg = retMap.value(QStringLiteral("msg"));
+        if (!msg.isString()) {
+            Log::error(loginErrPrefix + QStringLiteral("ret has no msg text"));
+            co_return;
+        }
+        GlobalToast::showErrorToast(msg.toString());
+    } catch (const std::exception& e) {
+        Log::error(loginErrPrefix + QString::fromUtf8(e.what()));
+    }
+}
+
+void PhoneLogin::completeLogin(const QString& phone, const QJsonObject& body)
+{
+    storeNewUserGift(body, QStringLiteral("new user activity : "));
+    Log::info(QStringLiteral("mobile login ") + phone,
+              {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("LOGIN_2"))});
+    if (m_tryLogin)
+        m_tryLogin(body);
+}
