@@ -29,6 +29,8 @@ private Q_SLOTS:
     void crashReportsNeedTheKey_data();
     void crashReportsNeedTheKey();
     void updateOfferAndRangedDownload();
+    void servedPagesAndPictures_data();
+    void servedPagesAndPictures();
 
 private:
     QUrl pushUrl(const QString &query) const;
@@ -251,6 +253,29 @@ void TstSimChannels::updateOfferAndRangedDownload()
     QCOMPARE(slow.body, whole.body.left(200000));
     QVERIFY2(t.elapsed() >= 350, qPrintable(QString::number(t.elapsed())));
     m_sim.admin("update", {{"rate", 0}, {"enabled", false}});
+}
+
+void TstSimChannels::servedPagesAndPictures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("contains");
+    QTest::newRow("operator page") << "/sim/" << QByteArray("text/html") << QByteArray("/sim/state");
+    QTest::newRow("scene icon") << "/static/icons/game-dark.png" << QByteArray("image/png") << QByteArray("\x89PNG");
+    QTest::newRow("banner") << "/static/banners/spring.png" << QByteArray("image/png") << QByteArray("\x89PNG");
+    QTest::newRow("user protocol") << "/sim/protocol/user" << QByteArray("text/html") << QByteArray("<h1>");
+    QTest::newRow("QR code address") << "/sim/qr/abc" << QByteArray("text/html") << QByteArray("/sim/scan");
+}
+
+void TstSimChannels::servedPagesAndPictures()
+{
+    QFETCH(QString, path);
+    const auto http = m_sim.get(m_sim.apiUrl(path));
+    QCOMPARE(http.status, 200);
+    QFETCH(QByteArray, type);
+    QVERIFY(http.headers.value("content-type").startsWith(type));
+    QFETCH(QByteArray, contains);
+    QVERIFY(http.body.contains(contains));
 }
 
 QTEST_GUILESS_MAIN(TstSimChannels)
