@@ -25,6 +25,8 @@ private Q_SLOTS:
     void cipherRoundTripAndTamper();
     void fullZoneQueueMoves();
     void faultMatchingAndCount();
+    void scenarioConsistency_data();
+    void scenarioConsistency();
 };
 
 void TstSimRules::options_data()
@@ -182,6 +184,35 @@ void TstSimRules::faultMatchingAndCount()
     QVERIFY(t.take("/report"));
     t.clear();
     QVERIFY(!t.take("/report"));
+}
+
+void TstSimRules::scenarioConsistency_data()
+{
+    QTest::addColumn<QJsonArray>("zones");
+    QTest::addColumn<QJsonArray>("users");
+    QTest::addColumn<bool>("ok");
+    const QJsonObject zone{{"zone_id", 1}, {"scene_type", 1}, {"pay_rule_unit", 1}};
+    QJsonObject otherScene = zone;
+    otherScene.insert("scene_type", 9);
+    QJsonObject noUnit = zone;
+    noUnit.insert("pay_rule_unit", 0);
+    QTest::newRow("consistent") << QJsonArray{zone} << QJsonArray{QJsonObject{{"uid", 5}}} << true;
+    QTest::newRow("duplicate zone") << QJsonArray{zone, zone} << QJsonArray{} << false;
+    QTest::newRow("unknown scene") << QJsonArray{otherScene} << QJsonArray{} << false;
+    QTest::newRow("no billing unit") << QJsonArray{noUnit} << QJsonArray{} << false;
+    QTest::newRow("duplicate user") << QJsonArray{zone} << QJsonArray{QJsonObject{{"uid", 5}}, QJsonObject{{"uid", 5}}} << false;
+}
+
+void TstSimRules::scenarioConsistency()
+{
+    QFETCH(QJsonArray, zones);
+    QFETCH(QJsonArray, users);
+    Scenario s;
+    QString error;
+    const bool ok = Scenario::fromJson({{"scenes", QJsonArray{QJsonObject{{"scene_type", 1}}}}, {"zones", zones}, {"users", users}},
+                                       &s, &error);
+    QTEST(ok, "ok");
+    QCOMPARE(error.isEmpty(), ok);
 }
 
 QTEST_GUILESS_MAIN(TstSimRules)
