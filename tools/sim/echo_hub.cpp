@@ -65,13 +65,13 @@ EchoHub::Behaviour EchoHub::behaviour(qint64 zoneId, int op) const
     return b;
 }
 
-QString EchoHub::configure(const QJsonObject &spec)
+QString EchoHub::configure(const QJsonObject &args)
 {
-    const qint64 zoneId = spec.value(QStringLiteral("zone_id")).toInteger();
-    const int op = spec.value(QStringLiteral("operator")).toInt();
+    const qint64 zoneId = args.value(QStringLiteral("zone_id")).toInteger();
+    const int op = args.value(QStringLiteral("operator")).toInt();
     if (m_ctx.scenario.zone(zoneId).isEmpty() || op < 1 || op > 3)
         return QStringLiteral("zone_id must name a zone and operator must be 1, 2 or 3");
-    const Behaviour b = behaviourFrom(spec, behaviour(zoneId, op));
+    const Behaviour b = behaviourFrom(args, behaviour(zoneId, op));
     if (!validMode(b.mode) || b.rttMs < 0 || b.rttMs > 60000)
         return QStringLiteral("mode must be echo, first, silent or refuse; rtt_ms 0 to 60000");
     m_overrides.insert(keyOf(zoneId, op), b);

@@ -28,7 +28,7 @@ public:
     QString urlFor(qint64 zoneId, int op) const;
     Behaviour behaviour(qint64 zoneId, int op) const;
     // Operator override; returns an error text on bad input.
-    QString configure(const QJsonObject &spec);
+    QString configure(const QJsonObject &args);
     void resetOverrides() { m_overrides.clear(); }
     QJsonArray endpoints() const;
 

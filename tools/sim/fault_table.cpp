@@ -39,27 +39,27 @@ QJsonObject FaultTable::Fault::toJson() const
     return o;
 }
 
-QString FaultTable::add(const QJsonObject &spec)
+QString FaultTable::add(const QJsonObject &args)
 {
     Fault f;
-    f.path = spec.value(QStringLiteral("path")).toString();
+    f.path = args.value(QStringLiteral("path")).toString();
     if (f.path.isEmpty())
         return QStringLiteral("path is required (a path, an endpoint name or *)");
-    const auto kind = kindFrom(spec.value(QStringLiteral("kind")).toString());
+    const auto kind = kindFrom(args.value(QStringLiteral("kind")).toString());
     if (!kind)
         return QStringLiteral("kind must be status, not_json, code, delay or close");
     f.kind = *kind;
-    f.status = spec.value(QStringLiteral("status")).toInt(500);
+    f.status = args.value(QStringLiteral("status")).toInt(500);
     if (f.status < 100 || f.status > 599)
         return QStringLiteral("status must be an HTTP status");
-    f.code = spec.value(QStringLiteral("code")).toInt(0);
+    f.code = args.value(QStringLiteral("code")).toInt(0);
     if (f.kind == Kind::Code && f.code == 0)
         return QStringLiteral("code must be a non-zero ret.code");
-    f.msg = spec.value(QStringLiteral("msg")).toString(QStringLiteral("服务繁忙，请稍后再试"));
-    f.delayMs = spec.value(QStringLiteral("delay_ms")).toInt(12000);
+    f.msg = args.value(QStringLiteral("msg")).toString(QStringLiteral("服务繁忙，请稍后再试"));
+    f.delayMs = args.value(QStringLiteral("delay_ms")).toInt(12000);
     if (f.delayMs < 0 || f.delayMs > 600000)
         return QStringLiteral("delay_ms must be 0 to 600000");
-    f.remaining = spec.value(QStringLiteral("count")).toInt(-1);
+    f.remaining = args.value(QStringLiteral("count")).toInt(-1);
     if (f.remaining == 0)
         return QStringLiteral("count must be positive (or absent for no limit)");
     clear(f.path);

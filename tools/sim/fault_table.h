@@ -26,7 +26,7 @@ public:
     };
 
     // Adds a fault from its JSON form; returns an error text on bad input.
-    QString add(const QJsonObject &spec);
+    QString add(const QJsonObject &args);
     void clear(const QString &path = QString());
     // The fault for this request (used up by one hit), if any.
     std::optional<Fault> take(const QString &path);

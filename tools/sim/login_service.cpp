@@ -133,12 +133,12 @@ void LoginService::scheduleAutoScan(const QString &code)
     if (m_ctx.options.autoScanSeconds < 0)
         return;
     QTimer::singleShot(m_ctx.options.autoScanSeconds * 1000, this, [this, code]() {
-        QJsonObject spec{{QStringLiteral("code"), code}};
+        QJsonObject args{{QStringLiteral("code"), code}};
         if (m_ctx.options.autoScanUid > 0)
-            spec.insert(QStringLiteral("uid"), m_ctx.options.autoScanUid);
+            args.insert(QStringLiteral("uid"), m_ctx.options.autoScanUid);
         const auto it = m_qr.constFind(code);
         if (it != m_qr.cend() && !it->scanned)
-            scan(spec);
+            scan(args);
     });
 }
 
@@ -162,10 +162,10 @@ ApiResult LoginService::checkwxqrcodeinfo(const ApiCall &call)
     return ApiResult::ok({{QStringLiteral("uid"), 0}});
 }
 
-ApiResult LoginService::scan(const QJsonObject &spec)
+ApiResult LoginService::scan(const QJsonObject &args)
 {
-    QString code = spec.value(QStringLiteral("code")).toString();
-    const QString uuid = spec.value(QStringLiteral("uuid")).toString();
+    QString code = args.value(QStringLiteral("code")).toString();
+    const QString uuid = args.value(QStringLiteral("uuid")).toString();
     if (code.isEmpty() && !uuid.isEmpty()) {
         for (const auto &qr : std::as_const(m_qr))
             if (qr.uuid == uuid && !qr.bind)
@@ -178,13 +178,13 @@ ApiResult LoginService::scan(const QJsonObject &spec)
         return ApiResult::fail(RetCode::QrCode, QStringLiteral("二维码已使用"));
     if (SimContext::nowEpochMs() > it->expiresMs)
         return ApiResult::fail(RetCode::QrCode, QStringLiteral("二维码已过期"));
-    return it->bind ? scanBind(*it) : scanLogin(*it, spec);
+    return it->bind ? scanBind(*it) : scanLogin(*it, args);
 }
 
-ApiResult LoginService::scanLogin(QrCode &qr, const QJsonObject &spec)
+ApiResult LoginService::scanLogin(QrCode &qr, const QJsonObject &args)
 {
-    const qint64 uid = spec.value(QStringLiteral("uid")).toInteger();
-    const QString phone = spec.value(QStringLiteral("phone")).toString();
+    const qint64 uid = args.value(QStringLiteral("uid")).toInteger();
+    const QString phone = args.value(QStringLiteral("phone")).toString();
     UserRecord *user = uid > 0 ? m_ctx.state.user(uid) : nullptr;
     if (uid > 0 && !user)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("用户不存在"));
@@ -195,7 +195,7 @@ ApiResult LoginService::scanLogin(QrCode &qr, const QJsonObject &spec)
     }
     if (!user) {
         user = &m_ctx.state.createUser(phone, SimContext::nowEpochMs());
-        const QString name = spec.value(QStringLiteral("name")).toString();
+        const QString name = args.value(QStringLiteral("name")).toString();
         if (!name.isEmpty())
             user->name = name;
     }

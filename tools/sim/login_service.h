@@ -26,8 +26,8 @@ public:
     ApiResult logout(const ApiCall &call);
     ApiResult kickuser(const ApiCall &call);
 
-    // Operator side. spec: {"code"|"uuid", "uid"?, "phone"?, "name"?}.
-    ApiResult scan(const QJsonObject &spec);
+    // Operator side. args: {"code"|"uuid", "uid"?, "phone"?, "name"?}.
+    ApiResult scan(const QJsonObject &args);
     QJsonArray pendingQrCodes() const;
     QJsonArray smsCodes() const;
     void reset();
@@ -54,7 +54,7 @@ private:
     QJsonObject loginAnswer(const UserRecord &user, const QString &token) const;
     QJsonArray grantGift(UserRecord &user);
     QString newSmsCode() const;
-    ApiResult scanLogin(QrCode &qr, const QJsonObject &spec);
+    ApiResult scanLogin(QrCode &qr, const QJsonObject &args);
     ApiResult scanBind(QrCode &qr);
     void scheduleAutoScan(const QString &code);
     void sendKick(qint64 uid, const QString &keepMachineId);

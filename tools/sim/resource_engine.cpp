@@ -346,12 +346,12 @@ qint64 ResourceEngine::useTimeSeconds(const UserRecord &u) const
     return u.resState == kInUse ? (m_ctx.clock.nowMs() - u.useStartSimMs) / 1000 : 0;
 }
 
-ApiResult ResourceEngine::operate(const QJsonObject &spec)
+ApiResult ResourceEngine::operate(const QJsonObject &args)
 {
-    UserRecord *u = m_ctx.state.user(spec.value(QStringLiteral("uid")).toInteger());
-    const QString action = spec.value(QStringLiteral("action")).toString();
+    UserRecord *u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
+    const QString action = args.value(QStringLiteral("action")).toString();
     if (action == QLatin1String("fail_apply")) {
-        const qint64 zoneId = spec.value(QStringLiteral("zone_id")).toInteger();
+        const qint64 zoneId = args.value(QStringLiteral("zone_id")).toInteger();
         if (!m_zones.exists(zoneId))
             return ApiResult::fail(RetCode::Zone, QStringLiteral("zone_id must name a zone"));
         m_failNextApply.insert(zoneId);

@@ -38,7 +38,7 @@ public:
     qint64 useTimeSeconds(const UserRecord &u) const;
     // Operator actions: "error", "release", "ready" for a user;
     // "fail_apply" for a zone (its next preparation ends in error).
-    ApiResult operate(const QJsonObject &spec);
+    ApiResult operate(const QJsonObject &args);
     QJsonObject zonesState() const;
     void tick();
 

@@ -73,10 +73,10 @@ void StoreService::credit(UserRecord &u, const QJsonObject &grant, const QString
         u.addCard(cardName, minutes, grant.value(QStringLiteral("valid_hours")).toInteger(720), SimContext::nowEpochMs());
 }
 
-ApiResult StoreService::pay(const QJsonObject &spec)
+ApiResult StoreService::pay(const QJsonObject &args)
 {
-    const QString orderId = spec.value(QStringLiteral("order_id")).toString();
-    const qint64 uid = spec.value(QStringLiteral("uid")).toInteger();
+    const QString orderId = args.value(QStringLiteral("order_id")).toString();
+    const qint64 uid = args.value(QStringLiteral("uid")).toInteger();
     const qint64 now = SimContext::nowEpochMs();
     for (auto &u : m_ctx.state.users()) {
         if (uid > 0 && u.uid != uid)

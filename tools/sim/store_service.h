@@ -21,8 +21,8 @@ public:
     ApiResult account(const ApiCall &call);
     ApiResult cdkey(const ApiCall &call);
 
-    // spec: {"order_id"} or {"uid"} (that user's newest waiting order).
-    ApiResult pay(const QJsonObject &spec);
+    // args: {"order_id"} or {"uid"} (that user's newest waiting order).
+    ApiResult pay(const QJsonObject &args);
     QJsonArray pendingPayments() const;
 
 private:

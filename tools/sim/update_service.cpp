@@ -58,16 +58,16 @@ QJsonObject UpdateService::describe()
                        {QStringLiteral("sha256"), QString::fromLatin1(QCryptographicHash::hash(archive(), QCryptographicHash::Sha256).toHex())}};
 }
 
-QString UpdateService::configure(const QJsonObject &spec)
+QString UpdateService::configure(const QJsonObject &args)
 {
-    if (spec.contains(QStringLiteral("version")) && spec.value(QStringLiteral("version")).toString().isEmpty())
+    if (args.contains(QStringLiteral("version")) && args.value(QStringLiteral("version")).toString().isEmpty())
         return QStringLiteral("version must be a non-empty text");
-    if (spec.contains(QStringLiteral("rate")) && spec.value(QStringLiteral("rate")).toInteger(-1) < 0)
+    if (args.contains(QStringLiteral("rate")) && args.value(QStringLiteral("rate")).toInteger(-1) < 0)
         return QStringLiteral("rate must be bytes per second (0 = unlimited)");
-    m_enabled = spec.value(QStringLiteral("enabled")).toBool(m_enabled);
-    m_version = spec.value(QStringLiteral("version")).toString(m_version);
-    m_force = spec.value(QStringLiteral("force_upgrade")).toBool(m_force);
-    m_rate = spec.value(QStringLiteral("rate")).toInteger(m_rate);
+    m_enabled = args.value(QStringLiteral("enabled")).toBool(m_enabled);
+    m_version = args.value(QStringLiteral("version")).toString(m_version);
+    m_force = args.value(QStringLiteral("force_upgrade")).toBool(m_force);
+    m_rate = args.value(QStringLiteral("rate")).toInteger(m_rate);
     return {};
 }
 

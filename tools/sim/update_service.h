@@ -22,8 +22,8 @@ public:
     void reset();
     void upgradeInfo(const HttpRequest &request, const HttpReply &reply);
     void download(const HttpRequest &request, const HttpReply &reply);
-    // spec: {"enabled", "version", "force_upgrade", "rate"}; returns an error text.
-    QString configure(const QJsonObject &spec);
+    // args: {"enabled", "version", "force_upgrade", "rate"}; returns an error text.
+    QString configure(const QJsonObject &args);
     QJsonObject describe();
 
 private:
