@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ui/login/login_callbacks.h"
+#include "ui/login/qrcode_login.h"
 
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 class LoginRight;
-class QrcodeLogin;
 
 // The login window's page, filling its parent: the picture column (0.398 of
 // the width) with logo, name and slogan, and the login pane on the right.

@@ -52,6 +52,11 @@ LoginRight::LoginRight(const LoginCallbacks& callbacks, QWidget* parent)
     refresh();
 }
 
+QrcodeLogin* LoginRight::qrcodeLogin() const
+{
+    return m_qrcodeLogin;
+}
+
 QWidget* LoginRight::buildTabRow()
 {
     auto* row = new QWidget(this);

@@ -21,7 +21,7 @@ public:
     LoginRight(const LoginCallbacks& callbacks, QWidget* parent = nullptr);
 
     int currentIndex() const { return m_currentIndex; }
-    QrcodeLogin* qrcodeLogin() const { return m_qrcodeLogin; }
+    QrcodeLogin* qrcodeLogin() const;
     PhoneLogin* phoneLogin() const { return m_phoneLogin; }
     TapLabel* qrTabLabel() const { return m_qrTab; }
     TapLabel* smsTabLabel() const { return m_smsTab; }

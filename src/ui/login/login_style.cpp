@@ -29,8 +29,7 @@ QString fieldCss(const ThemeLogin& login)
               .arg(login.loginRightInputBorder->width)
               .arg(login.loginRightInputBorder->color.name(QColor::HexArgb))
         : QStringLiteral("none");
-    return QStringLiteral("background: %1; border: %2; border-radius: 4px; color: %3; font-size: 14px;"
-                          " padding: 0 12px;")
+    return QStringLiteral("background: %1; border: %2; border-radius: 4px; color: %3; font-size: 14px;")
         .arg(cssColor(login.loginRightInputBg, Qt::transparent), border,
              cssColor(login.fontNormal, Qt::white));
 }

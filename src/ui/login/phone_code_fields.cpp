@@ -64,8 +64,8 @@ QFrame* PhoneCodeFields::buildCodeRow()
     row->setObjectName(QStringLiteral("codeRow"));
     row->setFixedSize(LoginStyle::fieldWidth, LoginStyle::fieldHeight);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 12, 0);
-    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 8, 0);
+    layout->setSpacing(8);
     m_code = buildField(QStringLiteral("验证码"), codeMaxLength, QStringLiteral("codeField"));
     m_code->setParent(row);
     m_divider = new QFrame(row);
@@ -95,7 +95,7 @@ void PhoneCodeFields::refresh()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
     const QString field = LoginStyle::fieldCss(login);
-    m_phone->setStyleSheet(QStringLiteral("QLineEdit#phoneField { %1 }").arg(field));
+    m_phone->setStyleSheet(QStringLiteral("QLineEdit#phoneField { %1 padding: 0 12px; }").arg(field));
     m_codeRow->setStyleSheet(QStringLiteral("QFrame#codeRow { %1 }").arg(field));
     m_code->setStyleSheet(QStringLiteral("QLineEdit#codeField { background: transparent; border: none; color: %1;"
                                          " font-size: 14px; padding: 0 12px; }")
