@@ -7,7 +7,7 @@
 #include "net/update/file_downloader.h"
 #include "platform/os_file_names.h"
 
-#include <QCoroProcess>
+#include <QCoroSignal>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -150,9 +152,13 @@ QCoro::Task<bool> SelfUpdate::openUpdater()
     process->setWorkingDirectory(QDir::currentPath());
     logProcessOutput(process);
     QPointer<SelfUpdate> self(this);
-    const QStringList noArguments;
-    const bool started = co_await qCoro(process).start(updaterProgramPath(), noArguments);
-    if (!started) {
+    auto started = std::make_shared<bool>(false);
+    connect(process, &QProcess::started, process, [started] { *started = true; });
+    process->start(updaterProgramPath(), QStringList());
+    // Starting ends in Running, or in NotRunning when the program cannot run.
+    while (process->state() == QProcess::Starting)
+        co_await qCoro(process, &QProcess::stateChanged);
+    if (!*started) {
         Log::error(QStringLiteral("UPDATER --- 拉起updater出错！，") + process->errorString()
                    + QStringLiteral("-------------------"));
         process->deleteLater();
