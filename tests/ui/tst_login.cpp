@@ -254,6 +254,18 @@ class LoginTest : public QObject {
         return texts;
     }
 
+    // The shared state as the window starts with it; other test classes share it too.
+    static void resetSharedState()
+    {
+        GlobalNotify& notify = GlobalNotify::instance();
+        notify.setThemeMode(THEME_MODE::DARK);
+        notify.setLoginState(LOGIN_STATE::NOT_LOGIN);
+        notify.setLoginType(LOGIN_TYPE::QRCODE);
+        notify.setWxQrcode(QString());
+        notify.setQrcodeValid(true);
+        notify.setAutoLogin(false);
+    }
+
     static QColor pixelAt(QWidget* widget, QPoint point) { return widget->grab().toImage().pixelColor(point); }
 
 private Q_SLOTS:
@@ -269,14 +281,7 @@ private Q_SLOTS:
         RequestLayer::shared().setFeedback(&m_feedback);
         writeConfig(QStringLiteral("https://example.com/user.html"), QStringLiteral("https://example.com/privacy.html"));
 
-        GlobalNotify& notify = GlobalNotify::instance();
-        notify.setThemeMode(THEME_MODE::DARK);
-        notify.setLoginState(LOGIN_STATE::NOT_LOGIN);
-        notify.setLoginType(LOGIN_TYPE::QRCODE);
-        notify.setWxQrcode(QString());
-        notify.setQrcodeValid(true);
-        notify.setAutoLogin(false);
-
+        resetSharedState();
         m_window = std::make_unique<QWidget>();
         m_window->resize(1200, 700);
         GlobalToast::setHost(m_window.get());
@@ -299,10 +304,11 @@ private Q_SLOTS:
         m_logouts.clear();
         m_logins.clear();
         m_qrRefreshes = 0;
+        resetSharedState();
     }
 
-    // The page fills its parent: picture column 0.398 of the width, brand
-    // block 40 from the left and bottom, login pane on the rest.
+    // The page fills its parent, also after a resize: picture column 0.398 of
+    // the width, brand block 40 from the left and bottom, login pane on the rest.
     void pageLayout()
     {
         QCOMPARE(m_login->geometry(), QRect(0, 0, 1200, 700));
@@ -322,11 +328,7 @@ private Q_SLOTS:
         QWidget* column = right()->findChild<QWidget*>(QStringLiteral("loginColumn"));
         QCOMPARE(column->width(), 344);
         QCOMPARE(column->x(), (722 - 344) / 2);
-    }
 
-    // A new parent size carries over, since the page always fills its parent.
-    void pageFollowsItsParent()
-    {
         m_window->resize(1000, 600);
         QCOMPARE(m_login->geometry(), QRect(0, 0, 1000, 600));
         QCOMPARE(right()->x(), 398);
