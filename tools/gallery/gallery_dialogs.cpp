@@ -1,13 +1,16 @@
-// Dialogs and overlays of the shell: confirmation, kick prompt and notice.
+// Dialogs and overlays of the shell: confirmation, kick prompt and notice,
+// update dialog.
 
 #include "gallery_backdrop.h"
 #include "gallery_registry.h"
 
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/login_kick.h"
+#include "ui/shell/update_dialog.h"
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QCoroTask>
+#include <QPushButton>
 
 namespace {
 
@@ -50,4 +53,36 @@ GALLERY_SCENE(loginKick, [](QWidget* window) -> void {
 GALLERY_SCENE(kickNotice, [](QWidget* window) -> void {
     galleryBackdrop(window);
     showLayer(new Notice(window, [] {}));
+});
+
+namespace {
+
+UpdateDialog* updateDialogOver(QWidget* window)
+{
+    galleryBackdrop(window);
+    auto* dialog = new UpdateDialog(window, [](bool) {});
+    showLayer(dialog);
+    return dialog;
+}
+
+void pressUpdate(UpdateDialog* dialog)
+{
+    if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("update")))
+        button->click();
+}
+
+} // namespace
+
+GALLERY_SCENE(updateDialog_offered, [](QWidget* window) -> void { updateDialogOver(window); });
+
+GALLERY_SCENE(updateDialog_downloading40, [](QWidget* window) -> void {
+    UpdateDialog* dialog = updateDialogOver(window);
+    pressUpdate(dialog);
+    dialog->setProgress(0.4);
+});
+
+GALLERY_SCENE(updateDialog_done, [](QWidget* window) -> void {
+    UpdateDialog* dialog = updateDialogOver(window);
+    pressUpdate(dialog);
+    dialog->setProgress(1.0);
 });
