@@ -1,0 +1,152 @@
+#include "ui/widgets/bing_wechat_dialog.h"
+
+#include "core/state/global_notify.h"
+#include "net/api/api_login.h"
+#include "ui/widgets/close_cross.h"
+#include "ui/widgets/dialog_card.h"
+#include "ui/widgets/dialog_style.h"
+#include "ui/widgets/global_toast.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr int crossSize = 16;
+constexpr int margin = 20;
+constexpr int pictureSize = 52;
+
+QPixmap qrPixmap(const QString& base64)
+{
+    QImage image;
+    if (!image.loadFromData(QByteArray::fromBase64(base64.toLatin1())))
+        return {};
+    return QPixmap::fromImage(
+        image.scaled(BingWechatDialog::qrSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+} // namespace
+
+BingWechatDialog::BingWechatDialog(QWidget* window, QString qrBase64, bool polling)
+    : DialogFrame(window, cardSize, cornerRadius)
+    , m_fetch(&api::getUserInfo)
+{
+    setObjectName(QStringLiteral("bingWechatDialog"));
+    build(qrBase64);
+    if (polling) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(pollIntervalMs);
+        connect(m_timer, &QTimer::timeout, this, &BingWechatDialog::onPollTick);
+        m_timer->start();
+    }
+    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &BingWechatDialog::refresh);
+    refresh();
+}
+
+void BingWechatDialog::build(const QString& qrBase64)
+{
+    m_close = new CloseCross(card(), crossSize);
+    m_close->setObjectName(QStringLiteral("close"));
+    connect(m_close, &CloseCross::clicked, this, [this] {
+        if (m_timer)
+            m_timer->stop();
+        close(0);
+    });
+
+    m_picture = new QLabel(card());
+    m_picture->setFixedSize(pictureSize, pictureSize);
+    m_picture->setPixmap(QPixmap(QStringLiteral(":/images/wechat.png"))
+                             .scaled(pictureSize, pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_title = new QLabel(QStringLiteral("使用微信扫码"), card());
+    m_title->setObjectName(QStringLiteral("title"));
+    m_hint = new QLabel(QStringLiteral("绑定后可使用微信扫码快速登录哦"), card());
+    m_hint->setObjectName(QStringLiteral("hint"));
+    m_qr = new QLabel(card());
+    m_qr->setObjectName(QStringLiteral("qr"));
+    m_qr->setFixedSize(qrSize);
+    m_qr->setPixmap(qrPixmap(qrBase64));
+
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    top->addWidget(m_close);
+    auto* column = new QVBoxLayout(card());
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->setSpacing(16);
+    column->addLayout(top);
+    column->addStretch(1);
+    column->addWidget(m_picture, 0, Qt::AlignHCenter);
+    column->addWidget(m_title, 0, Qt::AlignHCenter);
+    column->addWidget(m_hint, 0, Qt::AlignHCenter);
+    column->addWidget(m_qr, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+}
+
+void BingWechatDialog::setUserInfoFetch(UserInfoFetch fetch)
+{
+    m_fetch = std::move(fetch);
+}
+
+bool BingWechatDialog::isPolling() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+void BingWechatDialog::refresh()
+{
+    const Theme& theme = GlobalNotify::instance().theme();
+    const QColor text = DialogStyle::themed(theme.setting.fontNormal, Qt::white);
+    card()->setColor(DialogStyle::themed(theme.homeBg, QColor::fromRgba(0xFF131921)));
+    m_close->setColor(DialogStyle::themed(theme.setting.iconColor, Qt::white));
+    m_title->setStyleSheet(DialogStyle::textCss(16, text, 800));
+    m_hint->setStyleSheet(DialogStyle::textCss(14, text));
+}
+
+bool BingWechatDialog::hasWxOpenid(const QJsonObject& record)
+{
+    const QJsonValue openid = record.value(QStringLiteral("wx_openid"));
+    return !openid.isUndefined() && !openid.isNull() && openid != QJsonValue(QString());
+}
+
+void BingWechatDialog::onPollTick()
+{
+    // A slow answer is not stacked with further requests.
+    if (m_pollInFlight || !m_fetch)
+        return;
+    m_pollInFlight = true;
+    poll(QPointer<BingWechatDialog>(this), m_fetch);
+}
+
+QCoro::Task<void> BingWechatDialog::poll(QPointer<BingWechatDialog> dialog, UserInfoFetch fetch)
+{
+    std::optional<QJsonObject> record;
+    try {
+        record = co_await fetch();
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("BingWechatDialog poll err: ") + QString::fromUtf8(error.what());
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("BingWechatDialog poll err");
+    }
+    if (!dialog)
+        co_return;
+    dialog->m_pollInFlight = false;
+    if (record && hasWxOpenid(*record))
+        dialog->onBound();
+}
+
+void BingWechatDialog::onBound()
+{
+    if (m_timer)
+        m_timer->stop();
+    if (isClosing())
+        return;
+    close(1);
+    GlobalToast::showSuccessToast(QStringLiteral("绑定微信成功"));
+}
