@@ -248,17 +248,26 @@ private Q_SLOTS:
     // A hundred probes at once must not hold up the event loop.
     void hundredProbesKeepTheLoopResponsive()
     {
-        // The echo endpoint is remote for the client: its work runs on a thread of its own.
+        // The echo endpoint is remote for the client: it is made and runs on a thread of its own.
         QThread echoThread;
-        auto* echo = new EchoServer({10, 12, 15, 20});
-        const QString url = echo->url();
-        echo->moveToThread(&echoThread);
-        connect(&echoThread, &QThread::finished, echo, &QObject::deleteLater);
+        QObject echoHome;
+        echoHome.moveToThread(&echoThread);
         echoThread.start();
         const auto stopEcho = qScopeGuard([&] {
+            QMetaObject::invokeMethod(
+                &echoHome, [&] { qDeleteAll(echoHome.children()); }, Qt::BlockingQueuedConnection);
             echoThread.quit();
             echoThread.wait();
         });
+        QString url;
+        QMetaObject::invokeMethod(
+            &echoHome,
+            [&] {
+                auto* echo = new EchoServer({10, 12, 15, 20});
+                echo->setParent(&echoHome);
+                url = echo->url();
+            },
+            Qt::BlockingQueuedConnection);
         Answers answers;
         // The loop's own work between two ticks is measured in this thread's
         // CPU time: on a shared, loaded machine the wall clock also counts the
