@@ -1,0 +1,392 @@
+#include "test_registry.h"
+
+#include "core/helpers/throttle.h"
+#include "core/state/global_notify.h"
+#include "ui/shell/kick_dialog.h"
+#include "ui/shell/kick_notice.h"
+#include "ui/shell/login_kick.h"
+#include "ui/shell/update_dialog.h"
+#include "ui/shell/wechat_bind_util.h"
+#include "ui/widgets/bing_wechat_dialog.h"
+#include "ui/widgets/blur_veil.h"
+#include "ui/widgets/close_cross.h"
+#include "ui/widgets/dialog_card.h"
+#include "ui/widgets/global_toast.h"
+#include "ui/widgets/pop_window_dialog.h"
+#include "ui/widgets/round_progress_bar.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<QWidget> makeWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    window->setFixedSize(1200, 700);
+    window->show();
+    return window;
+}
+
+QPushButton* button(QWidget* parent, const char* name)
+{
+    return parent->findChild<QPushButton*>(QLatin1String(name));
+}
+
+void waitForThrottle()
+{
+    // The throttle lock is one for the whole process; earlier tests may hold it.
+    QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 3000);
+}
+
+// A confirm action that counts its runs and finishes when `release` fires.
+struct GatedAction {
+    QTimer release;
+    int started = 0;
+    int completed = 0;
+
+    PopWindowDialog::ConfirmAction action()
+    {
+        return [this]() -> QCoro::Task<void> {
+            ++started;
+            co_await qCoro(&release, &QTimer::timeout);
+            ++completed;
+        };
+    }
+};
+
+} // namespace
+
+class PopWindowDialogTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { waitForThrottle(); }
+
+    void centredCardNotDismissedByAClickOutside()
+    {
+        auto window = makeWindow();
+        QPointer<PopWindowDialog> dialog = PopWindowDialog::open(window.get(), QStringLiteral("提醒"),
+                                                                 QStringLiteral("确定退出登录吗?"), nullptr,
+                                                                 QStringLiteral("DARK"));
+        QCOMPARE(dialog->geometry(), window->rect());
+        QCOMPARE(dialog->card()->geometry(), QRect(400, 270, 400, 160));
+        QCOMPARE(button(dialog, "cancel")->size(), QSize(170, 36));
+        QCOMPARE(button(dialog, "confirm")->size(), QSize(170, 36));
+        QVERIFY(button(dialog, "cancel")->mapTo(dialog->card(), QPoint()).x()
+                < button(dialog, "confirm")->mapTo(dialog->card(), QPoint()).x());
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("提醒"));
+        QTest::mouseClick(dialog->veil(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::qWait(20);
+        QVERIFY(dialog && dialog->isVisible());
+    }
+
+    void doubleClickOnConfirmRunsTheActionOnce()
+    {
+        auto window = makeWindow();
+        GatedAction gate;
+        gate.release.setSingleShot(true);
+        PopWindowDialog* dialog = PopWindowDialog::open(window.get(), QStringLiteral("确定关闭应用吗?"),
+                                                        QStringLiteral("关闭应用后将取消区服排队"), gate.action(),
+                                                        QStringLiteral("DARK"));
+        QSignalSpy finished(dialog, &PopWindowDialog::finished);
+        QTest::mouseDClick(button(dialog, "confirm"), Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
+        QCOMPARE(gate.started, 1);
+        QVERIFY(finished.isEmpty()); // closes only after the action completed
+        gate.release.start(10);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(gate.completed, 1);
+    }
+
+    void cancelDuringARunningActionClosesAndTheActionCompletes()
+    {
+        auto window = makeWindow();
+        GatedAction gate;
+        gate.release.setSingleShot(true);
+        QPointer<PopWindowDialog> dialog = PopWindowDialog::open(
+            window.get(), QStringLiteral("确定退出登录吗?"), QStringLiteral("退出登录后将断开服务连接并停止计费"),
+            gate.action(), QStringLiteral("LIGHT"));
+        QSignalSpy finished(dialog.data(), &PopWindowDialog::finished);
+        QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
+        QCOMPARE(gate.started, 1);
+        QTest::mouseClick(button(dialog, "cancel"), Qt::LeftButton);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QTRY_VERIFY(!dialog);
+        gate.release.start(10);
+        QTRY_COMPARE(gate.completed, 1);
+    }
+
+    // The gate is shared: right after another throttled action, "确定" does nothing.
+    void confirmWhileTheThrottleIsHeldIsIgnored()
+    {
+        auto window = makeWindow();
+        int runs = 0;
+        auto action = [&runs]() -> QCoro::Task<void> {
+            ++runs;
+            co_return;
+        };
+        PopWindowDialog* dialog = PopWindowDialog::open(window.get(), QStringLiteral("提醒"),
+                                                        QStringLiteral("确认退出Halvane应用吗?"), action,
+                                                        QStringLiteral("DARK"));
+        throttle([] {}, 2000);
+        QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
+        QCOMPARE(runs, 0);
+        QVERIFY(dialog->isVisible());
+    }
+
+    void aFailingActionLeavesTheDialogOpen()
+    {
+        auto window = makeWindow();
+        auto failing = []() -> QCoro::Task<void> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            throw std::runtime_error("end failed");
+        };
+        QPointer<PopWindowDialog> dialog = PopWindowDialog::open(
+            window.get(), QStringLiteral("提醒"), QStringLiteral("确定退出登录吗?"), failing, QStringLiteral("DARK"));
+        QSignalSpy finished(dialog.data(), &PopWindowDialog::finished);
+        QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(dialog && finished.isEmpty());
+        QTest::mouseClick(button(dialog, "cancel"), Qt::LeftButton);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QString>("dialogMode");
+        QTest::addColumn<QString>("themeMode");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("cancelBg");
+        QTest::newRow("light look under the dark theme") << "LIGHT" << "DARK" << "#fff5f6f7" << "#ffe5e5e5";
+        QTest::newRow("light look under the light theme") << "LIGHT" << "LIGHT" << "#fff5f6f7" << "#ffe5e5e5";
+        QTest::newRow("theme look, dark") << "DARK" << "DARK" << "#ff262a32" << "#19ffffff";
+        QTest::newRow("theme look, light") << "DARK" << "LIGHT" << "#ffffffff" << "#ffe5e5e5";
+        QTest::newRow("unknown mode follows the theme") << "" << "DARK" << "#ff262a32" << "#19ffffff";
+    }
+    void colours()
+    {
+        QFETCH(QString, dialogMode);
+        QFETCH(QString, themeMode);
+        QFETCH(QString, card);
+        QFETCH(QString, cancelBg);
+        GlobalNotify::instance().setThemeMode(themeMode);
+        auto window = makeWindow();
+        PopWindowDialog* dialog = PopWindowDialog::open(window.get(), QStringLiteral("提醒"), QStringLiteral("x"),
+                                                        nullptr, dialogMode);
+        QCOMPARE(dialog->card()->color().name(QColor::HexArgb), card);
+        QVERIFY(button(dialog, "cancel")->styleSheet().contains(QStringLiteral("background: ") + cancelBg));
+        GlobalNotify::instance().setThemeMode(QStringLiteral("DARK"));
+    }
+};
+HALVANE_TEST(PopWindowDialogTest);
+
+class KickScreensTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loginKickChoices_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<int>("choice");
+        QTest::newRow("登录") << "login" << 1;
+        QTest::newRow("取消") << "cancel" << 0;
+    }
+    void loginKickChoices()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(int, choice);
+        auto window = makeWindow();
+        QList<int> calls;
+        auto* prompt = new Loginkick(window.get(), [&calls](int value) { calls << value; });
+        prompt->show();
+        QCOMPARE(prompt->geometry(), window->rect());
+        QCOMPARE(prompt->card()->size(), QSize(320, 172));
+        QVERIFY(prompt->findChild<QLabel*>(QStringLiteral("text"))->text().startsWith(QStringLiteral("检测到该用户")));
+        QTest::mouseClick(prompt->findChild<QPushButton*>(buttonName), Qt::LeftButton);
+        QCOMPARE(calls, QList<int>{choice});
+    }
+
+    // The notice follows its parent's size and hands "知道了" to the callback.
+    void noticeCallsBackByKick()
+    {
+        auto window = makeWindow();
+        auto* layer = new QWidget(window.get());
+        layer->setGeometry(0, 30, 1200, 670);
+        layer->show();
+        int backs = 0;
+        auto* notice = new Notice(layer, [&backs] { ++backs; });
+        notice->show();
+        QCOMPARE(notice->geometry(), layer->rect());
+        QCOMPARE(notice->card()->size(), QSize(320, 152));
+        QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("text"))->text(), QStringLiteral("该账号已在其他设备登录"));
+        QTest::mouseClick(notice->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        QCOMPARE(backs, 1);
+    }
+
+    // The veil shows what lies beneath the layer, not what is stacked above it.
+    void veilPicturesOnlyWhatLiesBeneath()
+    {
+        auto window = makeWindow();
+        auto* below = new QWidget(window.get());
+        below->setAutoFillBackground(true);
+        QPalette red = below->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        below->setPalette(red);
+        below->setGeometry(window->rect());
+        below->show();
+        auto* notice = new Notice(window.get(), [] {});
+        auto* above = new QWidget(window.get());
+        above->setAutoFillBackground(true);
+        QPalette green = above->palette();
+        green.setColor(QPalette::Window, Qt::green);
+        above->setPalette(green);
+        above->setGeometry(0, 0, 1200, 30);
+        above->show();
+        notice->show();
+        const QColor seen = notice->veil()->backdrop().pixelColor(600, 10);
+        QCOMPARE(seen.red(), 255);
+        QCOMPARE(seen.green(), 0);
+    }
+};
+HALVANE_TEST(KickScreensTest);
+
+class WechatBindingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pollingClosesOnceBoundWithAToast()
+    {
+        auto window = makeWindow();
+        GlobalToast::setHost(window.get());
+        int polls = 0;
+        auto* dialog = new BingWechatDialog(window.get(), QString(), true);
+        dialog->setUserInfoFetch([&polls]() -> QCoro::Task<std::optional<QJsonObject>> {
+            ++polls;
+            if (polls == 1)
+                throw std::runtime_error("network down"); // one failed poll changes nothing
+            if (polls == 2)
+                co_return QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("wx_openid"), QString()}};
+            co_return QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("wx_openid"), QStringLiteral("o-1")}};
+        });
+        dialog->show();
+        QSignalSpy finished(dialog, &DialogFrame::finished);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 8000);
+        QCOMPARE(finished.first().first().toInt(), 1);
+        QCOMPARE(polls, 3);
+        const QList<QLabel*> toasts = window->findChildren<QLabel*>(QStringLiteral("globalToast"));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first()->text(), QStringLiteral("绑定微信成功"));
+        GlobalToast::setHost(nullptr);
+    }
+
+    void theCrossStopsPolling()
+    {
+        auto window = makeWindow();
+        GlobalToast::setHost(window.get());
+        int polls = 0;
+        QPointer<BingWechatDialog> dialog = new BingWechatDialog(window.get(), QString(), true);
+        dialog->setUserInfoFetch([&polls]() -> QCoro::Task<std::optional<QJsonObject>> {
+            ++polls;
+            co_return QJsonObject{{QStringLiteral("wx_openid"), QStringLiteral("o-1")}};
+        });
+        dialog->show();
+        QVERIFY(dialog->isPolling());
+        QSignalSpy finished(dialog.data(), &DialogFrame::finished);
+        QTest::mouseClick(dialog->findChild<CloseCross*>(QStringLiteral("close")), Qt::LeftButton);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), 0);
+        QTRY_VERIFY(!dialog);
+        QTest::qWait(BingWechatDialog::pollIntervalMs + 300);
+        QCOMPARE(polls, 0);
+        QVERIFY(window->findChildren<QLabel*>(QStringLiteral("globalToast")).isEmpty());
+        GlobalToast::setHost(nullptr);
+    }
+
+    void layout()
+    {
+        auto window = makeWindow();
+        auto* dialog = new BingWechatDialog(window.get(), QString(), false);
+        dialog->show();
+        QVERIFY(!dialog->isPolling());
+        QCOMPARE(dialog->card()->geometry(), QRect(350, 100, 500, 500));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("qr"))->size(), QSize(184, 184));
+        QCOMPARE(dialog->findChild<CloseCross*>(QStringLiteral("close"))->size(), QSize(16, 16));
+    }
+
+    // A bound account goes on at once: no request, no dialog.
+    void boundAccountSkipsEverything()
+    {
+        auto window = makeWindow();
+        const QJsonObject record{{QStringLiteral("uid"), 7}, {QStringLiteral("wx_openid"), QStringLiteral("o-1")}};
+        auto task = WechatBindUtil::checkAndBind(window.get(), record);
+        QVERIFY(task.isReady());
+        QVERIFY(QCoro::waitFor(std::move(task)));
+        QVERIFY(!window->findChild<BingWechatDialog*>());
+    }
+
+    void qrTextOfTheAnswer_data()
+    {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("data URL") << QJsonObject{{"qrcode_buff", "data:image/png;base64,iVBORw0K"}}
+                                  << QStringLiteral("iVBORw0K");
+        QTest::newRow("second piece only") << QJsonObject{{"qrcode_buff", "a,b,c"}} << QStringLiteral("b");
+        QTest::newRow("no comma") << QJsonObject{{"qrcode_buff", "iVBORw0K"}} << QString();
+        QTest::newRow("absent") << QJsonObject{} << QString();
+    }
+    void qrTextOfTheAnswer()
+    {
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, text);
+        QCOMPARE(WechatBindUtil::qrBase64Of(body), text);
+    }
+};
+HALVANE_TEST(WechatBindingTest);
+
+class UpdateDialogTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void offeredThenDownloadingThenDone()
+    {
+        auto window = makeWindow();
+        QList<bool> accepted;
+        auto* dialog = new UpdateDialog(window.get(), [&accepted](bool accept) { accepted << accept; });
+        dialog->show();
+        QCOMPARE(dialog->card()->geometry(), QRect(400, 250, 400, 200));
+        auto* update = dialog->findChild<QPushButton*>(QStringLiteral("update"));
+        auto* status = dialog->findChild<QLabel*>(QStringLiteral("status"));
+        auto* bar = dialog->findChild<RoundProgressBar*>(QStringLiteral("progress"));
+        QCOMPARE(update->size(), QSize(120, 36));
+        QVERIFY(update->isVisible() && !status->isVisible() && !bar->isVisible());
+        QVERIFY(dialog->card()->color().alpha() > 0);
+
+        QTest::mouseClick(update, Qt::LeftButton);
+        QCOMPARE(accepted, QList<bool>{true});
+        QVERIFY(!update->isVisible() && status->isVisible() && bar->isVisible());
+        QCOMPARE(dialog->card()->color().alpha(), 0);
+        QCOMPARE(bar->height(), 10);
+
+        dialog->setProgress(0.4);
+        QCOMPARE(bar->value(), 0.4);
+        QCOMPARE(status->text(), QStringLiteral("正在下载更新文件，请稍后..."));
+        dialog->setProgress(0.9999);
+        QCOMPARE(status->text(), QStringLiteral("正在下载更新文件，请稍后..."));
+        dialog->setProgress(1.0);
+        QCOMPARE(status->text(), QStringLiteral("更新完成，请稍后..."));
+        // A click outside does not dismiss it.
+        QTest::mouseClick(dialog->veil(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(dialog->isVisible());
+    }
+};
+HALVANE_TEST(UpdateDialogTest);
+
+#include "tst_dialogs.moc"
