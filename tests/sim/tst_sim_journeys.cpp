@@ -40,6 +40,7 @@ private Q_SLOTS:
     void cleanup();
     void readyLineAndFastStart();
     void qrLoginApplyUseBillReleasePay();
+    void signedOutLoginResumesOnlyThroughChecklogin();
     void phoneLoginGivesGiftAndBindsPhone();
     void newerLoginKicksTheOtherSession();
     void refusalsChangeNothing_data();
@@ -175,6 +176,24 @@ void TstSimJourneys::qrLoginApplyUseBillReleasePay()
 
     QCOMPARE(SimProcess::code(m_sim->call("logout", {}, token, 10001)), 0);
     QCOMPARE(SimProcess::code(m_sim->call("getuserinfo", poll, token, 10001)), 3584901);
+}
+
+// A logout keeps the stored login usable for the next automatic login
+// (checklogin), until the user logs in anew or is kicked.
+void TstSimJourneys::signedOutLoginResumesOnlyThroughChecklogin()
+{
+    const QString token = m_sim->qrLogin(10001, "machine-a");
+    QCOMPARE(SimProcess::code(m_sim->call("logout", {}, token, 10001, "machine-a")), 0);
+    QCOMPARE(SimProcess::code(m_sim->call("getuserinfo", {}, token, 10001, "machine-a")), 3584901);
+    QCOMPARE(SimProcess::code(m_sim->call("checklogin", {}, token, 10001, "machine-a")), 0);
+    QCOMPARE(SimProcess::code(m_sim->call("getuserinfo", {}, token, 10001, "machine-a")), 0);
+
+    QCOMPARE(SimProcess::code(m_sim->call("logout", {}, token, 10001, "machine-a")), 0);
+    const QString newer = m_sim->qrLogin(10001, "machine-a");
+    QCOMPARE(SimProcess::code(m_sim->call("checklogin", {}, token, 10001, "machine-a")), 3584901);
+    QCOMPARE(SimProcess::code(m_sim->call("logout", {}, newer, 10001, "machine-a")), 0);
+    m_sim->admin("push", {{"uid", 10001}, {"type", "KICK"}});
+    QCOMPARE(SimProcess::code(m_sim->call("checklogin", {}, newer, 10001, "machine-a")), 3584901);
 }
 
 void TstSimJourneys::phoneLoginGivesGiftAndBindsPhone()

@@ -98,6 +98,8 @@ std::optional<ApiResult> ApiRouter::authenticate(Auth auth, ApiCall &call)
     QString token = QString::fromUtf8(call.request.header("authorization")).trimmed();
     if (token.startsWith(QLatin1String("Bearer "), Qt::CaseInsensitive))
         token = token.mid(7).trimmed();
+    if (auth == Auth::Resumable)
+        m_ctx.state.sessions().resume(token);
     const auto *session = m_ctx.state.sessions().find(token);
     const bool pendingOk = auth == Auth::AllowPending;
     const bool usable = session && m_ctx.state.user(session->uid)

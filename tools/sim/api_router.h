@@ -23,6 +23,7 @@ public:
         Optional,      // a valid login is used when present
         Required,      // a live login whose uid matches the body and header
         AllowPending,  // like Required, but a login waiting for kickuser is accepted
+        Resumable,     // like Required, but a signed-out login is taken back into use
         QrCode,        // None for uid 0 (login code), Required otherwise (binding code)
     };
     using Handler = std::function<ApiResult(const ApiCall &)>;

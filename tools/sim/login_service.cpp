@@ -343,7 +343,8 @@ ApiResult LoginService::checklogin(const ApiCall &call)
 
 ApiResult LoginService::logout(const ApiCall &call)
 {
-    m_ctx.state.sessions().end(call.token);
+    // The client may keep its stored login for an automatic login next time.
+    m_ctx.state.sessions().signOut(call.token);
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("logout"), {{QStringLiteral("uid"), call.uid}});
     return ApiResult::ok();

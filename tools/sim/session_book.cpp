@@ -20,6 +20,7 @@ QString stateName(SessionBook::State s)
     case SessionBook::State::Pending: return QStringLiteral("pending");
     case SessionBook::State::Replaced: return QStringLiteral("replaced");
     case SessionBook::State::Ended: return QStringLiteral("ended");
+    case SessionBook::State::SignedOut: return QStringLiteral("signed_out");
     }
     return {};
 }
@@ -29,6 +30,7 @@ SessionBook::State stateFrom(const QString &n)
     if (n == QLatin1String("pending")) return SessionBook::State::Pending;
     if (n == QLatin1String("replaced")) return SessionBook::State::Replaced;
     if (n == QLatin1String("ended")) return SessionBook::State::Ended;
+    if (n == QLatin1String("signed_out")) return SessionBook::State::SignedOut;
     return SessionBook::State::Live;
 }
 
@@ -75,10 +77,27 @@ void SessionBook::end(const QString &token)
         it->state = State::Ended;
 }
 
+void SessionBook::signOut(const QString &token)
+{
+    auto it = m_sessions.find(digestOf(token));
+    if (it != m_sessions.end() && it->state == State::Live)
+        it->state = State::SignedOut;
+}
+
+bool SessionBook::resume(const QString &token)
+{
+    auto it = m_sessions.find(digestOf(token));
+    if (it == m_sessions.end())
+        return false;
+    if (it->state == State::SignedOut && !liveOf(it->uid))
+        it->state = State::Live;
+    return it->state == State::Live;
+}
+
 void SessionBook::endAllOf(qint64 uid)
 {
     for (auto &s : m_sessions)
-        if (s.uid == uid && (s.state == State::Live || s.state == State::Pending))
+        if (s.uid == uid && (s.state == State::Live || s.state == State::Pending || s.state == State::SignedOut))
             s.state = State::Ended;
 }
 
@@ -121,6 +140,7 @@ void SessionBook::dropStale(qint64 uid)
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
         const bool mine = it->uid == uid;
         const bool drop = mine && (it->state == State::Ended || it->state == State::Pending
+                                   || it->state == State::SignedOut
                                    || (it->state == State::Replaced && ++replacedKept > 4));
         it = drop ? m_sessions.erase(it) : std::next(it);
     }

@@ -11,7 +11,9 @@
 // holds nothing that logs anyone in.
 class SessionBook {
 public:
-    enum class State { Live, Pending, Replaced, Ended };
+    // SignedOut: the client logged out but keeps its stored login for the
+    // next start; only checklogin takes such a token back into use.
+    enum class State { Live, Pending, Replaced, Ended, SignedOut };
 
     struct Session {
         QString digest;
@@ -32,6 +34,10 @@ public:
     // Makes a pending token live; returns true when it replaced another.
     bool confirm(const QString &token);
     void end(const QString &token);
+    void signOut(const QString &token);
+    // Makes a signed-out token live again unless another login of its user is
+    // live; returns whether it is live now.
+    bool resume(const QString &token);
     void endAllOf(qint64 uid);
 
     const Session *find(const QString &token) const;

@@ -145,7 +145,7 @@ void SimServer::registerRoutes()
     add("checkwxqrcodeinfo", A::None, [l](const ApiCall &c) { return l->checkwxqrcodeinfo(c); });
     add("getcaptcha", A::Optional, [l](const ApiCall &c) { return l->getcaptcha(c); });
     add("checkcaptcha", A::Optional, [l](const ApiCall &c) { return l->checkcaptcha(c); });
-    add("checklogin", A::Required, [l](const ApiCall &c) { return l->checklogin(c); });
+    add("checklogin", A::Resumable, [l](const ApiCall &c) { return l->checklogin(c); });
     add("logout", A::Required, [l](const ApiCall &c) { return l->logout(c); });
     add("kickuser", A::AllowPending, [l](const ApiCall &c) { return l->kickuser(c); });
     add("getuserinfo", A::Required, [p](const ApiCall &c) { return p->getuserinfo(c); });
