@@ -1,14 +1,19 @@
 #include "core/log/local_logger.h"
 #include "net/crash/crash_reporter.h"
+#include "net/json/hidden_fields.h"
+#include "net/report/report_senders.h"
+#include "net/request/request_layer.h"
 #include "platform/single_instance.h"
+#include "stream/dll_message.h"
+#include "stream/flow_launcher.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_home_page.h"
 #include "ui/shell/root_controller.h"
+#include "ui/widgets/toast_feedback.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
-#include <QTimer>
 
 namespace {
 
@@ -24,6 +29,14 @@ void useApplicationFont()
     // Without an explicit CJK SC family, fontconfig may pick Japanese glyph forms.
     font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
     QApplication::setFont(font);
+}
+
+RootServices streamingServices()
+{
+    RootServices services;
+    services.killFlow = [](const QString& reason) { killFlow(reason); };
+    services.initBridge = [] { DllMessage::instance().init(); };
+    return services;
 }
 
 } // namespace
@@ -43,8 +56,14 @@ int main(int argc, char** argv)
     LocalLogger::init();
     useApplicationFont();
 
+    ToastFeedback toasts;
+    RequestLayer::shared().setFeedback(&toasts);
+    installReportSenders();
+    HiddenFields::installCrashReportScrubber();
+
     MainWindow window;
     QObject::connect(&guard, &SingleInstance::secondLaunch, &window, &MainWindow::onSecondWindow);
+    window.homePage()->setServices(streamingServices(), [] { DllMessage::instance().fmDestroyServer(); });
     window.present();
 
     CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);

@@ -3,6 +3,7 @@
 #include "ui/shell/my_home_page.h"
 #include "ui/widgets/global_toast.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QEvent>
 #include <QScreen>
@@ -18,6 +19,10 @@ MainWindow::MainWindow(QWidget* parent)
     m_homePage = new MyHomePage(this);
     m_homePage->setGeometry(rect());
     GlobalToast::setHost(this);
+    connect(m_homePage, &MyHomePage::windowCloseConfirmed, this, [this] {
+        m_closeConfirmed = true;
+        close();
+    });
 }
 
 void MainWindow::present()
@@ -55,4 +60,16 @@ void MainWindow::changeEvent(QEvent* event)
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     }
     QWidget::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A close from the system goes through the same confirmation as the
+    // title bar's: a held machine must not be left running and billed.
+    if (m_closeConfirmed) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    m_homePage->onWindowClose();
 }

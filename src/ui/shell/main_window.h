@@ -22,9 +22,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void centreOnScreen();
 
     MyHomePage* m_homePage = nullptr;
+    bool m_closeConfirmed = false;
 };

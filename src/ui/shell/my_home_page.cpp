@@ -1,7 +1,11 @@
 #include "ui/shell/my_home_page.h"
 
 #include "core/state/global_notify.h"
-#include "core/theme/theme.h"
+#include "core/state/names.h"
+#include "ui/home/home.h"
+#include "ui/login/login.h"
+#include "ui/shell/kick_notice.h"
+#include "ui/shell/login_kick.h"
 #include "ui/shell/root_controller.h"
 #include "ui/shell/top_menu.h"
 
@@ -9,26 +13,183 @@ MyHomePage::MyHomePage(QWidget* parent)
     : QWidget(parent)
     , m_controller(new RootController(this))
 {
-    m_content = new QWidget(this);
-    m_content->setObjectName(QStringLiteral("contentLayer"));
-    m_content->setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("myHomePage"));
     m_topMenu = new TopMenu(this);
-    connect(m_topMenu, &TopMenu::closeRequested, this, [this] { window()->close(); });
+    connect(m_controller, &RootController::changed, this, &MyHomePage::refresh);
+    connect(m_controller, &RootController::mainFrameRequested, this, &MyHomePage::onMainFrameRequested);
     connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &MyHomePage::refresh);
+    setServices({}, {});
     refresh();
+}
+
+void MyHomePage::setServices(RootServices services, std::function<void()> destroyBridge)
+{
+    m_services = services;
+    m_controller->setServices(std::move(services));
+    const QPointer<MyHomePage> self(this);
+    m_topMenu->setCallbacks(TopMenuCallbacks{
+        [self](int type) {
+            if (self)
+                self->m_controller->handleLogout(type);
+        },
+        m_services.killFlow,
+        std::move(destroyBridge),
+        [self] {
+            if (self)
+                Q_EMIT self->windowCloseConfirmed();
+        },
+    });
+}
+
+void MyHomePage::onWindowClose()
+{
+    m_topMenu->closeWindowFn();
 }
 
 void MyHomePage::refresh()
 {
-    const Theme& theme = GlobalNotify::instance().theme();
-    m_content->setStyleSheet(QStringLiteral("QWidget#contentLayer { background: %1; }")
-                                 .arg(themeColorName(theme.bg)));
+    refreshContent();
+    refreshOverlays();
+    m_topMenu->setUserRecord(m_controller->userRecord());
     m_topMenu->raise();
+}
+
+void MyHomePage::refreshContent()
+{
+    if (GlobalNotify::instance().loginState() == LOGIN_STATE::LOGIN_AUTH)
+        showHome();
+    else
+        showLogin();
+}
+
+void MyHomePage::showLogin()
+{
+    if (m_home)
+        delete m_home;
+    if (m_login)
+        return;
+    // A fresh login window after every logout: it starts again on the QR tab.
+    const QPointer<RootController> root(m_controller);
+    LoginCallbacks callbacks{
+        [root] {
+            if (root)
+                root->getWxQrcodeFn();
+        },
+        [root](int type) {
+            if (root)
+                root->handleLogout(type);
+        },
+        [root](QJsonObject answer) {
+            if (root)
+                root->tryLogin(std::move(answer));
+        },
+    };
+    m_login = new Login(this, std::move(callbacks));
+    m_login->setGeometry(rect());
+    m_login->show();
+    m_login->lower();
+}
+
+void MyHomePage::showHome()
+{
+    if (m_login)
+        delete m_login;
+    if (m_home) {
+        if (m_recordGivenToHome != m_controller->userRecord()) {
+            m_recordGivenToHome = m_controller->userRecord();
+            m_home->setUserRecord(m_recordGivenToHome);
+        }
+        return;
+    }
+    const QPointer<RootController> root(m_controller);
+    HomeCallbacks callbacks{
+        [root](int type) {
+            if (root)
+                root->handleLogout(type);
+        },
+        [root] {
+            if (root)
+                root->showKickNoticeDialog();
+        },
+        [root](const QString& name, const QJsonValue& argument) {
+            if (root)
+                root->toMethod(name, argument);
+        },
+        m_services.killFlow,
+    };
+    m_recordGivenToHome = m_controller->userRecord();
+    m_home = new Home(this, std::move(callbacks), m_recordGivenToHome);
+    m_home->setGeometry(rect());
+    m_home->show();
+    m_home->lower();
+}
+
+void MyHomePage::refreshOverlays()
+{
+    const QPointer<RootController> root(m_controller);
+    if (m_controller->showLoginKick() && !m_loginKick) {
+        m_loginKick = new Loginkick(this, [root](int choice) {
+            if (root)
+                root->handleLoginKick(choice);
+        });
+        m_loginKick->show();
+    } else if (!m_controller->showLoginKick() && m_loginKick) {
+        delete m_loginKick;
+    }
+    if (m_loginKick)
+        m_loginKick->raise();
+
+    if (m_controller->showNotice() && !m_notice) {
+        m_notice = new Notice(this, [root] {
+            if (root)
+                root->backByKick();
+        });
+        m_notice->show();
+    } else if (!m_controller->showNotice() && m_notice) {
+        delete m_notice;
+    }
+    if (m_notice)
+        m_notice->raise();
+}
+
+void MyHomePage::onMainFrameRequested(const QString& name)
+{
+    if (!m_home)
+        return;
+    if (name == QLatin1String("signIn"))
+        m_home->toShowSignIn();
+    else if (name == QLatin1String("showInvent"))
+        m_home->toShowInventPage();
 }
 
 void MyHomePage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_content->setGeometry(rect());
+    for (QWidget* layer : {static_cast<QWidget*>(m_login.data()), static_cast<QWidget*>(m_home.data())}) {
+        if (layer)
+            layer->setGeometry(rect());
+    }
     m_topMenu->setGeometry(0, 0, width(), TopMenu::stripHeight);
+}
+
+MyHomePage::~MyHomePage() = default;
+
+Login* MyHomePage::login() const
+{
+    return m_login;
+}
+
+Home* MyHomePage::homeStateKey() const
+{
+    return m_home;
+}
+
+Loginkick* MyHomePage::loginKick() const
+{
+    return m_loginKick;
+}
+
+Notice* MyHomePage::notice() const
+{
+    return m_notice;
 }

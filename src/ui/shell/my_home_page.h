@@ -1,29 +1,62 @@
 #pragma once
 
+#include "ui/shell/root_services.h"
+
+#include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
 
+class Home;
+class Login;
+class Loginkick;
+class Notice;
 class RootController;
 class TopMenu;
 
-// The root screen: its layers are stacked as children, the title bar always on
-// top. The login window and the main frame fill the content layer.
+// The root screen: its layers are child widgets stacked bottom to top — the
+// login window or the main frame, the update dialog, the take-over prompt,
+// the kick notice, and the title bar always on top.
 class MyHomePage : public QWidget {
     Q_OBJECT
 public:
     explicit MyHomePage(QWidget* parent = nullptr);
+    ~MyHomePage() override;
 
     QString title() const { return QStringLiteral("Orlavo"); }
     RootController* controller() const { return m_controller; }
     TopMenu* topMenu() const { return m_topMenu; }
-    QWidget* contentLayer() const { return m_content; }
+    Login* login() const;
+    Home* homeStateKey() const;
+    Loginkick* loginKick() const;
+    Notice* notice() const;
+
+    // The facilities of the streaming session, wired by the window's owner.
+    void setServices(RootServices services, std::function<void()> destroyBridge);
+    // A close request from the system goes through the title bar's close flow.
+    void onWindowClose();
 
     void refresh();
+
+Q_SIGNALS:
+    // The close flow is done: the window may really close.
+    void windowCloseConfirmed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void refreshContent();
+    void refreshOverlays();
+    void showLogin();
+    void showHome();
+    void onMainFrameRequested(const QString& name);
+
     RootController* m_controller = nullptr;
-    QWidget* m_content = nullptr;
+    RootServices m_services;
+    QPointer<Login> m_login;
+    QPointer<Home> m_home;
+    QPointer<Loginkick> m_loginKick;
+    QPointer<Notice> m_notice;
     TopMenu* m_topMenu = nullptr;
+    QJsonObject m_recordGivenToHome;
 };

@@ -1,7 +1,13 @@
 #include "ui/shell/top_menu.h"
 
+#include "core/flow/flow_rules.h"
+#include "core/log/log.h"
+#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
+#include "net/api/api_flow.h"
+#include "ui/home/logout_texts.h"
+#include "ui/widgets/pop_window_dialog.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,7 +69,7 @@ TopMenu::TopMenu(QWidget* parent)
     m_minimise = flatButton(this, QStringLiteral("minimise"), QSize(minimiseBoxWidth, minimiseBoxHeight));
     m_close = flatButton(this, QStringLiteral("close"), QSize(closeIconSize, closeIconSize));
     connect(m_minimise, &QPushButton::clicked, this, [this] { window()->showMinimized(); });
-    connect(m_close, &QPushButton::clicked, this, &TopMenu::closeRequested);
+    connect(m_close, &QPushButton::clicked, this, &TopMenu::closeWindowFn);
     connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &TopMenu::refresh);
     refresh();
 }
@@ -110,4 +116,83 @@ void TopMenu::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragging = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+void TopMenu::setCallbacks(TopMenuCallbacks callbacks)
+{
+    m_callbacks = std::move(callbacks);
+}
+
+void TopMenu::setUserRecord(const QJsonObject& record)
+{
+    m_userRecord = record;
+}
+
+void TopMenu::closeWindowFn()
+{
+    // The title bar stays usable over dialogs: one confirmation at a time.
+    if (m_dialog)
+        return;
+    const int state = int(readIntWriteBack(m_userRecord, QStringLiteral("res_state"), -1));
+    const qint64 zoneId = readIntWriteBack(m_userRecord, QStringLiteral("zone_id"), -1);
+    if (state == -1) {
+        reportClose(QStringLiteral("user close app cur topMenuPage"));
+        clearWindowData();
+        return;
+    }
+    const EndServiceTexts texts = EndServiceTexts::forWindowClose(state);
+    const QPointer<TopMenu> self(this);
+    m_dialog = PopWindowDialog::open(
+        window(), texts.title, texts.body,
+        [self, state, zoneId] { return confirmCloseOf(self, state, zoneId); },
+        GlobalNotify::instance().themeMode());
+}
+
+QCoro::Task<void> TopMenu::confirmCloseOf(QPointer<TopMenu> menu, int resState, qint64 zoneId)
+{
+    if (menu)
+        co_await menu->confirmClose(resState, zoneId);
+}
+
+QCoro::Task<void> TopMenu::confirmClose(int resState, qint64 zoneId)
+{
+    QPointer<TopMenu> self(this);
+    const QString text = QStringLiteral("user close app cur res_state=") + QString::number(resState)
+        + QStringLiteral(" topMenuPage");
+    if (!isFree(resState)) {
+        if (m_callbacks.killFlow)
+            m_callbacks.killFlow(QStringLiteral("kill Fennimar.exe: setPage"));
+        reportClose(text);
+        if (zoneId > 0) {
+            const QJsonObject request{{QStringLiteral("zone_id"), zoneId}};
+            co_await api::toEndFlow(request);
+            if (!self)
+                co_return;
+        }
+    } else {
+        reportClose(text);
+    }
+    clearWindowData();
+}
+
+void TopMenu::reportClose(const QString& text)
+{
+    Log::info(text, {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("CLOSEAPP"))});
+}
+
+void TopMenu::clearWindowData()
+{
+    if (m_callbacks.destroyBridge)
+        m_callbacks.destroyBridge();
+    if (m_callbacks.handleLogout)
+        m_callbacks.handleLogout(2);
+    if (m_callbacks.closeWindow)
+        m_callbacks.closeWindow();
+}
+
+TopMenu::~TopMenu() = default;
+
+PopWindowDialog* TopMenu::openDialog() const
+{
+    return m_dialog;
 }

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
+class PopWindowDialog;
+
+// What closing the window needs from the root screen.
+struct TopMenuCallbacks {
+    std::function<void(int type)> handleLogout;
+    std::function<void(const QString& reason)> killFlow;
+    std::function<void()> destroyBridge;
+    // The window really closes now (after clearWindowData).
+    std::function<void()> closeWindow;
+};
 
 // The client's own title bar: a 30 px strip that drags the window, with the
 // minimise and close controls at its right end.
@@ -13,11 +28,17 @@ public:
     static constexpr int stripHeight = 30;
 
     explicit TopMenu(QWidget* parent = nullptr);
+    ~TopMenu() override;
+
+    void setCallbacks(TopMenuCallbacks callbacks);
+    // The root controller's record, replaced on every rebuild.
+    void setUserRecord(const QJsonObject& record);
+
+    // Closing the window: asks first while a resource is held and ends it.
+    void closeWindowFn();
+    PopWindowDialog* openDialog() const;
 
     void refresh();
-
-Q_SIGNALS:
-    void closeRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -27,9 +48,16 @@ protected:
 
 private:
     void placeControls();
+    static QCoro::Task<void> confirmCloseOf(QPointer<TopMenu> menu, int resState, qint64 zoneId);
+    QCoro::Task<void> confirmClose(int resState, qint64 zoneId);
+    void reportClose(const QString& text);
+    void clearWindowData();
 
     QPushButton* m_minimise = nullptr;
     QPushButton* m_close = nullptr;
+    TopMenuCallbacks m_callbacks;
+    QJsonObject m_userRecord;
+    QPointer<PopWindowDialog> m_dialog;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };
