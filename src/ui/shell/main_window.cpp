@@ -19,10 +19,15 @@ MainWindow::MainWindow(QWidget* parent)
     m_homePage = new MyHomePage(this);
     m_homePage->setGeometry(rect());
     GlobalToast::setHost(this);
-    connect(m_homePage, &MyHomePage::windowCloseConfirmed, this, [this] {
-        m_closeConfirmed = true;
-        close();
-    });
+    // Queued: the confirmation may come from inside a close request, and a
+    // close cannot be started again from within one.
+    connect(
+        m_homePage, &MyHomePage::windowCloseConfirmed, this,
+        [this] {
+            m_closeConfirmed = true;
+            close();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::present()

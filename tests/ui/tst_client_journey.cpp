@@ -1,0 +1,171 @@
+#include "test_registry.h"
+
+#include "sim_process.h"
+
+#include "core/config/client_config.h"
+#include "core/log/local_logger.h"
+#include "core/state/global_notify.h"
+#include "core/state/global_state.h"
+#include "core/state/names.h"
+#include "core/state/preference_store.h"
+#include "net/push/web_socket.h"
+#include "ui/home/home.h"
+#include "ui/login/login.h"
+#include "ui/shell/kick_notice.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/my_home_page.h"
+#include "ui/shell/root_controller.h"
+#include "ui/shell/top_menu.h"
+#include "ui/widgets/pop_window_dialog.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+// Saves what the window shows when HALVANE_SCREENSHOTS names a folder.
+void snapshot(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("HALVANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+bool loggedIn()
+{
+    return GlobalNotify::instance().loginState() == LOGIN_STATE::LOGIN_AUTH;
+}
+
+} // namespace
+
+// The whole window against a fresh simulator: a scan logs in, the main frame
+// replaces the login window, logout asks first, and a kick from another
+// device brings the login window back with the notice on top.
+class ClientJourneyTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_sim = std::make_unique<SimServerProcess>();
+        QVERIFY(m_sim->start());
+        const QString configPath = m_dir->filePath(QStringLiteral("config.json"));
+        const QJsonObject file{
+            {"server_url", m_sim->apiUrl()},
+            {"access_key", "halvane-dev-access"},
+            {"bit_rate", QJsonArray{QJsonObject{{"name", "a"}, {"value", "2500000-1"}},
+                                    QJsonObject{{"name", "b"}, {"value", "4500000-2"}}}},
+            {"ws_url", m_sim->pushUrl()},
+            {"user_protocol_url", m_sim->apiUrl(QStringLiteral("/sim/protocol/user"))},
+            {"privacy_protocol_url", m_sim->apiUrl(QStringLiteral("/sim/protocol/privacy"))},
+            {"updater_version", "1.0.0"},
+        };
+        QFile out(configPath);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(file).toJson());
+        out.close();
+        ClientConfig::resetShared(configPath, [](QStringList) -> QCoro::Task<RegCommandResult> {
+            co_return RegCommandResult{1, QString()};
+        });
+        PreferenceStore::instance().useLocation(m_dir->filePath(QStringLiteral("prefs.ini")),
+                                                QStringLiteral("halvane-journey-") + QUuid::createUuid().toString(QUuid::Id128));
+        LocalLogger::initAt(m_dir->filePath(QStringLiteral("logs")), QDateTime::currentDateTime());
+        GlobalNotify::instance().setLoginState(LOGIN_STATE::NOT_LOGIN);
+        GlobalNotify::instance().setLoginType(LOGIN_TYPE::QRCODE);
+        GlobalNotify::instance().setWxQrcode(QString());
+    }
+
+    void cleanup()
+    {
+        m_sim.reset();
+        WebSocket::close();
+        WebSocket::clear();
+        WebSocket::cancelReconnect();
+    }
+
+    void loginLogoutAndKick()
+    {
+        MainWindow window;
+        RootController* root = window.homePage()->controller();
+        root->setIntervals({.qrTickMs = 1000, .loginPollMs = 200, .userPollMs = 300, .pushStartDelayMs = 100, .newQrDelayMs = 100});
+        QStringList kills;
+        RootServices services;
+        services.killFlow = [&kills](const QString& reason) { kills << reason; };
+        window.homePage()->setServices(services, [] {});
+        window.present();
+        root->start();
+
+        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
+        QVERIFY(window.homePage()->login());
+        QVERIFY(!window.homePage()->homeStateKey());
+        QTest::qWait(100);
+        snapshot(window, QStringLiteral("01-login-qr"));
+
+        const qint64 uid = m_sim->adminPost(QStringLiteral("/sim/scan"),
+                                           QJsonObject{{"uuid", GlobalState::uuid()}, {"phone", "13900000001"}})
+                               .value("uid").toInteger();
+        QVERIFY(uid > 0);
+        QTRY_VERIFY(loggedIn());
+        QTRY_VERIFY(window.homePage()->homeStateKey());
+        QVERIFY(!window.homePage()->login());
+        QTRY_VERIFY(window.findChild<QLabel*>(QStringLiteral("userName")) != nullptr);
+        QTRY_VERIFY(!window.findChild<QLabel*>(QStringLiteral("userName"))->text().isEmpty());
+        snapshot(window, QStringLiteral("02-logged-in"));
+
+        // Logout asks first; "取消" keeps the login.
+        auto* logout = window.findChild<QPushButton*>(QStringLiteral("logout"));
+        QVERIFY(logout);
+        QTest::mouseClick(logout, Qt::LeftButton);
+        PopWindowDialog* dialog = window.homePage()->homeStateKey()->openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("提醒"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("body"))->text(), QStringLiteral("确定退出登录吗?"));
+        QTest::qWait(100);
+        snapshot(window, QStringLiteral("03-logout-confirm"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+        QTRY_VERIFY(!window.homePage()->homeStateKey()->openDialog());
+        QVERIFY(loggedIn());
+
+        // Another device takes the account: the notice shows over the login window.
+        QTRY_VERIFY(WebSocket::isConnectOk());
+        m_sim->adminPost(QStringLiteral("/sim/push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
+        QTRY_VERIFY(window.homePage()->notice());
+        QTRY_VERIFY(window.homePage()->login());
+        QVERIFY(!loggedIn());
+        QVERIFY(kills.contains(QStringLiteral("kill Fennimar.exe: kick notice!")));
+        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
+        QTest::qWait(100);
+        snapshot(window, QStringLiteral("04-kick-notice"));
+        QTest::mouseClick(window.homePage()->notice()->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        QTRY_VERIFY(!window.homePage()->notice());
+    }
+
+    // Closing the window while nothing is held closes it without asking.
+    void closeFromLoginWindow()
+    {
+        MainWindow window;
+        window.homePage()->setServices({}, [] {});
+        window.present();
+        QVERIFY(window.isVisible());
+        window.close();
+        QTRY_VERIFY(!window.isVisible());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SimServerProcess> m_sim;
+};
+
+HALVANE_TEST(ClientJourneyTest);
+
+#include "tst_client_journey.moc"
