@@ -123,6 +123,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // The bus outlives this test object: leave no handler pointing at it.
+        EventBus::instance().subscribe(QStringLiteral("pushChannelTest"), [](const QString&, const QVariant&) {});
         m_channel.reset();
         m_server.reset();
         m_env.reset();

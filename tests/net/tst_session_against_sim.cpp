@@ -29,6 +29,7 @@ class SessionAgainstSimTest : public QObject {
     std::unique_ptr<NetTestEnv> m_env;
     std::unique_ptr<ReportSenders> m_senders;
     QString m_token;
+    QStringList m_published;
 
     void logIn(qint64 uid)
     {
@@ -70,6 +71,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // The bus outlives this test object: leave no handler pointing at it.
+        EventBus::instance().subscribe(QStringLiteral("sessionAgainstSimTest"), [](const QString&, const QVariant&) {});
+        m_published.clear();
         Log::setReportSink(nullptr);
         RequestLayer::shared().useConfig(nullptr);
         RequestLayer::shared().setFeedback(nullptr);
@@ -152,10 +156,10 @@ private Q_SLOTS:
     // reaches the event bus.
     void pushesReachTheEventBus()
     {
-        QStringList published;
-        EventBus::instance().subscribe(QStringLiteral("sessionAgainstSimTest"), [&published](const QString& topic, const QVariant& data) {
+        QStringList& published = m_published;
+        EventBus::instance().subscribe(QStringLiteral("sessionAgainstSimTest"), [this](const QString& topic, const QVariant& data) {
             if (topic == QLatin1String("WsMsg"))
-                published << data.toString();
+                m_published << data.toString();
         });
         logIn(10001);
         PushChannel channel;
@@ -171,7 +175,6 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(frame.value(QStringLiteral("message")).toString().toUtf8()).object().value(QStringLiteral("type")).toInt(), 1);
         channel.close();
         channel.clear();
-        EventBus::instance().subscribe(QStringLiteral("sessionAgainstSimTest"), [](const QString&, const QVariant&) {});
     }
 };
 
