@@ -9,6 +9,8 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_home_page.h"
 #include "ui/shell/root_controller.h"
+#include "ui/shell/update_flow.h"
+#include "ui/shell/wechat_bind_util.h"
 #include "ui/widgets/toast_feedback.h"
 
 #include <QApplication>
@@ -31,11 +33,13 @@ void useApplicationFont()
     QApplication::setFont(font);
 }
 
-RootServices streamingServices()
+RootServices rootServices(MainWindow& window, UpdateFlow& updates)
 {
     RootServices services;
     services.killFlow = [](const QString& reason) { killFlow(reason); };
     services.initBridge = [] { DllMessage::instance().init(); };
+    services.checkAndBind = [&window](QJsonObject record) { return WechatBindUtil::checkAndBind(&window, record); };
+    updates.provide(services);
     return services;
 }
 
@@ -63,7 +67,8 @@ int main(int argc, char** argv)
 
     MainWindow window;
     QObject::connect(&guard, &SingleInstance::secondLaunch, &window, &MainWindow::onSecondWindow);
-    window.homePage()->setServices(streamingServices(), [] { DllMessage::instance().fmDestroyServer(); });
+    UpdateFlow updates(window.homePage()->controller());
+    window.homePage()->setServices(rootServices(window, updates), [] { DllMessage::instance().fmDestroyServer(); });
     window.present();
 
     CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);

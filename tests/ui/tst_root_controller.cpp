@@ -11,6 +11,7 @@
 #include "core/state/preference_store.h"
 #include "net/push/web_socket.h"
 #include "ui/shell/root_controller.h"
+#include "ui/shell/update_flow.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -256,6 +257,35 @@ private Q_SLOTS:
         QCOMPARE(world.kills.size(), 1);
         QVERIFY(world.kills.first().startsWith(QStringLiteral("detection resource has been released disconnectCount=7")));
         QCOMPARE(controller->disconnectCount(), 0);
+    }
+
+    // An offered version is shown after the first login of the run only;
+    // accepting it hides nothing until the download hands over.
+    void updateOfferedOnceAfterFirstLogin()
+    {
+        RootWorld world({QStringLiteral("--offer-update"), QStringLiteral("9.9.9")});
+        QVERIFY(world.ready);
+        auto controller = world.makeController();
+        UpdateFlow updates(controller.get());
+        RootServices services;
+        services.killFlow = [&world](const QString& reason) { world.kills << reason; };
+        updates.provide(services);
+        controller->setServices(services);
+        controller->start();
+        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
+        world.scan(QStringLiteral("13800000005"));
+        QTRY_VERIFY(loggedIn());
+        QTRY_VERIFY(controller->showUpdate());
+        QVERIFY(controller->downloadUrl().contains(QStringLiteral("/download/halvane.zip")));
+
+        controller->handleUpdate(false);
+        controller->handleLogout(1);
+        QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
+        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
+        world.scan(QStringLiteral("13800000005"));
+        QTRY_VERIFY(loggedIn());
+        QTest::qWait(500);
+        QVERIFY(!controller->showUpdate());
     }
 
     void toMethodShowSignIn()

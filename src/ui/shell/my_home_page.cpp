@@ -8,6 +8,7 @@
 #include "ui/shell/login_kick.h"
 #include "ui/shell/root_controller.h"
 #include "ui/shell/top_menu.h"
+#include "ui/shell/update_dialog.h"
 
 MyHomePage::MyHomePage(QWidget* parent)
     : QWidget(parent)
@@ -127,6 +128,20 @@ void MyHomePage::showHome()
 void MyHomePage::refreshOverlays()
 {
     const QPointer<RootController> root(m_controller);
+    if (m_controller->showUpdate() && !m_updateDialog) {
+        m_updateDialog = new UpdateDialog(this, [root](bool accept) {
+            if (root)
+                root->handleUpdate(accept);
+        });
+        m_updateDialog->show();
+    } else if (!m_controller->showUpdate() && m_updateDialog) {
+        delete m_updateDialog;
+    }
+    if (m_updateDialog) {
+        m_updateDialog->setProgress(m_controller->progress());
+        m_updateDialog->raise();
+    }
+
     if (m_controller->showLoginKick() && !m_loginKick) {
         m_loginKick = new Loginkick(this, [root](int choice) {
             if (root)
@@ -192,4 +207,9 @@ Loginkick* MyHomePage::loginKick() const
 Notice* MyHomePage::notice() const
 {
     return m_notice;
+}
+
+UpdateDialog* MyHomePage::updateDialog() const
+{
+    return m_updateDialog;
 }

@@ -12,6 +12,7 @@ class Loginkick;
 class Notice;
 class RootController;
 class TopMenu;
+class UpdateDialog;
 
 // The root screen: its layers are child widgets stacked bottom to top — the
 // login window or the main frame, the update dialog, the take-over prompt,
@@ -29,6 +30,7 @@ public:
     Home* homeStateKey() const;
     Loginkick* loginKick() const;
     Notice* notice() const;
+    UpdateDialog* updateDialog() const;
 
     // The facilities of the streaming session, wired by the window's owner.
     void setServices(RootServices services, std::function<void()> destroyBridge);
@@ -57,6 +59,7 @@ private:
     QPointer<Home> m_home;
     QPointer<Loginkick> m_loginKick;
     QPointer<Notice> m_notice;
+    QPointer<UpdateDialog> m_updateDialog;
     TopMenu* m_topMenu = nullptr;
     QJsonObject m_recordGivenToHome;
 };
