@@ -59,6 +59,7 @@ QCoro::Task<std::optional<ReportBase>> EventReportSender::getBasiConfig()
 QCoro::Task<void> EventReportSender::report(QString message)
 {
     QPointer<EventReportSender> self(this);
+    PreferenceStore::instance().open();
     const QString phone = getDataFromCache(QStringLiteral("userphone"));
     const std::optional<ReportBase> base = co_await getBasiConfig();
     if (!self)
