@@ -1,0 +1,241 @@
+#include "test_registry.h"
+
+#include "root_world.h"
+
+#include "core/state/event_bus.h"
+#include "net/push/web_socket.h"
+#include "ui/home/home_model.h"
+#include "ui/home/logout_texts.h"
+#include "ui/home/new_user_gift.h"
+
+#include <QTest>
+
+namespace {
+
+// A logged-in client world: the root controller did the login, so requests
+// carry a real token; the frame's model is built on top.
+struct LoggedIn {
+    RootWorld world;
+    std::unique_ptr<RootController> root;
+    qint64 uid = 0;
+    QStringList toMethods;
+    int kicks = 0;
+
+    // Check loggedIn() afterwards: the waits here give up quietly.
+    void logIn(const QString& phone)
+    {
+        if (!world.ready)
+            return;
+        root = world.makeController();
+        root->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!GlobalNotify::instance().wxQrcode().isEmpty(), 5000);
+        uid = world.scan(phone);
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIn(), 5000);
+    }
+
+    std::unique_ptr<HomeModel> model(const QJsonObject& record)
+    {
+        HomeCallbacks callbacks;
+        callbacks.handleLogout = [this](int type) { root->handleLogout(type); };
+        callbacks.showKickNoticeDialog = [this] { ++kicks; };
+        callbacks.toMethod = [this](const QString& name, const QJsonValue& argument) {
+            toMethods << name + QLatin1Char('=') + argument.toVariant().toString();
+        };
+        callbacks.killFlow = [this](const QString& reason) { world.kills << reason; };
+        auto frame = std::make_unique<HomeModel>(callbacks, record);
+        frame->setUsereventRetryMs(100);
+        return frame;
+    }
+};
+
+QString push(int type)
+{
+    const QString message = QStringLiteral("{\\\"type\\\":%1}").arg(type);
+    return QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":\"%1\"}").arg(message);
+}
+
+} // namespace
+
+class HomeModelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        WebSocket::close();
+        WebSocket::clear();
+        WebSocket::cancelReconnect();
+    }
+
+    // Start: user configuration, banners and the record arrive; the title bar
+    // hears the check-in switch.
+    void startLoadsPerLoginData()
+    {
+        LoggedIn client;
+        client.logIn(QStringLiteral("13700000001"));
+        QVERIFY(loggedIn());
+        auto frame = client.model(client.root->userRecord());
+        frame->start();
+        QTRY_VERIFY(!frame->bannerList().isEmpty());
+        QTRY_VERIFY(client.toMethods.join(',').contains(QStringLiteral("showSignIn=")));
+        QTRY_COMPARE(frame->userRecord().value("uid").toInteger(), client.uid);
+        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("userphone")), QStringLiteral("13700000001"));
+    }
+
+    // A failing user configuration falls back to the client configuration.
+    void userConfigFailureFallsBack()
+    {
+        LoggedIn client;
+        client.logIn(QStringLiteral("13700000002"));
+        QVERIFY(loggedIn());
+        client.world.sim.adminPost(QStringLiteral("/sim/fault"), {{"path", "userconfig"}, {"kind", "status"}, {"status", 500}});
+        auto frame = client.model(client.root->userRecord());
+        frame->start();
+        QTRY_VERIFY(client.toMethods.contains(QStringLiteral("showSignIn=1")));
+        QCOMPARE(frame->showShop(), QStringLiteral("1"));
+        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("show_shop")), QStringLiteral("1"));
+    }
+
+    // A refused user event is retried until the server takes it.
+    void usereventRetriedUntilAccepted()
+    {
+        LoggedIn client;
+        client.logIn(QStringLiteral("13700000003"));
+        QVERIFY(loggedIn());
+        client.world.sim.adminPost(QStringLiteral("/sim/fault"),
+                                   {{"path", "userevent"}, {"kind", "code"}, {"code", 4001}, {"count", 2}});
+        auto frame = client.model(client.root->userRecord());
+        frame->usereventFn(10002);
+        QTRY_VERIFY_WITH_TIMEOUT(client.world.logText().contains(QStringLiteral("userevent success 10002")), 5000);
+        QCOMPARE(client.world.logText().count(QStringLiteral("userevent err ")), 2);
+    }
+
+    // No stored user id: no user event at all.
+    void usereventNeedsALogin()
+    {
+        RootWorld world;
+        QVERIFY(world.ready);
+        HomeModel frame(HomeCallbacks{}, QJsonObject{});
+        frame.usereventFn(10004);
+        QTest::qWait(200);
+        QVERIFY(!world.logText().contains(QStringLiteral("userevent")));
+    }
+
+    void pushedMessages()
+    {
+        LoggedIn client;
+        auto frame = client.model(QJsonObject{{"uid", 1}, {"res_state", 2}});
+        frame->start();
+        EventBus::instance().publish(QStringLiteral("WsMsg"), push(1));
+        QCOMPARE(client.world.kills.size(), 1);
+        QVERIFY(client.world.kills.first().startsWith(QStringLiteral("WEBSOCKET SHUTDOWN Kill FM ==>: ")));
+        EventBus::instance().publish(QStringLiteral("WsMsg"), push(2));
+        QCOMPARE(client.kicks, 1);
+        EventBus::instance().publish(QStringLiteral("WsMsg"), push(7));
+        EventBus::instance().publish(QStringLiteral("WsMsg"), QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":\"not json\"}"));
+        EventBus::instance().publish(QStringLiteral("tap"), push(2));
+        QCOMPARE(client.kicks, 1);
+        QCOMPARE(client.world.kills.size(), 1);
+        QVERIFY(client.world.logText().contains(QStringLiteral("onWsMsg err ")));
+    }
+
+    // A rise of coins closes the popups with the toast, unless the check-in is open.
+    void paymentNoticedUnlessCheckinOpen()
+    {
+        LoggedIn client;
+        const QJsonObject before{{"uid", 5}, {"coin", 10}, {"duration", 0}};
+        QJsonObject after = before;
+        after.insert("coin", 70);
+        auto frame = client.model(before);
+        frame->toRechargeFn(QJsonObject{{"id", 1}});
+        frame->toMethod(QStringLiteral("openIdentity"), QJsonValue());
+        frame->setUserRecordFromRoot(after);
+        QCOMPARE(frame->popup(QStringLiteral("pay")), 0);
+        QCOMPARE(frame->popup(QStringLiteral("identity")), 0);
+
+        auto checkin = client.model(before);
+        checkin->toShowSignIn();
+        checkin->toRechargeFn(QJsonObject{{"id", 1}});
+        checkin->setUserRecordFromRoot(after);
+        QCOMPARE(checkin->popup(QStringLiteral("pay")), 1);
+        QCOMPARE(checkin->popup(QStringLiteral("signin")), 1);
+    }
+
+    void popupRules()
+    {
+        HomeModel frame(HomeCallbacks{}, QJsonObject{});
+        frame.setPageFn(QStringLiteral("account"));
+        QCOMPARE(frame.currentPage(), QStringLiteral("0"));
+        QCOMPARE(frame.popup(QStringLiteral("account")), 1);
+        frame.toShowSignIn();
+        QCOMPARE(frame.popup(QStringLiteral("signin")), 0);
+        frame.closePopupFn();
+        frame.toShowSignIn();
+        QCOMPARE(frame.popup(QStringLiteral("signin")), 1);
+        frame.toMethod(QStringLiteral("tocharge"), QJsonValue());
+        QCOMPARE(frame.currentPage(), QStringLiteral("1"));
+        QCOMPARE(frame.popup(QStringLiteral("signin")), 0);
+        frame.setPageFn(QStringLiteral("2"));
+        QCOMPARE(frame.currentPage(), QStringLiteral("2"));
+    }
+
+    void closeAppOnlyInUse()
+    {
+        LoggedIn client;
+        client.logIn(QStringLiteral("13700000004"));
+        QVERIFY(loggedIn());
+        auto frame = client.model(QJsonObject{{"uid", client.uid}, {"res_state", 4}});
+        frame->start();
+        EventBus::instance().publish(QStringLiteral("FMMsg"), 10005);
+        QTest::qWait(300);
+        QVERIFY(!client.world.logText().contains(QStringLiteral("fm leave userevent")));
+    }
+
+    void giftPeriods_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("period");
+        QTest::newRow("48 hours") << "101-60-48" << "48小时";
+        QTest::newRow("72 hours") << "101-60-72" << "72小时";
+        QTest::newRow("73 hours") << "101-60-73" << "4天";
+        QTest::newRow("a week") << "102-5-168" << "7天";
+        QTest::newRow("malformed") << "101-60" << "";
+    }
+    void giftPeriods()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, period);
+        const std::optional<NewUserGift> gift = NewUserGift::fromStoredText(stored);
+        QCOMPARE(gift ? gift->salePeriodText : QString(), period);
+    }
+
+    void endServiceTexts_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("logout");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("logout applied") << 6 << true << "确定退出登录吗?" << "退出登录后将取消申请资源";
+        QTest::newRow("logout queue") << 4 << true << "确定退出登录吗?" << "退出登录后将取消区服排队";
+        QTest::newRow("logout in use") << 2 << true << "确定退出登录吗?" << "退出登录后将断开服务连接并停止计费";
+        QTest::newRow("logout no record") << -1 << true << "提醒" << "确定退出登录吗?";
+        QTest::newRow("close free") << 0 << false << "提醒" << "确认退出Halvane应用吗?";
+        QTest::newRow("close error") << 3 << false << "提醒" << "确认退出Halvane应用吗?";
+        QTest::newRow("close applying") << 1 << false << "确定关闭应用吗?" << "关闭应用后将取消申请资源";
+        QTest::newRow("close in use") << 2 << false << "确定关闭应用吗?" << "关闭应用后将断开服务连接并停止计费";
+        QTest::newRow("close unknown state") << 5 << false << "确定关闭应用吗?" << "确认关闭Halvane应用吗?";
+    }
+    void endServiceTexts()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, logout);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        const EndServiceTexts texts = logout ? EndServiceTexts::forLogout(state) : EndServiceTexts::forWindowClose(state);
+        QCOMPARE(texts.title, title);
+        QCOMPARE(texts.body, body);
+    }
+};
+
+HALVANE_TEST(HomeModelTest);
+
+#include "tst_home_model.moc"
