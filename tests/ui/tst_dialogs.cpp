@@ -1,6 +1,8 @@
 #include "test_registry.h"
 
+#include "core/config/client_config.h"
 #include "core/helpers/throttle.h"
+#include "core/state/preference_store.h"
 #include "core/state/global_notify.h"
 #include "ui/shell/kick_dialog.h"
 #include "ui/shell/kick_notice.h"
@@ -15,8 +17,17 @@
 #include "ui/widgets/pop_window_dialog.h"
 #include "ui/widgets/round_progress_bar.h"
 
+#include <QBuffer>
 #include <QCoroSignal>
+#include <QImage>
 #include <QCoroTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUuid>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -63,6 +74,104 @@ struct GatedAction {
         };
     }
 };
+
+// Answers POSTs on loopback with a JSON per path (the last one for a path
+// repeats) and counts the requests per path. Enough for the request layer.
+class JsonResponder : public QObject {
+public:
+    JsonResponder()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onData(socket); });
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    void answers(const QString& path, QList<QJsonObject> bodies) { m_answers.insert(path, std::move(bodies)); }
+    int count(const QString& path) const { return m_counts.value(path); }
+
+private:
+    void onData(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const qsizetype lengthAt = buffer.toLower().indexOf("content-length:");
+        const qsizetype length = lengthAt < 0 || lengthAt > end
+            ? 0
+            : buffer.mid(lengthAt + 15, buffer.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
+        if (buffer.size() < end + 4 + length)
+            return;
+        const QString path = QString::fromLatin1(buffer.left(buffer.indexOf("\r\n")).split(' ').value(1));
+        buffer.clear();
+        const int seen = m_counts[path]++;
+        const QList<QJsonObject> bodies = m_answers.value(path);
+        const QJsonObject body = bodies.isEmpty() ? QJsonObject{} : bodies.value(std::min<int>(seen, bodies.size() - 1));
+        const QByteArray json = QJsonDocument(QJsonObject{{"ret", QJsonObject{{"code", 0}}}, {"body", body}})
+                                    .toJson(QJsonDocument::Compact);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                      + QByteArray::number(json.size()) + "\r\n\r\n" + json);
+    }
+
+    QTcpServer m_server;
+    QHash<QString, QList<QJsonObject>> m_answers;
+    QHash<QString, int> m_counts;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+// The process-wide configuration and preferences pointed at a responder, with
+// a logged-in user 7.
+struct LoggedInWorld {
+    QTemporaryDir dir;
+
+    explicit LoggedInWorld(const QString& serverUrl)
+    {
+        const QString path = dir.filePath(QStringLiteral("config.json"));
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QJsonDocument(QJsonObject{{"server_url", serverUrl},
+                                                {"access_key", "test-access"},
+                                                {"client_key", "CK1"},
+                                                {"net_type", 1},
+                                                {"bit_rate", QJsonArray{}},
+                                                {"ws_url", ""},
+                                                {"report_url", ""},
+                                                {"report_name", "ev_name"},
+                                                {"report_flow_url", ""},
+                                                {"reportflow_name", "flowname"},
+                                                {"updater_version", "1.0.0"}})
+                          .toJson());
+        out.close();
+        ClientConfig::resetShared(path, [](QStringList) -> QCoro::Task<RegCommandResult> {
+            co_return RegCommandResult{1, QString()};
+        });
+        PreferenceStore::instance().useLocation(dir.filePath(QStringLiteral("prefs.ini")),
+                                                QStringLiteral("halvane-dialogs-test-")
+                                                    + QUuid::createUuid().toString(QUuid::Id128));
+        PreferenceStore::instance().open();
+        PreferenceStore::instance().setValue(QStringLiteral("uid"), 7);
+        PreferenceStore::instance().setValue(QStringLiteral("token"), QStringLiteral("t-7"));
+        if (!QCoro::waitFor(ClientConfig::shared().getConfigInfo()))
+            qWarning().noquote() << "configuration not loaded:" << ClientConfig::shared().lastError();
+    }
+};
+
+QString tinyPngBase64()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+const QString wxQrPath = QStringLiteral("/v1/korvi/client/getwxqrcode");
+const QString userInfoPath = QStringLiteral("/v1/korvi/client/getuserinfo");
 
 } // namespace
 
@@ -117,11 +226,19 @@ private Q_SLOTS:
             window.get(), QStringLiteral("确定退出登录吗?"), QStringLiteral("退出登录后将断开服务连接并停止计费"),
             gate.action(), QStringLiteral("LIGHT"));
         QSignalSpy finished(dialog.data(), &PopWindowDialog::finished);
+        // Callers await the dialog; that await must resume although the dialog is deleted right after.
+        std::optional<bool> awaited;
+        auto awaiter = [](PopWindowDialog* d, std::optional<bool>& out) -> QCoro::Task<void> {
+            out = co_await qCoro(d, &PopWindowDialog::finished);
+        };
+        awaiter(dialog, awaited);
         QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
         QCOMPARE(gate.started, 1);
         QTest::mouseClick(button(dialog, "cancel"), Qt::LeftButton);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toBool(), false);
+        QTRY_VERIFY(awaited.has_value());
+        QCOMPARE(*awaited, false);
         QTRY_VERIFY(!dialog);
         gate.release.start(10);
         QTRY_COMPARE(gate.completed, 1);
@@ -330,6 +447,39 @@ private Q_SLOTS:
         auto task = WechatBindUtil::checkAndBind(window.get(), record);
         QVERIFY(task.isReady());
         QVERIFY(QCoro::waitFor(std::move(task)));
+        QVERIFY(!window->findChild<BingWechatDialog*>());
+    }
+
+    // Not bound: a binding code is fetched, the dialog polls the user record,
+    // closes once bound with the toast, and the check still answers false.
+    void unboundAccountIsOfferedTheBinding()
+    {
+        JsonResponder server;
+        server.answers(wxQrPath, {QJsonObject{{"qrcode_buff", QString(QStringLiteral("data:image/png;base64,") + tinyPngBase64())}}});
+        server.answers(userInfoPath, {QJsonObject{{"uid", 7}, {"wx_openid", ""}},
+                                      QJsonObject{{"uid", 7}, {"wx_openid", "o-7"}}});
+        LoggedInWorld world(server.url());
+        auto window = makeWindow();
+        GlobalToast::setHost(window.get());
+        auto check = WechatBindUtil::checkAndBind(window.get(), QJsonObject{{"uid", 7}});
+        QTRY_VERIFY(window->findChild<BingWechatDialog*>());
+        QCOMPARE(server.count(wxQrPath), 1);
+        QVERIFY(!QCoro::waitFor(std::move(check)));
+        QCOMPARE(server.count(userInfoPath), 2);
+        QTRY_VERIFY(!window->findChild<BingWechatDialog*>());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("globalToast"))->text(), QStringLiteral("绑定微信成功"));
+        GlobalToast::setHost(nullptr);
+    }
+
+    // No code in the answer: no dialog, false.
+    void noBindingCodeShowsNothing()
+    {
+        JsonResponder server;
+        server.answers(wxQrPath, {QJsonObject{}});
+        LoggedInWorld world(server.url());
+        auto window = makeWindow();
+        QVERIFY(!QCoro::waitFor(WechatBindUtil::checkAndBind(window.get(), QJsonObject{{"wx_openid", ""}})));
+        QCOMPARE(server.count(wxQrPath), 1);
         QVERIFY(!window->findChild<BingWechatDialog*>());
     }
 

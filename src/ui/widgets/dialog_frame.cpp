@@ -23,8 +23,10 @@ void DialogFrame::close(int result)
         return;
     m_closing = true;
     hide();
-    deleteLater();
+    // Awaiters resume through a queued call on this object: post it before
+    // the deferred delete, or it would be dropped with the object.
     Q_EMIT finished(result);
+    deleteLater();
 }
 
 bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
