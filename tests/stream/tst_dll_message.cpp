@@ -53,7 +53,13 @@ private Q_SLOTS:
     }
 
     // A test that left a heartbeat behind lets its closed code pass first.
-    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(!DllMessage::instance().watchdogActive(), 7000); }
+    void cleanup()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!DllMessage::instance().watchdogActive(), 7000);
+        // The library takes one client at a time and sees a close on its own
+        // thread: give it a moment before the next test connects.
+        QTest::qWait(500);
+    }
 
     void initStoresPortAndHandle()
     {
@@ -120,7 +126,10 @@ private Q_SLOTS:
         }
         if (!logged.isEmpty())
             QVERIFY2(log.contains(logged), qPrintable(logged));
+        // The library takes one client at a time: let it see this one go
+        // before the next row connects.
         client.close();
+        QTRY_VERIFY(log.contains(QStringLiteral("FM onDisconnected")));
     }
 
     void connectionsAreReported()
