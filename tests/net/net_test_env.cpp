@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QUuid>
 
 NetTestEnv::NetTestEnv(const Urls& urls, const QJsonObject& overrides)
@@ -71,4 +72,13 @@ void NetTestEnv::logOut()
 {
     PreferenceStore::instance().remove(QStringLiteral("uid"));
     PreferenceStore::instance().remove(QStringLiteral("token"));
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
 }

@@ -35,6 +35,9 @@ public:
     QList<Flow> flows;
 };
 
+// A loopback port with nothing listening (for refused connections).
+quint16 closedPort();
+
 // One test's world: a private preference file, log file and configuration
 // file pointing at the given servers, the recording sink installed in Log.
 class NetTestEnv {

@@ -22,19 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
-} // namespace
-
 class ReportsTest : public QObject {
     Q_OBJECT
 

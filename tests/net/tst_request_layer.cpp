@@ -24,14 +24,6 @@ QJsonObject json(const QByteArray& text)
     return QJsonDocument::fromJson(text).object();
 }
 
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 } // namespace
 
