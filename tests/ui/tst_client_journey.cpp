@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "sim_process.h"
+#include "root_world.h"
 
 #include "core/config/client_config.h"
 #include "core/log/local_logger.h"
@@ -41,11 +41,6 @@ void snapshot(QWidget& window, const QString& name)
     window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-bool loggedIn()
-{
-    return GlobalNotify::instance().loginState() == LOGIN_STATE::LOGIN_AUTH;
-}
-
 } // namespace
 
 // The whole window against a fresh simulator: a scan logs in, the main frame
@@ -56,38 +51,13 @@ class ClientJourneyTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_sim = std::make_unique<SimServerProcess>();
-        QVERIFY(m_sim->start());
-        const QString configPath = m_dir->filePath(QStringLiteral("config.json"));
-        const QJsonObject file{
-            {"server_url", m_sim->apiUrl()},
-            {"access_key", "halvane-dev-access"},
-            {"bit_rate", QJsonArray{QJsonObject{{"name", "a"}, {"value", "2500000-1"}},
-                                    QJsonObject{{"name", "b"}, {"value", "4500000-2"}}}},
-            {"ws_url", m_sim->pushUrl()},
-            {"user_protocol_url", m_sim->apiUrl(QStringLiteral("/sim/protocol/user"))},
-            {"privacy_protocol_url", m_sim->apiUrl(QStringLiteral("/sim/protocol/privacy"))},
-            {"updater_version", "1.0.0"},
-        };
-        QFile out(configPath);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(file).toJson());
-        out.close();
-        ClientConfig::resetShared(configPath, [](QStringList) -> QCoro::Task<RegCommandResult> {
-            co_return RegCommandResult{1, QString()};
-        });
-        PreferenceStore::instance().useLocation(m_dir->filePath(QStringLiteral("prefs.ini")),
-                                                QStringLiteral("halvane-journey-") + QUuid::createUuid().toString(QUuid::Id128));
-        LocalLogger::initAt(m_dir->filePath(QStringLiteral("logs")), QDateTime::currentDateTime());
-        GlobalNotify::instance().setLoginState(LOGIN_STATE::NOT_LOGIN);
-        GlobalNotify::instance().setLoginType(LOGIN_TYPE::QRCODE);
-        GlobalNotify::instance().setWxQrcode(QString());
+        m_world = std::make_unique<RootWorld>();
+        QVERIFY(m_world->ready);
     }
 
     void cleanup()
     {
-        m_sim.reset();
+        m_world.reset();
         WebSocket::close();
         WebSocket::clear();
         WebSocket::cancelReconnect();
@@ -111,7 +81,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         snapshot(window, QStringLiteral("01-login-qr"));
 
-        const qint64 uid = m_sim->adminPost(QStringLiteral("/sim/scan"),
+        const qint64 uid = m_world->sim.adminPost(QStringLiteral("/sim/scan"),
                                            QJsonObject{{"uuid", GlobalState::uuid()}, {"phone", "13900000001"}})
                                .value("uid").toInteger();
         QVERIFY(uid > 0);
@@ -138,7 +108,7 @@ private Q_SLOTS:
 
         // Another device takes the account: the notice shows over the login window.
         QTRY_VERIFY(WebSocket::isConnectOk());
-        m_sim->adminPost(QStringLiteral("/sim/push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
+        m_world->sim.adminPost(QStringLiteral("/sim/push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
         QTRY_VERIFY(window.homePage()->notice());
         QTRY_VERIFY(window.homePage()->login());
         QVERIFY(!loggedIn());
@@ -162,8 +132,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<SimServerProcess> m_sim;
+    std::unique_ptr<RootWorld> m_world;
 };
 
 HALVANE_TEST(ClientJourneyTest);
