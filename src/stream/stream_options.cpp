@@ -11,8 +11,8 @@
 
 namespace {
 
-// A field holding a JSON text of an object: missing, null or empty gives an
-// empty object; anything but an object is an error.
+// A field holding a JSON text of an object: missing, null, empty or the text
+// "null" gives an empty object; anything but an object is an error.
 std::optional<QJsonObject> decodeObjectField(const QJsonObject& body, const QString& key, QString* error)
 {
     const QJsonValue field = body.value(key);
@@ -24,6 +24,9 @@ std::optional<QJsonObject> decodeObjectField(const QJsonObject& body, const QStr
         *error = key + QStringLiteral(" is not a JSON text");
         return std::nullopt;
     }
+    // The JSON text null: Qt 6.4 rejects a bare top-level null as a parse error.
+    if (field.toString().trimmed() == QLatin1String("null"))
+        return QJsonObject();
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(field.toString().toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {

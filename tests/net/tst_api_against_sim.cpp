@@ -70,8 +70,8 @@ class ApiAgainstSimTest : public QObject {
         if (name == QLatin1String("handleIdentity")) return QCoro::waitFor(handleIdentity(QStringLiteral("张三"), QStringLiteral("11010519491231002X")));
         if (name == QLatin1String("getBizscenelist")) return QCoro::waitFor(getBizscenelist());
         if (name == QLatin1String("getZoreList")) return valueOf(QCoro::waitFor(getZoreList(QJsonValue(1))));
-        if (name == QLatin1String("toApplyRes")) return QCoro::waitFor(toApplyRes(m_map));
-        if (name == QLatin1String("toStartFlow")) return valueOf(QCoro::waitFor(toStartFlow(m_map)));
+        if (name == QLatin1String("toApplyRes")) return QCoro::waitFor(toApplyRes(m_map)).result;
+        if (name == QLatin1String("toStartFlow")) return valueOf(QCoro::waitFor(toStartFlow(m_map)).result);
         if (name == QLatin1String("toEndFlow")) return valueOf(QCoro::waitFor(toEndFlow(m_map)));
         if (name == QLatin1String("userevent")) return QCoro::waitFor(userevent(QJsonObject{{QStringLiteral("event"), 1}}));
         if (name == QLatin1String("userconfig")) return QCoro::waitFor(userconfig());

@@ -11,6 +11,10 @@
 #include "net/request/request_layer.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
+#include <QJsonArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -102,17 +106,52 @@ private Q_SLOTS:
         QCOMPARE(requests.first().headers.value("authorization"), QByteArray("tok-stored"));
     }
 
-    // The fields a function adds stay in the caller's map afterwards.
-    void callersMapIsChanged()
+    // The fields a function adds come back with its result, in the map it sent.
+    void addedFieldsComeBackWithTheResult()
     {
         PreferenceStore::instance().setValue(QStringLiteral("net_type"), QStringLiteral("2"));
-        QJsonObject apply{{QStringLiteral("zone_id"), 101}};
-        QCoro::waitFor(api::toApplyRes(apply));
-        QCOMPARE(apply.value(QStringLiteral("access_key")).toString(), QLatin1String(NetTestEnv::accessKey));
-        QJsonObject start{{QStringLiteral("zone_id"), 101}};
-        QCoro::waitFor(api::toStartFlow(start));
-        QCOMPARE(start.value(QStringLiteral("net_type")), QJsonValue(2));
+        const QJsonObject zone{{QStringLiteral("zone_id"), 101}};
+        const ApiReply<QJsonObject> applied = QCoro::waitFor(api::toApplyRes(zone));
+        QCOMPARE(applied.sent.value(QStringLiteral("access_key")).toString(), QLatin1String(NetTestEnv::accessKey));
+        QCOMPARE(applied.sent.value(QStringLiteral("zone_id")), QJsonValue(101));
+        const ApiReply<std::optional<QJsonObject>> started = QCoro::waitFor(api::toStartFlow(zone));
+        QCOMPARE(started.sent.value(QStringLiteral("net_type")), QJsonValue(2));
         QCOMPARE(sentBody(QStringLiteral("/v1/korvi/client/queryresource")).value(QStringLiteral("net_type")), QJsonValue(2));
+    }
+
+    // While the configuration is still loading the call waits; a caller that
+    // reuses (or loses) its map meanwhile neither changes what is sent nor gets
+    // the added field written into whatever lives there now.
+    void callersMapIsNotTouchedAfterTheWait()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("config.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("server_url"), m_api->url()},
+                                             {QStringLiteral("access_key"), QStringLiteral("late-access")},
+                                             {QStringLiteral("client_key"), QStringLiteral("CK1")},
+                                             {QStringLiteral("bit_rate"), QJsonArray{}},
+                                             {QStringLiteral("updater_version"), QStringLiteral("1.0.0")}})
+                       .toJson());
+        file.close();
+        ClientConfig loadingLate(path, [](QStringList) -> QCoro::Task<RegCommandResult> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            co_return RegCommandResult{1, QString()};
+        });
+        RequestLayer::shared().useConfig(&loadingLate);
+
+        QJsonObject map{{QStringLiteral("zone_id"), 101}};
+        auto pending = api::toApplyRes(map);
+        const QJsonObject reused{{QStringLiteral("page"), 3}};
+        map = reused;
+        QCoro::waitFor(std::move(pending));
+        RequestLayer::shared().useConfig(&m_env->config());
+
+        QCOMPARE(map, reused);
+        QCOMPARE(sentBody(QStringLiteral("/v1/korvi/client/applyresource")),
+                 (QJsonObject{{QStringLiteral("zone_id"), 101}, {QStringLiteral("access_key"), QStringLiteral("late-access")},
+                              {QStringLiteral("uid"), 42}}));
     }
 
     void startFlowNeedsAStoredNetType_data()
@@ -130,7 +169,7 @@ private Q_SLOTS:
         else
             PreferenceStore::instance().setValue(QStringLiteral("net_type"), stored);
         QJsonObject start{{QStringLiteral("zone_id"), 101}};
-        const std::optional<QJsonObject> result = QCoro::waitFor(api::toStartFlow(start));
+        const std::optional<QJsonObject> result = QCoro::waitFor(api::toStartFlow(start)).result;
         QCOMPARE(result, std::optional<QJsonObject>(QJsonObject{}));
         QVERIFY(m_api->requests().isEmpty());
         QVERIFY(m_env->logText().contains(QStringLiteral(" - [ERROR] >>> toStartFlow err ")));

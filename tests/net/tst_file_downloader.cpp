@@ -125,7 +125,7 @@ private Q_SLOTS:
 
         FileDownloader downloader;
         QSignalSpy progress(&downloader, &FileDownloader::progress);
-        QVERIFY(QCoro::waitFor(downloader.download(QUrl(server.url()), path)));
+        QCOMPARE(QCoro::waitFor(downloader.download(QUrl(server.url()), path)), FileDownloader::Result::Complete);
 
         QCOMPARE(readFile(path), content);
         QCOMPARE(server.ranges, QList<QByteArray>{expectedRange});
@@ -168,7 +168,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("halvane.zip"));
         FileDownloader downloader;
-        QVERIFY(!QCoro::waitFor(downloader.download(QUrl(QStringLiteral("http://updates.example.com/a.zip")), path)));
+        QCOMPARE(QCoro::waitFor(downloader.download(QUrl(QStringLiteral("http://updates.example.com/a.zip")), path)),
+                 FileDownloader::Result::Failed);
         QVERIFY(!QFile::exists(path));
         QVERIFY(env.logText().contains(QStringLiteral("FileDownloader refused")));
     }
@@ -190,7 +191,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("halvane.zip"));
         const QString expected = matching ? sha256Hex(content).toUpper() : sha256Hex("something else");
         FileDownloader downloader;
-        QCOMPARE(QCoro::waitFor(downloader.download(QUrl(server.url()), path, expected)), matching);
+        QCOMPARE(QCoro::waitFor(downloader.download(QUrl(server.url()), path, expected)),
+                 matching ? FileDownloader::Result::Complete : FileDownloader::Result::WrongSha256);
         QCOMPARE(QFile::exists(path), matching);
         QCOMPARE(env.logText().contains(QStringLiteral("sha256 mismatch")), !matching);
     }
@@ -270,6 +272,19 @@ private Q_SLOTS:
         QTest::newRow("no version") << answer(QJsonValue(), true) << 200 << false << upToDate;
         QTest::newRow("empty version") << answer(QString(), true) << 200 << false << upToDate;
         QTest::newRow("failed check") << answer(QStringLiteral("1.2.0"), true) << 500 << false << upToDate;
+        // An archive the downloader would refuse is never offered.
+        const QString refused = QStringLiteral("HALVANE 更新包地址不安全或无效，不提示更新: ");
+        auto at = [](const QString& address) {
+            return QJsonObject{{QStringLiteral("version"), QStringLiteral("1.2.0")},
+                               {QStringLiteral("download_url"), address}};
+        };
+        QTest::newRow("remote plain http") << at(QStringLiteral("http://updates.example.com/h.zip")) << 200 << false
+                                           << refused + QStringLiteral("http://updates.example.com/h.zip");
+        QTest::newRow("ftp") << at(QStringLiteral("ftp://updates.example.com/h.zip")) << 200 << false
+                             << refused + QStringLiteral("ftp://updates.example.com/h.zip");
+        QTest::newRow("no address") << at(QString()) << 200 << false << refused;
+        QTest::newRow("loopback http") << at(QStringLiteral("http://127.0.0.1:9/h.zip")) << 200 << true
+                                       << QStringLiteral("目标版本:1.2.0");
     }
     void decision()
     {
@@ -334,7 +349,7 @@ private Q_SLOTS:
         QSignalSpy handOver(&update, &SelfUpdate::handOver);
         const std::optional<QString> url = QCoro::waitFor(update.checkUpdate(QString()));
         QVERIFY(url);
-        QVERIFY(QCoro::waitFor(update.updateKorvi(*url)));
+        QCOMPARE(QCoro::waitFor(update.updateKorvi(*url)), SelfUpdate::Outcome::HandedOver);
         QCOMPARE(handOver.size(), 1);
         QCOMPARE(progress.last().at(0).toDouble(), 1.0);
         QCOMPARE(archive.ranges, QList<QByteArray>{QByteArray("bytes=1000-")});
@@ -349,22 +364,37 @@ private Q_SLOTS:
                                  .arg(content.size())));
     }
 
-    void aBadArchiveRunsNothing()
+    // A download that fails, or brings another archive than the announced
+    // one, says which; nothing is started.
+    void aFailedDownloadRunsNothing_data()
     {
+        QTest::addColumn<bool>("serverUp");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("wrong archive") << true << int(SelfUpdate::Outcome::WrongSha256) << "sha256 mismatch";
+        QTest::newRow("archive host gone") << false << int(SelfUpdate::Outcome::DownloadFailed) << "FileDownloader failed";
+    }
+    void aFailedDownloadRunsNothing()
+    {
+        QFETCH(bool, serverUp);
+        QFETCH(int, outcome);
+        QFETCH(QString, logLine);
         if (!installUpdaterStandIn())
             QSKIP("the updater stand-in is not built");
         ArchiveServer archive(archiveBytes());
+        const QString url = serverUp ? archive.url()
+                                     : QStringLiteral("http://127.0.0.1:%1/archive/halvane.zip").arg(closedPort());
         answerUpdate({{QStringLiteral("version"), QStringLiteral("1.1.0")},
-                      {QStringLiteral("download_url"), archive.url()},
+                      {QStringLiteral("download_url"), url},
                       {QStringLiteral("sha256"), sha256Hex("another archive")}});
         SelfUpdate update;
         QSignalSpy handOver(&update, &SelfUpdate::handOver);
-        const std::optional<QString> url = QCoro::waitFor(update.checkUpdate(QString()));
-        QVERIFY(url);
-        QVERIFY(!QCoro::waitFor(update.updateKorvi(*url)));
+        const std::optional<QString> offered = QCoro::waitFor(update.checkUpdate(QString()));
+        QVERIFY(offered);
+        QCOMPARE(QCoro::waitFor(update.updateKorvi(*offered)), SelfUpdate::Outcome(outcome));
         QCOMPARE(handOver.size(), 0);
         const QString log = m_env->logText();
-        QVERIFY(log.contains(QStringLiteral("sha256 mismatch")));
+        QVERIFY2(log.contains(logLine), qPrintable(log));
         QVERIFY(!log.contains(QStringLiteral("UPDATER ---")));
     }
 

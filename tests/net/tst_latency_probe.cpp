@@ -245,6 +245,29 @@ private Q_SLOTS:
         QCOMPARE(silentAnswers.list.size(), 1);
     }
 
+    // Whatever the echo does, a probe without a context still ends: its
+    // connection is closed once the echo has been quiet for a whole time-out
+    // (a short one here), with at most the time-out's 99999 reported.
+    void aQuietEchoEndsTheProbe_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("delays");
+        QTest::newRow("answers once, then silent") << int(EchoServer::Mode::FirstOnly) << QList<int>{};
+        QTest::newRow("never answers") << int(EchoServer::Mode::Silent) << QList<int>{unmeasuredDelay};
+    }
+    void aQuietEchoEndsTheProbe()
+    {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, delays);
+        EchoServer echo({1}, EchoServer::Mode(mode));
+        QList<int> reported;
+        QVERIFY(testSdWs(echo.url(), QStringLiteral("quiet"), {}, nullptr,
+                         [&reported](const QString&, int delay, const QJsonObject&) { reported << delay; }, 200));
+        QTRY_COMPARE_WITH_TIMEOUT(echo.closedByPeer, 1, 10000);
+        QTest::qWait(300);
+        QCOMPARE(reported, delays);
+    }
+
     // A hundred probes at once must not hold up the event loop.
     void hundredProbesKeepTheLoopResponsive()
     {

@@ -197,6 +197,21 @@ private Q_SLOTS:
         QVERIFY(m_env->logText().count(QStringLiteral("【WebSocket】 尝试重新连接 ---->")) >= 3);
     }
 
+    // While the server stays away every attempt writes its "connect err"
+    // line, but only the first of the outage goes out as an event report.
+    void aFailingReconnectIsReportedOnce()
+    {
+        start(m_server->url());
+        QTRY_VERIFY(m_channel->isConnectOk());
+        m_server->goDown();
+        const QString line = QStringLiteral("【WebSocket】 connect err ---->: ");
+        QTRY_VERIFY_WITH_TIMEOUT(m_env->logText().count(line) >= 3, 10'000);
+        qsizetype reported = 0;
+        for (const QString& report : std::as_const(m_env->sink.reports))
+            reported += report.startsWith(line) ? 1 : 0;
+        QCOMPARE(reported, 1);
+    }
+
     void noReconnectAfterLogout_data()
     {
         QTest::addColumn<bool>("closedByClient");

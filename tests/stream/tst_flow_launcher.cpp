@@ -118,6 +118,12 @@ private Q_SLOTS:
                 + QStringLiteral("-url  -flowid F-77 -httpPort  -httpsPort  -audioPort  -videoPort  -micPort  -rtspPort  "
                                  "-controlPort  -toolbarPort  -udiskPort  ")
                 + middle + QStringLiteral("-netType 1 -yuv444 0 -bwe 0 -adaptiveFEC 1 -rsfec 0");
+        QTest::newRow("port_info and stream_config of the text null")
+            << answer("null", "null") << QStringLiteral("4500000-2")
+            << head
+                + QStringLiteral("-url  -flowid F-77 -httpPort  -httpsPort  -audioPort  -videoPort  -micPort  -rtspPort  "
+                                 "-controlPort  -toolbarPort  -udiskPort  ")
+                + middle + QStringLiteral("-netType 1 -yuv444 0 -bwe 0 -adaptiveFEC 1 -rsfec 0");
         QTest::newRow("stream config not JSON")
             << answer("{bwe:", portInfo) << QStringLiteral("4500000-2")
             << head + ports + middle + QStringLiteral("-netType 1 -yuv444 0 -bwe 0 -adaptiveFEC 1 -rsfec 0");
@@ -163,6 +169,15 @@ private Q_SLOTS:
             QVERIFY(log.contains(QStringLiteral("jsonDecode stream_config err :")));
             QCOMPARE(getDataFromCache(QStringLiteral("flow_id")), QStringLiteral("older"));
             QVERIFY(reports.flowReports.isEmpty());
+        }
+        {
+            // The text null is an empty configuration, not a decoding error.
+            ReportRecorder reports;
+            LogCapture log;
+            QCOMPARE(streamConfigStep(answer("null", portInfo)), QJsonObject());
+            QVERIFY(!log.contains(QStringLiteral("jsonDecode stream_config err :")));
+            QCOMPARE(getDataFromCache(QStringLiteral("flow_id")), QStringLiteral("F-77"));
+            saveDataFromCache(QStringLiteral("flow_id"), QStringLiteral("older"));
         }
         ReportRecorder reports;
         const QJsonObject config = streamConfigStep(answer(R"({\"bwe\":1})", portInfo));

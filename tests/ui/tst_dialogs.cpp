@@ -536,6 +536,37 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->veil(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(dialog->isVisible());
     }
+
+    // A failed download shows its reason with a retry and a way out, instead
+    // of "正在下载" for the rest of the run.
+    void aFailedDownloadOffersRetryAndLater()
+    {
+        auto window = makeWindow();
+        QList<bool> accepted;
+        auto* dialog = new UpdateDialog(window.get(), [&accepted](bool accept) { accepted << accept; });
+        dialog->show();
+        QTest::mouseClick(button(dialog, "update"), Qt::LeftButton);
+        dialog->setProgress(0.4);
+        dialog->setError(QStringLiteral("更新文件下载失败，请检查网络后重试"));
+
+        auto* status = dialog->findChild<QLabel*>(QStringLiteral("status"));
+        auto* error = dialog->findChild<QLabel*>(QStringLiteral("error"));
+        QVERIFY(error && error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("更新文件下载失败，请检查网络后重试"));
+        QVERIFY(!status->isVisible());
+        QVERIFY(dialog->card()->color().alpha() > 0);
+        QCOMPARE(button(dialog, "retry")->text(), QStringLiteral("重试"));
+        QCOMPARE(button(dialog, "later")->text(), QStringLiteral("暂不更新"));
+
+        QTest::mouseClick(button(dialog, "retry"), Qt::LeftButton);
+        QCOMPARE(accepted, (QList<bool>{true, true}));
+        QVERIFY(!error->isVisible() && status->isVisible());
+        QCOMPARE(status->text(), QStringLiteral("正在下载更新文件，请稍后..."));
+
+        dialog->setError(QStringLiteral("更新文件校验失败，请重新下载"));
+        QTest::mouseClick(button(dialog, "later"), Qt::LeftButton);
+        QCOMPARE(accepted, (QList<bool>{true, true, false}));
+    }
 };
 HALVANE_TEST(UpdateDialogTest);
 

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "core/state/event_bus.h"
+#include "core/state/global_notify.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_home_page.h"
 #include "ui/shell/top_menu.h"
@@ -10,6 +11,37 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
+
+namespace {
+
+double relativeLuminance(QColor color)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrastRatio(QColor a, QColor b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The box colour beside the text, and the strongest contrast any pixel inside
+// the box (border and rounded corners left out) reaches against it.
+double strongestTextContrast(const QImage& box)
+{
+    const QColor background = box.pixelColor(4, box.height() / 2);
+    double strongest = 1.0;
+    for (int y = 3; y < box.height() - 3; ++y)
+        for (int x = 3; x < box.width() - 3; ++x)
+            strongest = std::max(strongest, contrastRatio(box.pixelColor(x, y), background));
+    return strongest;
+}
+
+} // namespace
 
 class ShellTest : public QObject {
     Q_OBJECT
@@ -95,6 +127,43 @@ private Q_SLOTS:
         QCOMPARE(toasts.at(2)->size(), QSize(200, 36));
         QCOMPARE(toasts.at(2)->text(), QStringLiteral("请输入兑换码"));
         QVERIFY(toasts.at(0)->styleSheet().contains(QStringLiteral("#ff018f0f")));
+    }
+
+    // Each toast kind is drawn and its text must stand out from its own box in
+    // both skins. 4:1 leaves room for the fixed success green (4.25:1 on white).
+    void toastTextContrastsWithItsBox_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("kind");
+        for (const char* mode : {"DARK", "LIGHT"})
+            for (const char* kind : {"success", "error", "warning", "plain"})
+                QTest::addRow("%s %s", mode, kind) << QString::fromLatin1(mode) << QString::fromLatin1(kind);
+    }
+    void toastTextContrastsWithItsBox()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, kind);
+        GlobalNotify::instance().setThemeMode(mode);
+        QWidget window;
+        window.resize(1200, 700);
+        window.show();
+        GlobalToast::setHost(&window);
+        if (kind == QLatin1String("success"))
+            GlobalToast::showSuccessToast(QStringLiteral("登录成功"));
+        else if (kind == QLatin1String("error"))
+            GlobalToast::showErrorToast(QStringLiteral("网络异常"));
+        else if (kind == QLatin1String("warning"))
+            GlobalToast::showWarningToast();
+        else
+            GlobalToast::showToast(QStringLiteral("稍后再试"), 1, 180);
+        GlobalToast::setHost(nullptr);
+        GlobalNotify::instance().setThemeMode(QStringLiteral("DARK"));
+
+        auto* toast = window.findChild<QLabel*>(QStringLiteral("globalToast"));
+        QVERIFY(toast);
+        const QImage drawn = window.grab(toast->geometry()).toImage();
+        const double contrast = strongestTextContrast(drawn);
+        QVERIFY2(contrast >= 4.0, qPrintable(QStringLiteral("text contrast %1:1").arg(contrast, 0, 'f', 2)));
     }
 
     void toastsExpire()

@@ -86,3 +86,10 @@ GALLERY_SCENE(updateDialog_done, [](QWidget* window) -> void {
     pressUpdate(dialog);
     dialog->setProgress(1.0);
 });
+
+GALLERY_SCENE(updateDialog_failed, [](QWidget* window) -> void {
+    UpdateDialog* dialog = updateDialogOver(window);
+    pressUpdate(dialog);
+    dialog->setProgress(0.4);
+    dialog->setError(QStringLiteral("更新文件下载失败，请检查网络后重试"));
+});

@@ -32,16 +32,17 @@ QCoro::Task<std::optional<QJsonObject>> getZoreList(QJsonValue sceneType)
     co_return co_await ApiCall::body(QStringLiteral("zorelist"), body);
 }
 
-QCoro::Task<QJsonObject> toApplyRes(QJsonObject& map)
+QCoro::Task<ApiReply<QJsonObject>> toApplyRes(QJsonObject map)
 {
     const std::optional<ConfigInfo> config = co_await ApiCall::configInfo();
     if (!config)
-        co_return QJsonObject{};
+        co_return ApiReply<QJsonObject>{QJsonObject{}, map};
     map.insert(QStringLiteral("access_key"), config->access_key);
-    co_return co_await ApiCall::answer(QStringLiteral("apply_resources"), map);
+    QJsonObject answer = co_await ApiCall::answer(QStringLiteral("apply_resources"), map);
+    co_return ApiReply<QJsonObject>{std::move(answer), std::move(map)};
 }
 
-QCoro::Task<std::optional<QJsonObject>> toStartFlow(QJsonObject& map)
+QCoro::Task<ApiReply<std::optional<QJsonObject>>> toStartFlow(QJsonObject map)
 {
     PreferenceStore::instance().open();
     const QString stored = getDataFromCache(QStringLiteral("net_type"));
@@ -49,10 +50,12 @@ QCoro::Task<std::optional<QJsonObject>> toStartFlow(QJsonObject& map)
     const qint64 netType = stored.toLongLong(&ok);
     if (!ok) {
         Log::error(QStringLiteral("toStartFlow err ") + QStringLiteral("net_type is not an integer: \"%1\"").arg(stored));
-        co_return QJsonObject{};
+        co_return ApiReply<std::optional<QJsonObject>>{QJsonObject{}, map};
     }
     map.insert(QStringLiteral("net_type"), netType);
-    co_return co_await ApiCall::body(QStringLiteral("start_flow"), map, 0, QStringLiteral("toStartFlow err "));
+    std::optional<QJsonObject> body =
+        co_await ApiCall::body(QStringLiteral("start_flow"), map, 0, QStringLiteral("toStartFlow err "));
+    co_return ApiReply<std::optional<QJsonObject>>{std::move(body), std::move(map)};
 }
 
 QCoro::Task<std::optional<QJsonObject>> toEndFlow(QJsonObject map)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/api/api_reply.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,11 +15,11 @@ namespace api {
 QCoro::Task<QJsonObject> getBizscenelist();
 // Sends "scene_type" only when sceneType is not empty (absent, null or "").
 QCoro::Task<std::optional<QJsonObject>> getZoreList(QJsonValue sceneType = QJsonValue());
-// Adds "access_key" to the caller's map, which must outlive the call. The whole answer.
-QCoro::Task<QJsonObject> toApplyRes(QJsonObject& map);
-// Adds the stored "net_type" (an integer) to the caller's map, which must
-// outlive the call. Without a stored integer nothing is sent: an empty map.
-QCoro::Task<std::optional<QJsonObject>> toStartFlow(QJsonObject& map);
+// Sends the map plus "access_key". The whole answer, and the map as sent.
+QCoro::Task<ApiReply<QJsonObject>> toApplyRes(QJsonObject map);
+// Sends the map plus the stored "net_type" (an integer), and returns the map
+// as sent. Without a stored integer nothing is sent: an empty map.
+QCoro::Task<ApiReply<std::optional<QJsonObject>>> toStartFlow(QJsonObject map);
 QCoro::Task<std::optional<QJsonObject>> toEndFlow(QJsonObject map);
 // Sends the client flow id and the map's "event". The whole answer.
 QCoro::Task<QJsonObject> userevent(QJsonObject map);

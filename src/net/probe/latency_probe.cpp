@@ -12,7 +12,7 @@ const QString probePayload = QStringLiteral("1");
 
 } // namespace
 
-LatencyProbe::LatencyProbe(QString id, QJsonObject zone, QObject* context, ProbeCallback callback)
+LatencyProbe::LatencyProbe(QString id, QJsonObject zone, QObject* context, ProbeCallback callback, int timeout)
     : m_id(std::move(id))
     , m_zone(std::move(zone))
     , m_context(context)
@@ -20,7 +20,7 @@ LatencyProbe::LatencyProbe(QString id, QJsonObject zone, QObject* context, Probe
     , m_callback(std::move(callback))
 {
     m_timeout.setSingleShot(true);
-    m_timeout.setInterval(timeoutMs);
+    m_timeout.setInterval(timeout);
     // Coarse timers may fire 5 % early; the time-out is a promise to the user.
     m_timeout.setTimerType(Qt::PreciseTimer);
     connect(&m_timeout, &QTimer::timeout, this, &LatencyProbe::onTimeout);
@@ -41,14 +41,17 @@ void LatencyProbe::open(const QUrl& address)
     connect(m_socket, &QWebSocket::connected, this, &LatencyProbe::onConnected);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &LatencyProbe::onMessage);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &LatencyProbe::onMessage);
-    // Errors are not results: a failure before the first reply ends in the
-    // time-out, one after it leaves the caller's pending value.
-    connect(m_socket, &QWebSocket::disconnected, this, [this] {
-        if (!m_timeout.isActive())
-            deleteLater();
-    });
+    connect(m_socket, &QWebSocket::disconnected, this, &LatencyProbe::onDisconnected);
     m_socket->open(address);
     m_timeout.start();
+}
+
+void LatencyProbe::onDisconnected()
+{
+    // Errors are not results: a failure before the first reply ends in the
+    // time-out's 99999, one after it leaves the caller's pending value.
+    if (m_replyCount > 0 || m_timedOut)
+        end();
 }
 
 void LatencyProbe::onConnected()
@@ -72,9 +75,10 @@ void LatencyProbe::onMessage()
         return;
     }
     const qint64 now = m_clock.nsecsElapsed();
-    if (m_replyCount == 0) {
-        m_timeout.stop();
-    } else {
+    // Each reply gives the echo a whole time-out for the next one; the first
+    // also means the time-out no longer reports 99999.
+    m_timeout.start();
+    if (m_replyCount > 0) {
         const qint64 roundTrip = now - m_lastSendNs;
         if (m_fastestNs < 0 || roundTrip < m_fastestNs)
             m_fastestNs = roundTrip;
@@ -85,10 +89,20 @@ void LatencyProbe::onMessage()
 
 void LatencyProbe::onTimeout()
 {
+    if (m_replyCount > 0 || m_timedOut) {
+        // The echo went quiet for a whole time-out: nothing more will come.
+        end();
+        return;
+    }
+    m_timedOut = true;
     report(unmeasuredDelay);
-    // Still connected: a late echo may yet give a measurement (a second answer).
-    if (m_socket->state() == QAbstractSocket::UnconnectedState)
-        deleteLater();
+    if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+        end();
+        return;
+    }
+    // Still connected: a late echo may yet give a measurement (a second
+    // answer) if it starts within one more time-out.
+    m_timeout.start();
 }
 
 void LatencyProbe::finish(int delay)
@@ -96,6 +110,13 @@ void LatencyProbe::finish(int delay)
     m_replyCount = 0;
     m_fastestNs = -1;
     report(delay);
+    end();
+}
+
+void LatencyProbe::end()
+{
+    m_timeout.stop();
+    m_socket->disconnect(this);
     m_socket->close();
     deleteLater();
 }
@@ -118,7 +139,7 @@ QUrl probeAddress(const QString& rttWsUrl, const QString& id)
 }
 
 bool testSdWs(const QString& rttWsUrl, const QString& id, const QJsonObject& zone, QObject* context,
-              ProbeCallback callback)
+              ProbeCallback callback, int timeout)
 {
     if (rttWsUrl.isEmpty()) {
         if (callback)
@@ -130,7 +151,7 @@ bool testSdWs(const QString& rttWsUrl, const QString& id, const QJsonObject& zon
     if (!address.isValid() || address.host().isEmpty()
         || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")))
         return false;
-    auto* probe = new LatencyProbe(id, zone, context, std::move(callback));
+    auto* probe = new LatencyProbe(id, zone, context, std::move(callback), timeout);
     probe->start(address);
     return true;
 }

@@ -17,7 +17,10 @@ using ProbeCallback = std::function<void(const QString& id, int delay, const QJs
 // One latency measurement against a zone's echo endpoint: one connection,
 // seven replies; the first only shows that the echo works, the next five are
 // timed, the seventh ends it. The result is half the fastest round trip.
-// Deletes itself once nothing more can happen.
+// No first reply within the time-out reports 99999; a late echo may still
+// measure. Whatever the echo does, the probe ends (closes and deletes itself)
+// once it has heard nothing for a whole time-out, so no connection outlives
+// an echo that went quiet.
 class LatencyProbe : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +30,8 @@ public:
     static constexpr int openSpreadMs = 40;
 
     // The callback runs only while `context` lives (a null context: always).
-    LatencyProbe(QString id, QJsonObject zone, QObject* context, ProbeCallback callback);
+    LatencyProbe(QString id, QJsonObject zone, QObject* context, ProbeCallback callback,
+                 int timeout = LatencyProbe::timeoutMs);
 
     void start(const QUrl& address);
 
@@ -36,7 +40,9 @@ private:
     void onConnected();
     void onMessage();
     void onTimeout();
+    void onDisconnected();
     void finish(int delay);
+    void end();
     void sendProbe();
     void report(int delay);
 
@@ -51,6 +57,7 @@ private:
     qint64 m_lastSendNs = 0;
     qint64 m_fastestNs = -1;
     int m_replyCount = 0;
+    bool m_timedOut = false;
 };
 
 // The probe address with the probe's query: "flow_id" (id + "-" + six random
@@ -61,7 +68,7 @@ QUrl probeAddress(const QString& rttWsUrl, const QString& id);
 // without any traffic. Returns false, calling nothing, when the address is not
 // a ws:// or wss:// address (the caller logs it).
 bool testSdWs(const QString& rttWsUrl, const QString& id, const QJsonObject& zone, QObject* context,
-              ProbeCallback callback);
+              ProbeCallback callback, int timeout = LatencyProbe::timeoutMs);
 
 // `length` signs drawn uniformly from the 62 letters and digits.
 QString generateRandomString(int length = 6);

@@ -117,6 +117,7 @@ void PushChannel::onReady()
     Log::info(QStringLiteral("【WebSocket】 READY >>> URI: ") + m_uri + QStringLiteral(" >>> "));
     send();
     m_isConnectOk = true;
+    m_connectErrReported = false;
     m_reconnectTimer->stop();
     QObject::connect(m_channel.data(), &QWebSocket::textMessageReceived, this, &PushChannel::onFrame);
     QObject::connect(m_channel.data(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &PushChannel::onStreamError);
@@ -148,9 +149,12 @@ void PushChannel::onStreamError(QAbstractSocket::SocketError error)
 void PushChannel::onOpenFailed(QAbstractSocket::SocketError error)
 {
     // A first connection that never became ready is not retried here; a
-    // running reconnect timer tries again on its next tick.
+    // running reconnect timer tries again on its next tick. Only the first
+    // failure of an outage is event-reported; the retries every reconnect
+    // period stay in the log file.
     const QString text = m_channel ? m_channel->errorString() : QString::number(int(error));
-    Log::error(QStringLiteral("【WebSocket】 connect err ---->: ") + text);
+    Log::error(QStringLiteral("【WebSocket】 connect err ---->: ") + text, !m_connectErrReported);
+    m_connectErrReported = true;
 }
 
 void PushChannel::onDone()

@@ -56,6 +56,8 @@ private:
     QString m_uri;
     bool m_isConnectOk = false;
     bool m_awaitingPong = false;
+    // The current outage's "connect err" was event-reported already.
+    bool m_connectErrReported = false;
     QTimer* m_pingTimer;
     QTimer* m_reconnectTimer;
     qint64 m_reconnectUid = 0;

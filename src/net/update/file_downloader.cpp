@@ -67,18 +67,18 @@ QString FileDownloader::sha256Of(const QString& filePath)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-QCoro::Task<bool> FileDownloader::download(QUrl url, QString filePath, QString expectedSha256)
+QCoro::Task<FileDownloader::Result> FileDownloader::download(QUrl url, QString filePath, QString expectedSha256)
 {
     if (!isAllowedUrl(url)) {
         Log::error(QStringLiteral("FileDownloader refused (https only, or http from loopback): ")
                    + url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
-        co_return false;
+        co_return Result::Failed;
     }
     QPointer<FileDownloader> self(this);
     const bool fetched = co_await fetch(url, filePath);
     if (!self || !fetched)
-        co_return false;
-    co_return verify(filePath, expectedSha256);
+        co_return Result::Failed;
+    co_return verify(filePath, expectedSha256) ? Result::Complete : Result::WrongSha256;
 }
 
 QCoro::Task<bool> FileDownloader::fetch(QUrl url, QString filePath)

@@ -17,15 +17,22 @@ class FileDownloader : public QObject {
 public:
     static constexpr int transferTimeoutMs = 10'000;
 
+    enum class Result {
+        Complete,
+        Failed,       // refused URL, network or server error, incomplete file
+        WrongSha256,  // the whole file arrived but is not the expected one (deleted)
+    };
+    Q_ENUM(Result)
+
     explicit FileDownloader(QObject* parent = nullptr);
 
     static bool isAllowedUrl(const QUrl& url);
     // Lower-case hex sha256 of the file, or empty when it cannot be read.
     static QString sha256Of(const QString& filePath);
 
-    // True when the whole file is in place (and matches `expectedSha256`
+    // Complete when the whole file is in place (and matches `expectedSha256`
     // when that is not empty). Missing folders are created.
-    QCoro::Task<bool> download(QUrl url, QString filePath, QString expectedSha256 = {});
+    QCoro::Task<Result> download(QUrl url, QString filePath, QString expectedSha256 = {});
 
 Q_SIGNALS:
     // Bytes in the file so far (earlier pieces included) and the full size;

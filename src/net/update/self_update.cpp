@@ -128,19 +128,29 @@ QCoro::Task<std::optional<QString>> SelfUpdate::checkUpdate(QString phone)
         co_return std::nullopt;
     }
     Log::info(QStringLiteral("HALVANE 需要更新，当前版本号：") + appVersion + QStringLiteral(", 目标版本:") + version);
+    const QString downloadUrl = readText(result, QStringLiteral("download_url"));
+    if (!FileDownloader::isAllowedUrl(QUrl(downloadUrl))) {
+        // The downloader would refuse it: offering it would leave the dialog
+        // waiting for a download that never starts.
+        Log::error(QStringLiteral("HALVANE 更新包地址不安全或无效，不提示更新: ")
+                   + QUrl(downloadUrl).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+        co_return std::nullopt;
+    }
     if (self)
         m_sha256 = readText(result, QStringLiteral("sha256"));
-    co_return readText(result, QStringLiteral("download_url"));
+    co_return downloadUrl;
 }
 
-QCoro::Task<bool> SelfUpdate::updateKorvi(QString url)
+QCoro::Task<SelfUpdate::Outcome> SelfUpdate::updateKorvi(QString url)
 {
     QPointer<SelfUpdate> self(this);
-    const bool downloaded = co_await m_downloader->download(QUrl(url), downloadZipPath(), m_sha256);
-    if (!self || !downloaded)
-        co_return false;
+    const FileDownloader::Result downloaded = co_await m_downloader->download(QUrl(url), downloadZipPath(), m_sha256);
+    if (!self || downloaded == FileDownloader::Result::Failed)
+        co_return Outcome::DownloadFailed;
+    if (downloaded == FileDownloader::Result::WrongSha256)
+        co_return Outcome::WrongSha256;
     Log::info(QStringLiteral("------------下载完成-------------"));
-    co_return co_await openUpdater();
+    co_return co_await openUpdater() ? Outcome::HandedOver : Outcome::UpdaterNotStarted;
 }
 
 QCoro::Task<bool> SelfUpdate::openUpdater()

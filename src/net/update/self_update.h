@@ -20,6 +20,14 @@ public:
     static QString downloadZipPath();    // updater/download/halvane.zip
     static QString updaterProgramPath(); // updater/updater(.exe)
 
+    enum class Outcome {
+        HandedOver,        // the updater runs; handOver() was emitted
+        DownloadFailed,    // the archive could not be fetched (a partial copy is kept to resume)
+        WrongSha256,       // the archive is not the announced one (deleted)
+        UpdaterNotStarted, // the archive is in place but the updater did not start
+    };
+    Q_ENUM(Outcome)
+
     explicit SelfUpdate(QObject* parent = nullptr);
 
     // Reads the updater's configuration (the content is not used further);
@@ -30,12 +38,13 @@ public:
 
     // Asks the update service; the download URL when the update dialog must be
     // shown (any offered version other than the running one, or the same one
-    // when forced), nothing otherwise (also when the check failed).
+    // when forced), nothing otherwise (also when the check failed, and when
+    // the archive's address is one the downloader would refuse).
     QCoro::Task<std::optional<QString>> checkUpdate(QString phone);
 
     // Downloads `url` into the archive path, reporting progress, then starts
-    // the updater. True when the updater started (handOver was emitted).
-    QCoro::Task<bool> updateKorvi(QString url);
+    // the updater.
+    QCoro::Task<Outcome> updateKorvi(QString url);
 
     // Starts the updater with an empty argument list (no shell) and logs its
     // output and exit. True when it started; handOver() has then been emitted.

@@ -1,6 +1,7 @@
 #include "ui/login/qr_square.h"
 
 #include "ui/login/login_style.h"
+#include "ui/widgets/qr_image.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -51,8 +52,7 @@ void QrSquare::setCode(const QString& base64, bool valid)
 {
     if (base64 != m_base64) {
         m_base64 = base64;
-        m_image = base64.isEmpty() ? QImage()
-                                   : QImage::fromData(QByteArray::fromBase64(base64.toLatin1()), "PNG");
+        m_image = QrImage::fromBase64(base64);
     }
     // The veil covers a drawn code only; an empty square is already a prompt to tap.
     const bool veil = !base64.isEmpty() && !valid;

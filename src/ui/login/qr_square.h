@@ -15,7 +15,7 @@ public:
 
     explicit QrSquare(QWidget* parent = nullptr);
 
-    // Base64 PNG text ("" for none) and whether it is still valid.
+    // Base64 image text ("" for none) and whether it is still valid.
     void setCode(const QString& base64, bool valid);
     bool hasImage() const { return !m_image.isNull(); }
     bool veiled() const;

@@ -139,6 +139,7 @@ void MyHomePage::refreshOverlays()
     }
     if (m_updateDialog) {
         m_updateDialog->setProgress(m_controller->progress());
+        m_updateDialog->setError(m_controller->updateError());
         m_updateDialog->raise();
     }
 

@@ -590,9 +590,16 @@ void RootController::setProgress(double progress)
     Q_EMIT changed();
 }
 
+void RootController::setUpdateError(const QString& message)
+{
+    m_updateError = message;
+    Q_EMIT changed();
+}
+
 void RootController::handleUpdate(bool accept)
 {
     m_showUpdate = accept;
+    m_updateError.clear();
     Q_EMIT changed();
     if (accept)
         Q_EMIT updateAccepted(m_downloadUrl);

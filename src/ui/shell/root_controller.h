@@ -50,10 +50,13 @@ public:
     // Update dialog state (set by the self-update flow).
     void offerUpdate(const QString& downloadUrl);
     void setProgress(double progress);
+    // Why the download stopped (empty while it runs); accepting again retries.
+    void setUpdateError(const QString& message);
 
     const QJsonObject& userRecord() const { return m_userRecord; }
     bool showUpdate() const { return m_showUpdate; }
     double progress() const { return m_progress; }
+    QString updateError() const { return m_updateError; }
     QString downloadUrl() const { return m_downloadUrl; }
     bool showLoginKick() const { return m_showLoginKick; }
     bool showNotice() const { return m_showNotice; }
@@ -104,6 +107,7 @@ private:
     bool m_wsStarted = false;
     bool m_showUpdate = false;
     double m_progress = 0;
+    QString m_updateError;
     QString m_downloadUrl;
     bool m_updateChecked = false;
     bool m_showLoginKick = false;

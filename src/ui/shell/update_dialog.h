@@ -10,7 +10,9 @@ class RoundProgressBar;
 
 // Offers the update that the service announced; it cannot be dismissed.
 // "更新" switches to the downloading view and calls handleUpdate(true); the
-// owner then feeds the download's progress through setProgress.
+// owner then feeds the download's progress through setProgress. When the
+// owner reports a failed download (setError), the dialog shows why, with
+// "重试" (handleUpdate(true) again) and "暂不更新" (handleUpdate(false)).
 class UpdateDialog : public DialogFrame {
     Q_OBJECT
 public:
@@ -20,19 +22,28 @@ public:
     UpdateDialog(QWidget* parent, std::function<void(bool)> handleUpdate);
 
     void setProgress(double progress);
+    // Empty while the download runs (or before it started).
+    void setError(const QString& message);
     double progress() const { return m_progress; }
     bool downloading() const { return m_downloading; }
     void refresh();
 
 private:
     void build();
+    void buildFailureView();
     void onUpdatePressed();
+    void onRetryPressed();
 
     std::function<void(bool)> m_handleUpdate;
     bool m_downloading = false;
     double m_progress = 0;
+    QString m_error;
     QLabel* m_question = nullptr;
     QPushButton* m_update = nullptr;
     QLabel* m_status = nullptr;
     RoundProgressBar* m_bar = nullptr;
+    QLabel* m_errorText = nullptr;
+    QWidget* m_failureButtons = nullptr;
+    QPushButton* m_retry = nullptr;
+    QPushButton* m_later = nullptr;
 };

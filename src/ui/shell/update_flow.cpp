@@ -43,8 +43,31 @@ QCoro::Task<void> UpdateFlow::check(QString phone)
 
 QCoro::Task<void> UpdateFlow::download(QString url)
 {
+    if (m_downloading)
+        co_return;
+    m_downloading = true;
     const QPointer<UpdateFlow> self(this);
-    co_await m_update->updateKorvi(url);
+    const SelfUpdate::Outcome outcome = co_await m_update->updateKorvi(url);
     if (!self)
         co_return;
+    m_downloading = false;
+    const QString error = errorText(outcome);
+    if (!error.isEmpty() && m_root)
+        m_root->setUpdateError(error);
+}
+
+QString UpdateFlow::errorText(SelfUpdate::Outcome outcome)
+{
+    switch (outcome) {
+    case SelfUpdate::Outcome::DownloadFailed:
+        return QStringLiteral("更新文件下载失败，请检查网络后重试");
+    case SelfUpdate::Outcome::WrongSha256:
+        return QStringLiteral("更新文件校验失败，请重新下载");
+    case SelfUpdate::Outcome::HandedOver:
+    case SelfUpdate::Outcome::UpdaterNotStarted:
+        // A hand-over ends the client; an updater that did not start is only
+        // logged and the dialog stays at 100 %.
+        break;
+    }
+    return {};
 }

@@ -6,6 +6,7 @@
 #include "ui/widgets/dialog_card.h"
 #include "ui/widgets/dialog_style.h"
 #include "ui/widgets/global_toast.h"
+#include "ui/widgets/qr_image.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -26,8 +27,8 @@ constexpr int pictureSize = 52;
 
 QPixmap qrPixmap(const QString& base64)
 {
-    QImage image;
-    if (!image.loadFromData(QByteArray::fromBase64(base64.toLatin1())))
+    const QImage image = QrImage::fromBase64(base64);
+    if (image.isNull())
         return {};
     return QPixmap::fromImage(
         image.scaled(BingWechatDialog::qrSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));

@@ -13,8 +13,10 @@ namespace {
 constexpr int stackGap = 8;
 const QColor successGreen = QColor::fromRgba(0xFF018F0F);
 const QColor toastBorder = QColor::fromRgba(0xA7D4D4D4);
-const QColor errorRed = QColor(0xF4, 0x43, 0x36);
-const QColor warningOrange = QColor(0xFF, 0x98, 0x00);
+const QColor toastWhite = QColor::fromRgba(0xFFFFFFFF);
+// Red and orange deep enough to read on the white box (at least 4.5:1).
+const QColor errorRed = QColor(0xD3, 0x2F, 0x2F);
+const QColor warningOrange = QColor(0xB3, 0x59, 0x00);
 
 QPointer<QWidget>& host()
 {
@@ -54,26 +56,31 @@ int GlobalToast::errorToastWidth(const QString& message)
 
 void GlobalToast::showSuccessToast(const QString& message, int width, int height)
 {
-    show(message, QSize(width, height), successGreen, defaultSeconds);
+    show(message, QSize(width, height), successGreen, toastWhite, defaultSeconds);
 }
 
 void GlobalToast::showErrorToast(const QString& message, int height)
 {
-    show(message, QSize(errorToastWidth(message), height), errorRed, defaultSeconds);
+    show(message, QSize(errorToastWidth(message), height), errorRed, toastWhite, defaultSeconds);
 }
 
 void GlobalToast::showWarningToast()
 {
-    show(QStringLiteral("请输入兑换码"), QSize(200, 36), warningOrange, defaultSeconds);
+    show(QStringLiteral("请输入兑换码"), QSize(200, 36), warningOrange, toastWhite, defaultSeconds);
 }
 
 void GlobalToast::showToast(const QString& message, int seconds, int width)
 {
-    const QColor text = GlobalNotify::instance().theme().fontNormal.value_or(Qt::white);
-    show(message, QSize(width, 36), text, seconds);
+    // The skin's own text colour sits on the skin's own background, so the
+    // plain toast reads in both skins (white text on white would vanish).
+    const Theme& theme = GlobalNotify::instance().theme();
+    const QColor text = theme.fontNormal.value_or(Qt::white);
+    const QColor box = theme.bg.value_or(Qt::black);
+    show(message, QSize(width, 36), text, box, seconds);
 }
 
-void GlobalToast::show(const QString& message, QSize box, const QColor& textColor, int seconds)
+void GlobalToast::show(const QString& message, QSize box, const QColor& textColor, const QColor& boxColor,
+                       int seconds)
 {
     QWidget* window = host();
     if (!window)
@@ -82,9 +89,10 @@ void GlobalToast::show(const QString& message, QSize box, const QColor& textColo
     toast->setObjectName(QStringLiteral("globalToast"));
     toast->setAlignment(Qt::AlignCenter);
     toast->setAttribute(Qt::WA_TransparentForMouseEvents);
-    toast->setStyleSheet(QStringLiteral("QLabel#globalToast { background: #FFFFFFFF; color: %1; border: 1px solid %2;"
+    toast->setStyleSheet(QStringLiteral("QLabel#globalToast { background: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 5px; font-size: 14px; }")
-                             .arg(textColor.name(QColor::HexArgb), toastBorder.name(QColor::HexArgb)));
+                             .arg(boxColor.name(QColor::HexArgb), textColor.name(QColor::HexArgb),
+                                  toastBorder.name(QColor::HexArgb)));
     auto* shadow = new QGraphicsDropShadowEffect(toast);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 2);

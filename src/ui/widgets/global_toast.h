@@ -24,5 +24,6 @@ public:
     static constexpr int defaultSeconds = 3;
 
 private:
-    static void show(const QString& message, QSize box, const QColor& textColor, int seconds);
+    static void show(const QString& message, QSize box, const QColor& textColor, const QColor& boxColor,
+                     int seconds);
 };
