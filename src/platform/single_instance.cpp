@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 
 namespace {
 
 constexpr int handOverTimeoutMs = 1000;
+constexpr int claimTurnTimeoutMs = 5000;
 
 // Local socket names are machine-wide on some systems: make the name per user.
 QString perUserName(const QString& identifier)
@@ -38,12 +40,14 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::claim(const QStringList& arguments)
 {
-    // Try the hand-over first: a live instance must never be replaced.
+    // Launches at the same moment take turns: otherwise both could find
+    // nobody and both listen. Without the turn (a hung holder) go on anyway.
+    QLockFile turn(QDir::temp().filePath(m_serverName + QLatin1String(".lock")));
+    turn.tryLock(claimTurnTimeoutMs);
+    // A live instance must never be replaced: try the hand-over first.
     if (handOver(arguments))
         return false;
-    if (listen())
-        return true;
-    // Nobody answered, so a socket left by a crashed run is stale.
+    // Nobody accepted the connection, so a socket left by a crashed run is stale.
     QLocalServer::removeServer(m_serverName);
     return listen();
 }
@@ -54,12 +58,14 @@ bool SingleInstance::handOver(const QStringList& arguments) const
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(handOverTimeoutMs))
         return false;
-    const QByteArray payload = encode(arguments);
+    // Connected means an instance lives, even one still setting up before its
+    // event loop runs: the arguments wait in the connection until it reads them.
     QDataStream out(&socket);
-    out << payload;
-    socket.flush();
-    // Wait for the running instance to acknowledge, so the launch is not lost.
-    return socket.waitForReadyRead(handOverTimeoutMs) || socket.waitForDisconnected(handOverTimeoutMs);
+    out << encode(arguments);
+    socket.waitForBytesWritten(handOverTimeoutMs);
+    // Its acknowledgement is welcome but not required to leave.
+    socket.waitForReadyRead(handOverTimeoutMs);
+    return true;
 }
 
 bool SingleInstance::listen()
@@ -67,29 +73,37 @@ bool SingleInstance::listen()
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readLaunch);
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readLaunches);
     }
     return m_server->listen(m_serverName);
 }
 
-void SingleInstance::readLaunch()
+void SingleInstance::readLaunches()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            QDataStream in(socket);
-            in.startTransaction();
-            QByteArray payload;
-            in >> payload;
-            if (!in.commitTransaction())
-                return;
-            QStringList arguments;
-            QDataStream decoder(payload);
-            decoder >> arguments;
-            socket->write("ok");
-            socket->flush();
-            socket->disconnectFromServer();
-            Q_EMIT secondLaunch(arguments);
-        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLaunch(socket); });
+        if (socket->bytesAvailable() > 0)
+            readLaunch(socket);
     }
+}
+
+void SingleInstance::readLaunch(QLocalSocket* socket)
+{
+    QDataStream in(socket);
+    in.startTransaction();
+    QByteArray payload;
+    in >> payload;
+    if (!in.commitTransaction())
+        return;
+    QStringList arguments;
+    QDataStream decoder(payload);
+    decoder >> arguments;
+    // A launch that did not wait for the answer has already gone.
+    if (socket->state() == QLocalSocket::ConnectedState) {
+        socket->write("ok");
+        socket->flush();
+        socket->disconnectFromServer();
+    }
+    Q_EMIT secondLaunch(arguments);
 }

@@ -2,7 +2,10 @@
 
 #include "client_process.h"
 
+#include "platform/single_instance.h"
+
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -17,8 +20,9 @@ QStringList logFiles()
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A second launch hands its arguments over and exits 0 at once, without a
-    // window or a log file of its own; the first instance takes them.
+    // A second launch hands its arguments over and exits 0 at once; the first
+    // instance takes them. (That it leaves no log file is shown below, where
+    // the first instance writes none of its own.)
     void secondLaunchHandsOver()
     {
         QTemporaryDir home;
@@ -29,7 +33,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(logFiles().size() > before.size(), 10000);
         const QStringList afterFirst = logFiles();
 
-        QTest::qWait(1100); // a second launch in a later second would name another file
         ClientProcess second(home);
         QProcess& launched = second.start({QStringLiteral("--from-test"), QStringLiteral("二")});
         QVERIFY(launched.waitForFinished(5000));
@@ -41,6 +44,33 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((console += running.readAllStandardError()).contains("onSecondWindow"), 5000);
         QVERIFY(console.contains("--from-test"));
         QCOMPARE(running.state(), QProcess::Running);
+    }
+
+    // A first instance still setting up (its event loop not running yet) is
+    // alive: the second launch hands over and exits 0 without a window or a
+    // log file, and never takes the name. This test process plays the first
+    // instance and does not run its event loop while the launch runs.
+    void slowFirstInstanceKeepsTheName()
+    {
+        QTemporaryDir home;
+        const QByteArray ownHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8()); // the guard's name is per user (home)
+        SingleInstance first(QStringLiteral("app_id_b"));
+        const bool claimed = first.claim({});
+        qputenv("HOME", ownHome);
+        QVERIFY(claimed);
+        QSignalSpy launches(&first, &SingleInstance::secondLaunch);
+        const QStringList before = logFiles();
+
+        ClientProcess second(home);
+        QProcess& launched = second.start({QStringLiteral("--while-busy")});
+        QVERIFY(launched.waitForFinished(30000));
+        QCOMPARE(launched.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launched.exitCode(), 0);
+        QCOMPARE(logFiles(), before);
+
+        QTRY_COMPARE_WITH_TIMEOUT(launches.count(), 1, 10000);
+        QVERIFY(launches.first().first().toStringList().contains(QStringLiteral("--while-busy")));
     }
 
     // Separate users (homes) each get their own instance.
