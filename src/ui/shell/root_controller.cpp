@@ -162,7 +162,7 @@ QCoro::Task<void> RootController::checkSharedPreferences()
         const QString path = prefs.filePath();
         Log::info(QStringLiteral("【checkSharedPreferences】 error: ") + QStringLiteral("cannot open ") + path);
         if (QFile::exists(path)) {
-            if (QFile::remove(path))
+            if (prefs.deleteFile())
                 Log::info(QStringLiteral("文件已删除: ") + path);
             else
                 Log::error(QStringLiteral("删除文件时出错: ") + QStringLiteral("cannot remove ") + path);
