@@ -5,12 +5,10 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 
 namespace {
 
 constexpr int handOverTimeoutMs = 1000;
-constexpr int claimTurnTimeoutMs = 5000;
 
 // Local socket names are machine-wide on some systems: make the name per user.
 QString perUserName(const QString& identifier)
@@ -40,10 +38,6 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::claim(const QStringList& arguments)
 {
-    // Launches at the same moment take turns: otherwise both could find
-    // nobody and both listen. Without the turn (a hung holder) go on anyway.
-    QLockFile turn(QDir::temp().filePath(m_serverName + QLatin1String(".lock")));
-    turn.tryLock(claimTurnTimeoutMs);
     // A live instance must never be replaced: try the hand-over first.
     if (handOver(arguments))
         return false;

@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QStringList logFiles()
@@ -71,6 +74,34 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(launches.count(), 1, 10000);
         QVERIFY(launches.first().first().toStringList().contains(QStringLiteral("--while-busy")));
+    }
+
+    // Launches at the same moment: one becomes the instance and every other
+    // one hands over to it and exits 0; none takes the name from another.
+    void simultaneousLaunchesLeaveOne()
+    {
+        QTemporaryDir home;
+        std::vector<std::unique_ptr<ClientProcess>> launches;
+        for (int i = 0; i < 3; ++i)
+            launches.push_back(std::make_unique<ClientProcess>(home));
+        for (auto& launch : launches)
+            launch->start({QStringLiteral("--together")});
+        const auto stillRunning = [&launches] {
+            std::vector<QProcess*> running;
+            for (auto& launch : launches) {
+                if (launch->process().state() != QProcess::NotRunning)
+                    running.push_back(&launch->process());
+            }
+            return running;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(stillRunning().size(), size_t(1), 20000);
+        for (auto& launch : launches) {
+            if (launch->process().state() == QProcess::NotRunning)
+                QCOMPARE(launch->process().exitCode(), 0);
+        }
+        QProcess* instance = stillRunning().front();
+        QByteArray console;
+        QTRY_VERIFY_WITH_TIMEOUT((console += instance->readAllStandardError()).count("onSecondWindow") == 2, 10000);
     }
 
     // Separate users (homes) each get their own instance.
