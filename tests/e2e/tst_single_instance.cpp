@@ -110,8 +110,11 @@ private Q_SLOTS:
         QTemporaryDir homeA;
         QTemporaryDir homeB;
         ClientProcess a(homeA);
-        QVERIFY(a.start().waitForStarted());
-        QTest::qWait(1000);
+        QProcess& first = a.start();
+        QVERIFY(first.waitForStarted());
+        // Its first console line comes after it took its name.
+        QByteArray console;
+        QTRY_VERIFY_WITH_TIMEOUT(!(console += first.readAllStandardError()).isEmpty(), 10000);
         ClientProcess b(homeB);
         QProcess& other = b.start();
         QVERIFY(other.waitForStarted());
