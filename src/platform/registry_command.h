@@ -4,10 +4,22 @@
 #include <QString>
 #include <QStringList>
 
-// The outcome of one `reg` command: exit code and standard output.
+#include <utility>
+
+// The outcome of one `reg` command: exit code and standard output. `error`
+// says why the command could not run at all (not started, crashed); it is
+// empty when the command ran, whatever its exit code.
 struct RegCommandResult {
-    int exitCode = 1;
+    RegCommandResult(int code = 1, QString output = QString(), QString failure = QString())
+        : exitCode(code)
+        , standardOutput(std::move(output))
+        , error(std::move(failure))
+    {
+    }
+
+    int exitCode;
     QString standardOutput;
+    QString error;
 };
 
 // Runs the system's `reg` command with an argument list (never through a shell).

@@ -38,12 +38,10 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::claim(const QStringList& arguments)
 {
-    // Try the hand-over first: a live instance must never be replaced.
+    // A live instance must never be replaced: try the hand-over first.
     if (handOver(arguments))
         return false;
-    if (listen())
-        return true;
-    // Nobody answered, so a socket left by a crashed run is stale.
+    // Nobody accepted the connection, so a socket left by a crashed run is stale.
     QLocalServer::removeServer(m_serverName);
     return listen();
 }
@@ -54,12 +52,14 @@ bool SingleInstance::handOver(const QStringList& arguments) const
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(handOverTimeoutMs))
         return false;
-    const QByteArray payload = encode(arguments);
+    // Connected means an instance lives, even one still setting up before its
+    // event loop runs: the arguments wait in the connection until it reads them.
     QDataStream out(&socket);
-    out << payload;
-    socket.flush();
-    // Wait for the running instance to acknowledge, so the launch is not lost.
-    return socket.waitForReadyRead(handOverTimeoutMs) || socket.waitForDisconnected(handOverTimeoutMs);
+    out << encode(arguments);
+    socket.waitForBytesWritten(handOverTimeoutMs);
+    // Its acknowledgement is welcome but not required to leave.
+    socket.waitForReadyRead(handOverTimeoutMs);
+    return true;
 }
 
 bool SingleInstance::listen()
@@ -67,29 +67,37 @@ bool SingleInstance::listen()
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readLaunch);
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readLaunches);
     }
     return m_server->listen(m_serverName);
 }
 
-void SingleInstance::readLaunch()
+void SingleInstance::readLaunches()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            QDataStream in(socket);
-            in.startTransaction();
-            QByteArray payload;
-            in >> payload;
-            if (!in.commitTransaction())
-                return;
-            QStringList arguments;
-            QDataStream decoder(payload);
-            decoder >> arguments;
-            socket->write("ok");
-            socket->flush();
-            socket->disconnectFromServer();
-            Q_EMIT secondLaunch(arguments);
-        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLaunch(socket); });
+        if (socket->bytesAvailable() > 0)
+            readLaunch(socket);
     }
+}
+
+void SingleInstance::readLaunch(QLocalSocket* socket)
+{
+    QDataStream in(socket);
+    in.startTransaction();
+    QByteArray payload;
+    in >> payload;
+    if (!in.commitTransaction())
+        return;
+    QStringList arguments;
+    QDataStream decoder(payload);
+    decoder >> arguments;
+    // A launch that did not wait for the answer has already gone.
+    if (socket->state() == QLocalSocket::ConnectedState) {
+        socket->write("ok");
+        socket->flush();
+        socket->disconnectFromServer();
+    }
+    Q_EMIT secondLaunch(arguments);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QLocalServer;
+class QLocalSocket;
 
 // Keeps one running client per user under a text identifier. A later launch
 // hands its arguments to the running one and is told to exit.
@@ -24,9 +25,11 @@ Q_SIGNALS:
     void secondLaunch(const QStringList& arguments);
 
 private:
+    // True when a running instance accepted the connection and so took the launch.
     bool handOver(const QStringList& arguments) const;
     bool listen();
-    void readLaunch();
+    void readLaunches();
+    void readLaunch(QLocalSocket* socket);
 
     QString m_serverName;
     QLocalServer* m_server = nullptr;

@@ -5,10 +5,14 @@
 #include "core/log/local_logger.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
 
 namespace {
 
@@ -16,12 +20,20 @@ namespace {
 struct FakeRegistry {
     std::optional<QString> value;
     bool refuseWrites = false;
+    // Why the tool could not run, per verb ("query", "add"); none by default.
+    QHash<QString, QString> cannotRun;
+    // How long the tool takes to answer (the real one is a process).
+    std::chrono::milliseconds answerDelay{0};
     QList<QStringList> calls;
 
     ClientConfig::RegistryRunner runner()
     {
         return [this](QStringList args) -> QCoro::Task<RegCommandResult> {
             calls << args;
+            if (answerDelay.count() > 0)
+                co_await QCoro::sleepFor(answerDelay);
+            if (cannotRun.contains(args.first()))
+                co_return RegCommandResult{1, QString(), cannotRun.value(args.first())};
             if (args.first() == QLatin1String("query")) {
                 if (!value)
                     co_return RegCommandResult{1, QString()};
@@ -125,6 +137,70 @@ private Q_SLOTS:
             QVERIFY2(!logs.contains(QStringLiteral("client_key")), qPrintable(logs));
         else
             QVERIFY2(logs.contains(logLine), qPrintable(logs));
+    }
+
+    // Callers that arrive while the first load waits for the registry share
+    // that load: none sees the client key before it is reconciled.
+    void callersDuringLoadWaitForIt()
+    {
+        QTemporaryDir dir;
+        FakeRegistry reg;
+        reg.value = QStringLiteral("R7");
+        reg.answerDelay = std::chrono::milliseconds(300);
+        ClientConfig config(writeConfig(dir, minimalConfig()), reg.runner());
+
+        QCoro::Task<std::optional<ConfigInfo>> first = config.getConfigInfo();
+        QCoro::Task<std::optional<ConfigInfo>> second = config.getConfigInfo();
+        QCoro::Task<std::optional<ConfigInfo>> third = config.getConfigInfo();
+        const std::optional<ConfigInfo> secondInfo = QCoro::waitFor(std::move(second));
+        QVERIFY(secondInfo);
+        QCOMPARE(secondInfo->client_key, QStringLiteral("R7"));
+        const std::optional<ConfigInfo> firstInfo = QCoro::waitFor(std::move(first));
+        const std::optional<ConfigInfo> thirdInfo = QCoro::waitFor(std::move(third));
+        QVERIFY(firstInfo && thirdInfo);
+        QVERIFY(*firstInfo == *secondInfo);
+        QVERIFY(*thirdInfo == *secondInfo);
+        QCOMPARE(reg.calls.size(), 1);
+    }
+
+    // A tool that cannot be started or fails is logged; a refused write
+    // (non-zero exit) is not. Neither fails the configuration.
+    void registryToolFailures_data()
+    {
+        QTest::addColumn<QString>("failingVerb");
+        QTest::addColumn<QString>("registry");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("notLogged");
+        QTest::newRow("query cannot start") << "query" << "B" << "读取注册表 ClientKey 失败: reg: not found"
+                                            << "更新注册表 ClientKey 失败";
+        QTest::newRow("add crashed") << "add" << "B" << "更新注册表 ClientKey 失败: reg: not found"
+                                     << "读取注册表 ClientKey 失败";
+        QTest::newRow("add refused") << "" << "B" << "client_key 不一致，用 config 值更新注册表: A"
+                                     << "注册表 ClientKey 失败";
+    }
+    void registryToolFailures()
+    {
+        QFETCH(QString, failingVerb);
+        QFETCH(QString, registry);
+        QFETCH(QString, logged);
+        QFETCH(QString, notLogged);
+
+        QTemporaryDir dir;
+        QJsonObject json = minimalConfig();
+        json.insert(QStringLiteral("client_key"), QStringLiteral("A"));
+        FakeRegistry reg;
+        reg.value = registry;
+        reg.refuseWrites = true;
+        if (!failingVerb.isEmpty())
+            reg.cannotRun.insert(failingVerb, QStringLiteral("reg: not found"));
+        ClientConfig config(writeConfig(dir, json), reg.runner());
+
+        const std::optional<ConfigInfo> info = QCoro::waitFor(config.getConfigInfo());
+        QVERIFY(info);
+        QCOMPARE(info->client_key, QStringLiteral("A"));
+        const QString logs = lastLogLines();
+        QVERIFY2(logs.contains(logged), qPrintable(logs));
+        QVERIFY2(!logs.contains(notLogged), qPrintable(logs));
     }
 
     void keysInOrderAndCached()

@@ -101,6 +101,56 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(november.fileName()));
     }
 
+    // Only regular files of the log folder are deleted: an old-named folder,
+    // a link to a folder and a link to a file stay, and nothing a link leads
+    // to is touched.
+    void deletionLeavesFoldersAndLinks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("link to a folder") << "folder link";
+        QTest::newRow("link to a file") << "file link";
+    }
+    void deletionLeavesFoldersAndLinks()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir logs;
+        QTemporaryDir outside;
+        QVERIFY(QDir(outside.path()).mkdir(QStringLiteral("target")));
+        const QString outsideFile = outside.filePath(QStringLiteral("target/keep.txt"));
+        QFile keep(outsideFile);
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("kept");
+        keep.close();
+
+        const QString entry = logs.filePath(QStringLiteral("korvi-2020101010-old"));
+        QString reached; // what the entry holds or leads to
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(logs.path()).mkdir(QFileInfo(entry).fileName()));
+            reached = entry + QStringLiteral("/korvi-2020101010-log.txt");
+            QFile inner(reached);
+            QVERIFY(inner.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("folder link")) {
+            QVERIFY(QFile::link(outside.filePath(QStringLiteral("target")), entry));
+            reached = outsideFile;
+        } else {
+            QVERIFY(QFile::link(outsideFile, entry));
+            reached = outsideFile;
+        }
+        const QString oldFile = logs.filePath(QStringLiteral("korvi-2020101010-log.txt"));
+        QFile old(oldFile);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+
+        LocalLogger::deleteOldLogs(logs.path(), LocalLogger::getLast7days(QDateTime(QDate(2024, 3, 5), QTime(12, 0))));
+
+        QVERIFY(!QFile::exists(oldFile));
+        const QFileInfo left(entry);
+        QVERIFY(left.isSymLink() || left.isDir());
+        QVERIFY(QFile::exists(reached));
+        QVERIFY(QFile::exists(outsideFile));
+    }
+
     void routing()
     {
         QTemporaryDir dir;

@@ -134,6 +134,42 @@ private Q_SLOTS:
         QCOMPARE(getDataFromCache(QStringLiteral("token")), QString());
     }
 
+    // The token belongs to its preference file: another (fresh) file under the
+    // same credential service finds none, and deleting the file removes its
+    // entry, so even a copy of the old file put back finds none.
+    void tokenBelongsToItsPreferenceFile()
+    {
+        PreferenceStore& prefs = PreferenceStore::instance();
+        const QString profile = m_dir->filePath(QStringLiteral("prefs.ini"));
+        QCoro::waitFor(prefs.loadSecrets());
+        if (!prefs.secretsPersist())
+            QSKIP("no credential store answers here (scripts/test provides one)");
+        saveDataFromCache(QStringLiteral("token"), QStringLiteral("token-of-profile-a"));
+        QTRY_VERIFY(prefs.secretsSettled());
+
+        prefs.useLocation(m_dir->filePath(QStringLiteral("fresh.ini")), m_service);
+        QVERIFY(prefs.open());
+        QCoro::waitFor(prefs.loadSecrets());
+        QCOMPARE(getDataFromCache(QStringLiteral("token")), QString());
+
+        prefs.useLocation(profile, m_service);
+        QVERIFY(prefs.open());
+        QCoro::waitFor(prefs.loadSecrets());
+        QCOMPARE(getDataFromCache(QStringLiteral("token")), QStringLiteral("token-of-profile-a"));
+
+        const QString copy = m_dir->filePath(QStringLiteral("copy.ini"));
+        QVERIFY(QFile::copy(profile, copy));
+        QVERIFY(prefs.deleteFile());
+        QVERIFY(!QFile::exists(profile));
+        QCOMPARE(getDataFromCache(QStringLiteral("token")), QString());
+        QTRY_VERIFY(prefs.secretsSettled());
+        QVERIFY(QFile::rename(copy, profile));
+        prefs.useLocation(profile, m_service);
+        QVERIFY(prefs.open());
+        QCoro::waitFor(prefs.loadSecrets());
+        QCOMPARE(getDataFromCache(QStringLiteral("token")), QString());
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_service;

@@ -160,6 +160,15 @@ private Q_SLOTS:
         QCOMPARE(checkin->popup(QStringLiteral("signin")), 1);
     }
 
+    // The payment check's defaults land in the record the frame keeps, as
+    // they do in the one it replaces.
+    void paymentCheckDefaultsStayInKeptRecord()
+    {
+        HomeModel frame(HomeCallbacks{}, QJsonObject{{"uid", 5}, {"coin", 10}});
+        frame.setUserRecordFromRoot(QJsonObject{{"uid", 5}, {"coin", 10}});
+        QCOMPARE(frame.userRecord(), (QJsonObject{{"uid", 5}, {"coin", 10}, {"duration", 0}}));
+    }
+
     void popupRules()
     {
         HomeModel frame(HomeCallbacks{}, QJsonObject{});

@@ -1,8 +1,10 @@
 #include "core/config/client_config.h"
 
+#include "core/config/pending_load.h"
 #include "core/config/reg_query_output.h"
 #include "core/log/log.h"
 
+#include <QCoroSignal>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -69,11 +71,39 @@ ClientConfig::ClientConfig(QString assetPath, RegistryRunner runner)
 
 QCoro::Task<std::optional<ConfigInfo>> ClientConfig::getConfigInfo()
 {
-    if (m_cache.value(QStringLiteral("server_url")).toString().isEmpty()) {
-        if (!load())
-            co_return std::nullopt;
-        co_await syncClientKey(m_cache.value(QStringLiteral("client_key")).toString());
+    // server_url is cached before the registry answers: a caller arriving
+    // meanwhile would read an unreconciled client key, so it waits instead.
+    if (m_pending)
+        co_return co_await awaitLoad(m_pending);
+    if (m_cache.value(QStringLiteral("server_url")).toString().isEmpty())
+        co_return co_await loadAndReconcile();
+    co_return cached();
+}
+
+QCoro::Task<std::optional<ConfigInfo>> ClientConfig::awaitLoad(std::shared_ptr<PendingLoad> pending)
+{
+    co_await qCoro(pending.get(), &PendingLoad::finished);
+    if (!pending->succeeded())
+        co_return std::nullopt;
+    co_return cached();
+}
+
+QCoro::Task<std::optional<ConfigInfo>> ClientConfig::loadAndReconcile()
+{
+    if (!load())
+        co_return std::nullopt;
+    const auto pending = std::make_shared<PendingLoad>();
+    m_pending = pending;
+    const QString clientKey = co_await syncClientKey(m_cache.value(QStringLiteral("client_key")).toString());
+    // resetShared() meanwhile: this load belongs to a configuration that was forgotten.
+    const bool current = m_pending == pending;
+    if (current) {
+        m_clientKey = clientKey;
+        m_pending.reset();
     }
+    pending->finish(current);
+    if (!current)
+        co_return std::nullopt;
     co_return cached();
 }
 
@@ -153,7 +183,7 @@ bool ClientConfig::load()
     return true;
 }
 
-QCoro::Task<void> ClientConfig::syncClientKey(QString fileClientKey)
+QCoro::Task<QString> ClientConfig::syncClientKey(QString fileClientKey)
 {
     const QString registryKey = co_await readRegistryClientKey();
     if (!fileClientKey.isEmpty()) {
@@ -161,17 +191,20 @@ QCoro::Task<void> ClientConfig::syncClientKey(QString fileClientKey)
             Log::info(QStringLiteral("client_key 不一致，用 config 值更新注册表: ") + fileClientKey);
             co_await updateRegistryClientKey(fileClientKey);
         }
-        m_clientKey = fileClientKey;
-        co_return;
+        co_return fileClientKey;
     }
-    m_clientKey = registryKey;
     Log::info(QStringLiteral("config.json 中 client_key 为空，使用注册表值: ") + registryKey);
+    co_return registryKey;
 }
 
 QCoro::Task<QString> ClientConfig::readRegistryClientKey()
 {
     const QStringList args{QStringLiteral("query"), registryKeyPath, QStringLiteral("/v"), registryValueName};
     const RegCommandResult result = co_await m_runner(args);
+    if (!result.error.isEmpty()) {
+        Log::error(QStringLiteral("读取注册表 ClientKey 失败: ") + result.error);
+        co_return QString();
+    }
     if (result.exitCode != 0)
         co_return QString();
     co_return parseRegQueryClientKey(result.standardOutput);
@@ -185,5 +218,10 @@ QCoro::Task<bool> ClientConfig::updateRegistryClientKey(QString key)
                            QStringLiteral("/t"), QStringLiteral("REG_SZ"), QStringLiteral("/d"), key,
                            QStringLiteral("/f")};
     const RegCommandResult result = co_await m_runner(args);
+    if (!result.error.isEmpty()) {
+        Log::error(QStringLiteral("更新注册表 ClientKey 失败: ") + result.error);
+        co_return false;
+    }
+    // A refused write (no administrator rights) is not an error worth a line.
     co_return result.exitCode == 0;
 }

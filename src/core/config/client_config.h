@@ -11,7 +11,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class PendingLoad;
 
 // The configuration as callers see it. Optional keys the file lacks are
 // undefined values; `client_key` is the effective key after the registry
@@ -59,6 +62,7 @@ public:
     explicit ClientConfig(QString assetPath = QString(), RegistryRunner runner = &RegistryCommand::run);
 
     // Empty when the file is missing or malformed; lastError() says why.
+    // Callers that arrive during the first load wait for it to finish.
     QCoro::Task<std::optional<ConfigInfo>> getConfigInfo();
     QString lastError() const { return m_lastError; }
 
@@ -66,9 +70,11 @@ public:
     ConfigInfo cached() const;
 
 private:
+    QCoro::Task<std::optional<ConfigInfo>> loadAndReconcile();
+    QCoro::Task<std::optional<ConfigInfo>> awaitLoad(std::shared_ptr<PendingLoad> pending);
     bool load();
     std::optional<QByteArray> readAsset() const;
-    QCoro::Task<void> syncClientKey(QString fileClientKey);
+    QCoro::Task<QString> syncClientKey(QString fileClientKey);
     QCoro::Task<QString> readRegistryClientKey();
     QCoro::Task<bool> updateRegistryClientKey(QString key);
 
@@ -77,4 +83,6 @@ private:
     QJsonObject m_cache;
     QString m_clientKey;
     QString m_lastError;
+    // Set while a load waits for the registry; the cache is half filled then.
+    std::shared_ptr<PendingLoad> m_pending;
 };

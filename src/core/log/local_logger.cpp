@@ -105,12 +105,11 @@ void LocalLogger::deleteOldLogs(const QString& directory, const QStringList& kep
             continue;
         const bool recent = std::any_of(keptDays.cbegin(), keptDays.cend(),
                                         [&path](const QString& day) { return path.contains(day); });
-        if (recent)
+        // Only our own files go: a folder or a link may lead out of the log
+        // folder, so neither is deleted nor followed.
+        if (recent || entry.isSymLink() || !entry.isFile())
             continue;
-        if (entry.isDir())
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
+        QFile::remove(path);
     }
 }
 

@@ -26,7 +26,8 @@ public:
     static QString fileNameFor(const QDateTime& start);
     static QString getLogerDirectory();
     static QStringList getLast7days(const QDateTime& now = QDateTime::currentDateTime());
-    // Deletes, directly inside `directory`, every "korvi-" entry whose path has none of the day texts.
+    // Deletes, directly inside `directory`, every "korvi-" regular file whose path has none of
+    // the day texts. Folders and links are left alone.
     static void deleteOldLogs(const QString& directory, const QStringList& keptDays);
     static void delLast7daysLog();
 

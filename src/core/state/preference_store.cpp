@@ -8,11 +8,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUuid>
 
 namespace {
 
 const QString tokenKey = QStringLiteral("token");
+// Names this file's token entry in the credential store, so that a token
+// never outlives (or leaks into) another preference file.
+const QString credentialIdKey = QStringLiteral("credential_id");
 const QString defaultService = QStringLiteral("halvane");
+
+QString entryName(const QString& credentialId)
+{
+    return tokenKey + QLatin1Char('-') + credentialId;
+}
 
 QString defaultFilePath()
 {
@@ -80,9 +89,43 @@ void PreferenceStore::close()
     m_settings.reset();
 }
 
+bool PreferenceStore::deleteFile()
+{
+    const QString path = filePath();
+    // Read apart from the store: the file may be unusable as a whole. If even
+    // the id cannot be read, its entry is left unnamed and nothing reads it again.
+    const QString credentialId = QSettings(path, QSettings::IniFormat).value(credentialIdKey).toString();
+    close();
+    if (QFile::exists(path) && !QFile::remove(path))
+        return false;
+    m_token.reset();
+    if (!credentialId.isEmpty())
+        queueTokenChange({entryName(credentialId), std::nullopt});
+    return true;
+}
+
+QString PreferenceStore::tokenEntry()
+{
+    if (!m_settings && !open())
+        return QString();
+    QString credentialId = m_settings->value(credentialIdKey).toString();
+    if (credentialId.isEmpty()) {
+        credentialId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_settings->setValue(credentialIdKey, credentialId);
+        m_settings->sync();
+    }
+    return entryName(credentialId);
+}
+
 QCoro::Task<void> PreferenceStore::loadSecrets()
 {
-    const std::optional<QString> token = co_await credentials().read(tokenKey);
+    const QString entry = tokenEntry();
+    if (entry.isEmpty()) {
+        m_secretsPersist = false;
+        Log::info(QStringLiteral("preference store unusable: login kept for this run only"), {.isReport = false});
+        co_return;
+    }
+    const std::optional<QString> token = co_await credentials().read(entry);
     m_secretsPersist = credentials().available();
     if (!m_secretsPersist)
         Log::info(QStringLiteral("credential store unavailable: login kept for this run only"), {.isReport = false});
@@ -134,7 +177,7 @@ void PreferenceStore::setValue(const QString& key, const QVariant& value)
 {
     if (key == tokenKey) {
         m_token = value.toString();
-        queueTokenChange(m_token);
+        queueTokenChange({tokenEntry(), m_token});
         return;
     }
     if (!m_settings && !open())
@@ -147,7 +190,7 @@ void PreferenceStore::remove(const QString& key)
 {
     if (key == tokenKey) {
         m_token.reset();
-        queueTokenChange(std::nullopt);
+        queueTokenChange({tokenEntry(), std::nullopt});
         return;
     }
     if (!m_settings && !open())
@@ -163,11 +206,11 @@ CredentialStore& PreferenceStore::credentials()
     return *m_credentials;
 }
 
-void PreferenceStore::queueTokenChange(std::optional<QString> token)
+void PreferenceStore::queueTokenChange(TokenChange change)
 {
-    if (!m_secretsPersist)
+    if (!m_secretsPersist || change.entry.isEmpty())
         return;
-    m_tokenChanges.push_back(std::move(token));
+    m_tokenChanges.push_back(std::move(change));
     if (!m_draining)
         drainTokenChanges();
 }
@@ -179,10 +222,11 @@ QCoro::Task<void> PreferenceStore::drainTokenChanges()
     const std::shared_ptr<CredentialStore> store = m_credentials ? m_credentials : std::make_shared<CredentialStore>(m_credentialService);
     m_credentials = store;
     while (!m_tokenChanges.empty()) {
-        const std::optional<QString> change = m_tokenChanges.front();
+        const TokenChange change = m_tokenChanges.front();
         m_tokenChanges.pop_front();
-        const bool done = change ? co_await store->write(tokenKey, *change) : co_await store->remove(tokenKey);
-        if (!done && change)
+        const bool done = change.token ? co_await store->write(change.entry, *change.token)
+                                       : co_await store->remove(change.entry);
+        if (!done && change.token)
             Log::error(QStringLiteral("credential store write failed"), false);
     }
     m_draining = false;

@@ -14,7 +14,8 @@ class CredentialStore;
 // The persistent preference store: a per-user settings file created owner-only.
 // The login token is the exception: it rests in the OS credential store, is read
 // once at start and kept in memory; with no store answering it lives for this
-// run only.
+// run only. The credential entry belongs to its settings file, which names it
+// by an id of its own: a fresh or deleted file has no token.
 class PreferenceStore {
 public:
     static PreferenceStore& instance();
@@ -25,6 +26,9 @@ public:
     QString filePath() const;
     // Forgets the open file so the next open() starts from a fresh one.
     void close();
+    // Deletes the settings file and the token entry it names (an unusable
+    // store is replaced by a fresh one). False when the file could not be removed.
+    bool deleteFile();
 
     // Reads the token from the credential store once; call before the first login check.
     QCoro::Task<void> loadSecrets();
@@ -48,17 +52,25 @@ private:
     PreferenceStore();
     ~PreferenceStore();
 
+    struct TokenChange {
+        QString entry;
+        std::optional<QString> token; // none: remove the entry
+    };
+
     CredentialStore& credentials();
+    // The credential entry of the open file's token, made on first use; empty
+    // when the file cannot be used.
+    QString tokenEntry();
     // Keychain writes and removals run one after another, in call order, so a
     // quick login-logout never leaves the older value behind.
-    void queueTokenChange(std::optional<QString> token);
+    void queueTokenChange(TokenChange change);
     QCoro::Task<void> drainTokenChanges();
 
     QString m_filePath;
     QString m_credentialService;
     std::unique_ptr<QSettings> m_settings;
     std::shared_ptr<CredentialStore> m_credentials;
-    std::deque<std::optional<QString>> m_tokenChanges;
+    std::deque<TokenChange> m_tokenChanges;
     bool m_draining = false;
     std::optional<QString> m_token;
     bool m_secretsPersist = true;

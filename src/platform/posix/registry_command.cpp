@@ -27,6 +27,8 @@ RegCommandResult query(const QStringList& args)
     if (args.size() != 4 || args.at(2).compare(QLatin1String("/v"), Qt::CaseInsensitive) != 0)
         return {1, QString()};
     QSettings store(storePath(), QSettings::IniFormat);
+    if (store.status() != QSettings::NoError)
+        return {1, QString(), QStringLiteral("cannot read ") + storePath()};
     const QString key = settingsKey(args.at(1), args.at(3));
     if (!store.contains(key))
         return {1, QString()};

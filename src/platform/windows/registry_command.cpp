@@ -8,12 +8,11 @@ QCoro::Task<RegCommandResult> RegistryCommand::run(QStringList arguments)
     QProcess process;
     process.setProgram(QStringLiteral("reg"));
     process.setArguments(arguments);
-    RegCommandResult result;
     const bool started = co_await qCoro(process).start();
     if (!started)
-        co_return result;
-    co_await qCoro(process).waitForFinished();
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
-    result.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
-    co_return result;
+        co_return RegCommandResult(1, QString(), process.errorString());
+    const bool finished = co_await qCoro(process).waitForFinished();
+    if (!finished || process.exitStatus() != QProcess::NormalExit)
+        co_return RegCommandResult(1, QString(), process.errorString());
+    co_return RegCommandResult(process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()));
 }

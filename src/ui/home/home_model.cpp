@@ -158,13 +158,13 @@ void HomeModel::setUserRecordFromRoot(QJsonObject record)
     Q_EMIT changed();
 }
 
-void HomeModel::toJudyPayResult(QJsonObject record)
+void HomeModel::toJudyPayResult(QJsonObject& record)
 {
     // A check-in prize must not count as a payment.
     if (popup(QStringLiteral("signin")) == 1)
         return;
-    QJsonObject previous = m_userRecord;
-    if (!isCharge(previous, record))
+    // The check writes its defaults into both records as they are kept.
+    if (!isCharge(m_userRecord, record))
         return;
     GlobalToast::showSuccessToast(QStringLiteral("充值成功,畅玩任意云桌面"), 200, 36);
     closePopupFn();

@@ -67,7 +67,7 @@ private:
     void onWsMsg(const QString& topic, const QVariant& data);
     void onFmMsg(const QString& topic, const QVariant& data);
     void showNewUserActivity();
-    void toJudyPayResult(QJsonObject record);
+    void toJudyPayResult(QJsonObject& record);
     void setPopup(const QString& flag, int shown);
     void askRootForUserInfo();
 

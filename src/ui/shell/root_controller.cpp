@@ -162,7 +162,7 @@ QCoro::Task<void> RootController::checkSharedPreferences()
         const QString path = prefs.filePath();
         Log::info(QStringLiteral("【checkSharedPreferences】 error: ") + QStringLiteral("cannot open ") + path);
         if (QFile::exists(path)) {
-            if (QFile::remove(path))
+            if (prefs.deleteFile())
                 Log::info(QStringLiteral("文件已删除: ") + path);
             else
                 Log::error(QStringLiteral("删除文件时出错: ") + QStringLiteral("cannot remove ") + path);
@@ -386,7 +386,7 @@ void RootController::pollUserInfo()
 QCoro::Task<void> RootController::getUserInfoFn()
 {
     QPointer<RootController> self(this);
-    const std::optional<QJsonObject> result = co_await api::getUserInfo();
+    std::optional<QJsonObject> result = co_await api::getUserInfo();
     if (!self || !result)
         co_return;
     if (result->contains(QStringLiteral("code")) && !result->contains(QStringLiteral("uid"))) {
@@ -411,9 +411,10 @@ QCoro::Task<void> RootController::getUserInfoFn()
     }
 }
 
-void RootController::toJudyUserResult(QJsonObject record)
+void RootController::toJudyUserResult(QJsonObject& record)
 {
-    QJsonObject previous = m_userRecord;
+    // The check writes its defaults into both records as they are kept.
+    QJsonObject& previous = m_userRecord;
     if (!isUseOut(previous, record))
         return;
     const QString reason = QStringLiteral("users no rights kill FM: coin: ") + readText(record, QStringLiteral("coin"))

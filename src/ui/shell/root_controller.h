@@ -90,7 +90,7 @@ private:
     void startPushChannel(qint64 uid);
     void pollUserInfo();
     QCoro::Task<void> getUserInfoFn();
-    void toJudyUserResult(QJsonObject record);
+    void toJudyUserResult(QJsonObject& record);
     void checkUserIsFree();
     void onFmMsg(const QString& topic, const QVariant& data);
     QCoro::Task<void> handleLogoutTask(int type);
