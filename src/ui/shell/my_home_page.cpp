@@ -96,10 +96,9 @@ void MyHomePage::showHome()
     if (m_login)
         delete m_login;
     if (m_home) {
-        if (m_recordGivenToHome != m_controller->userRecord()) {
-            m_recordGivenToHome = m_controller->userRecord();
-            m_home->setUserRecord(m_recordGivenToHome);
-        }
+        // Every rebuild hands the root's record down, even an unchanged one: the
+        // frame may have replaced its copy with an answer of its own meanwhile.
+        m_home->setUserRecord(m_controller->userRecord());
         return;
     }
     const QPointer<RootController> root(m_controller);
@@ -118,8 +117,7 @@ void MyHomePage::showHome()
         },
         m_services.killFlow,
     };
-    m_recordGivenToHome = m_controller->userRecord();
-    m_home = new Home(this, std::move(callbacks), m_recordGivenToHome);
+    m_home = new Home(this, std::move(callbacks), m_controller->userRecord());
     m_home->setGeometry(rect());
     m_home->show();
     m_home->lower();
