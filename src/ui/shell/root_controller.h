@@ -67,10 +67,10 @@ Q_SIGNALS:
     void startupStepsDone();
     // The main frame should open one of its check-in / invitation popups.
     void mainFrameRequested(const QString& name);
-    // An open dialog named by its shared-state flag must close (logout).
-    void dialogCloseRequested(const QString& flag);
     // The update archive should be downloaded (the dialog's button).
     void updateAccepted(const QString& downloadUrl);
+    // An open dialog named by its shared-state flag must close (logout).
+    void dialogCloseRequested(const QString& flag);
 
 private:
     QCoro::Task<void> initData();
@@ -83,8 +83,10 @@ private:
     QCoro::Task<void> getLoginInfo();
     QCoro::Task<void> tryLoginTask(QJsonObject answer);
     QCoro::Task<void> setLoginState(QJsonObject answer);
-    QCoro::Task<void> afterLoginChecks(QJsonObject answer);
-    void startPushChannel(qint64 uid);
+    QCoro::Task<void> afterLoginChecks(QJsonObject answer, int loginSerial);
+    bool loginCompleted() const;
+    bool sameLogin(int loginSerial) const;
+    void startPushChannel(qint64 uid, int loginSerial);
     void pollUserInfo();
     QCoro::Task<void> getUserInfoFn();
     void toJudyUserResult(QJsonObject record);
@@ -100,6 +102,9 @@ private:
     RootServices m_services;
     Intervals m_intervals;
     bool m_startupFinished = false;
+    // Counts logins and logouts: work started for one login checks it is still that login.
+    int m_loginSerial = 0;
+    bool m_loginKickRunning = false;
 
     bool m_wsStarted = false;
     bool m_showUpdate = false;
