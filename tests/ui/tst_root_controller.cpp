@@ -11,9 +11,11 @@
 #include "core/state/names.h"
 #include "core/state/preference_store.h"
 #include "net/push/web_socket.h"
+#include "ui/shell/dialog_closer.h"
 #include "ui/shell/root_controller.h"
 #include "ui/shell/top_menu.h"
 #include "ui/shell/update_flow.h"
+#include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QCoroTask>
@@ -386,6 +388,92 @@ private Q_SLOTS:
             QVERIFY(!root.world->logText().contains(pushStartLine));
         }
         root.controller->handleLogout(999);
+    }
+
+    void endingALoginClosesFlaggedDialogs_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("closedByLogout");
+        const QStringList all{QStringLiteral("flow"), QStringLiteral("exchange"), QStringLiteral("queue")};
+        const QStringList inOrder{QStringLiteral("exchange"), QStringLiteral("queue"), QStringLiteral("flow")};
+        QTest::newRow("logout, end-of-service dialog") << "logout" << QStringList{QStringLiteral("flow")}
+                                                       << QStringList{QStringLiteral("flow")};
+        QTest::newRow("logout, all three") << "logout" << all << inOrder;
+        QTest::newRow("kick, all three") << "kick" << all << inOrder;
+        QTest::newRow("logout, queue dialog already cancelled")
+            << "logout" << QStringList{QStringLiteral("queue"), QStringLiteral("cancel queue"), QStringLiteral("flow")}
+            << QStringList{QStringLiteral("flow")};
+    }
+
+    // The dialogs that set a shared "is open" flag register with the closer;
+    // ending the login clears each flag and closes its dialog, exchange code
+    // first, then the queue's and the home page's end-of-service dialogs.
+    void endingALoginClosesFlaggedDialogs()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, closedByLogout);
+        StubApiServer server;
+        StubWorld world(server.url());
+        RootController controller;
+        controller.setIntervals({.qrTickMs = 1000, .loginPollMs = 100, .userPollMs = 150, .pushStartDelayMs = 50, .newQrDelayMs = 50});
+        GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_AUTH);
+        QWidget window;
+        window.resize(1200, 700);
+        window.show();
+        const QHash<QString, SharedDialog> kinds{{QStringLiteral("exchange"), SharedDialog::ExchangeCode},
+                                                 {QStringLiteral("queue"), SharedDialog::Queue},
+                                                 {QStringLiteral("flow"), SharedDialog::Flow}};
+        QStringList closed;
+        QHash<QString, QPointer<DialogFrame>> dialogs;
+        for (const QString& name : opened) {
+            if (name.startsWith(QLatin1String("cancel "))) {
+                const QString which = name.mid(7);
+                dialogs.value(which)->close(0);
+                QVERIFY(!DialogCloser::flag(kinds.value(which)));
+                closed.clear();
+                continue;
+            }
+            const SharedDialog kind = kinds.value(name);
+            // The home page's end-of-service dialog is the real one; the others stand in.
+            DialogFrame* dialog = kind == SharedDialog::Flow
+                ? PopWindowDialog::open(&window, QStringLiteral("确定退出登录吗?"), QStringLiteral("退出登录后将取消区服排队"),
+                                        nullptr, QStringLiteral("DARK"))
+                : new DialogFrame(&window, QSize(300, 150), 8);
+            dialog->show();
+            controller.dialogCloser()->opened(kind, dialog);
+            QVERIFY(DialogCloser::flag(kind));
+            connect(dialog, &DialogFrame::finished, this, [&closed, name, kind] {
+                // Each flag is cleared before its dialog goes.
+                closed << (DialogCloser::flag(kind) ? name + QStringLiteral(" (flag still set)") : name);
+            });
+            dialogs.insert(name, dialog);
+        }
+        if (ending == QLatin1String("kick"))
+            controller.showKickNoticeDialog();
+        else
+            controller.handleLogout(1);
+        QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
+        QCOMPARE(closed, closedByLogout);
+        for (const SharedDialog kind : kinds)
+            QVERIFY(!DialogCloser::flag(kind));
+        for (const QPointer<DialogFrame>& dialog : dialogs)
+            QTRY_VERIFY(dialog.isNull());
+        QVERIFY(!world.logText().contains(QStringLiteral("handleLogout >>> close error: ")));
+    }
+
+    // A flag set with no dialog behind it is cleared, and the miss is logged.
+    void flagWithoutADialogIsCleared()
+    {
+        StubApiServer server;
+        StubWorld world(server.url());
+        RootController controller;
+        GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_AUTH);
+        GlobalNotify::instance().setQueueDialogShow(true);
+        controller.handleLogout(999);
+        QVERIFY(!GlobalNotify::instance().queueDialogShow());
+        QVERIFY(world.logText().contains(QStringLiteral("handleLogout >>> close error: no open dialog for queueDialogShow")));
     }
 
     void toMethodShowSignIn()

@@ -4,6 +4,7 @@
 #include "core/state/names.h"
 #include "ui/home/home.h"
 #include "ui/login/login.h"
+#include "ui/shell/dialog_closer.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/root_controller.h"
@@ -116,6 +117,10 @@ void MyHomePage::showHome()
                 root->toMethod(name, argument);
         },
         m_services.killFlow,
+        [root](SharedDialog kind, DialogFrame* dialog) {
+            if (root)
+                root->dialogCloser()->opened(kind, dialog);
+        },
     };
     m_home = new Home(this, std::move(callbacks), m_controller->userRecord());
     m_home->setGeometry(rect());

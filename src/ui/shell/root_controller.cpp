@@ -13,6 +13,7 @@
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
 #include "net/push/web_socket.h"
+#include "ui/shell/dialog_closer.h"
 #include "ui/shell/held_machine.h"
 #include "ui/widgets/global_toast.h"
 
@@ -65,6 +66,7 @@ protected:
 
 RootController::RootController(QObject* parent)
     : QObject(parent)
+    , m_dialogCloser(new DialogCloser(this))
     , m_userRecord(unloadedRecord())
 {
     m_qrTimer.setParent(this);
@@ -508,7 +510,7 @@ QCoro::Task<void> RootController::handleLogoutTask(int type)
     m_showCheckin = QStringLiteral("0");
     m_userConfigReady = QStringLiteral("0");
     setUserRecord(unloadedRecord());
-    closeOpenDialogs();
+    m_dialogCloser->closeOpenDialogs();
     killFlow(QStringLiteral("Main handleLogout: kill Fennimar.exe: logout!"));
     PreferenceStore& prefs = PreferenceStore::instance();
     prefs.remove(QStringLiteral("userphone"));
@@ -535,23 +537,6 @@ QCoro::Task<void> RootController::handleLogoutTask(int type)
         getWxQrcodeFn();
         pollLoginInfo();
     });
-}
-
-void RootController::closeOpenDialogs()
-{
-    GlobalNotify& shared = GlobalNotify::instance();
-    if (shared.exchangeCodeDialogShow()) {
-        shared.setExchangeCodeDialogShow(false);
-        Q_EMIT dialogCloseRequested(QStringLiteral("exchangeCodeDialogShow"));
-    }
-    if (shared.queueDialogShow()) {
-        shared.setQueueDialogShow(false);
-        Q_EMIT dialogCloseRequested(QStringLiteral("queueDialogShow"));
-    }
-    if (shared.flowDialogShow()) {
-        shared.setFlowDialogShow(false);
-        Q_EMIT dialogCloseRequested(QStringLiteral("flowDialogShow"));
-    }
 }
 
 void RootController::handleLoginKick(int choice)

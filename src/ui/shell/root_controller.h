@@ -10,6 +10,7 @@
 #include <QTimer>
 
 struct ConfigInfo;
+class DialogCloser;
 
 // The state of the home screen, alive for the whole run: the start-up
 // sequence, the login (QR code, its countdown and poll, automatic login, the
@@ -61,6 +62,8 @@ public:
     int disconnectCount() const { return m_disconnectCount; }
     QString showCheckin() const { return m_showCheckin; }
     QString userConfigReady() const { return m_userConfigReady; }
+    // Dialogs that set a shared "is open" flag open through it; logout closes them.
+    DialogCloser* dialogCloser() const { return m_dialogCloser; }
 
 Q_SIGNALS:
     void changed();
@@ -69,8 +72,6 @@ Q_SIGNALS:
     void mainFrameRequested(const QString& name);
     // The update archive should be downloaded (the dialog's button).
     void updateAccepted(const QString& downloadUrl);
-    // An open dialog named by its shared-state flag must close (logout).
-    void dialogCloseRequested(const QString& flag);
 
 private:
     QCoro::Task<void> initData();
@@ -93,7 +94,6 @@ private:
     void checkUserIsFree();
     void onFmMsg(const QString& topic, const QVariant& data);
     QCoro::Task<void> handleLogoutTask(int type);
-    void closeOpenDialogs();
     QCoro::Task<void> handleLoginKickTask(int choice);
     void setUserRecord(QJsonObject record);
     void killFlow(const QString& reason);
@@ -102,6 +102,7 @@ private:
     RootServices m_services;
     Intervals m_intervals;
     bool m_startupFinished = false;
+    DialogCloser* m_dialogCloser = nullptr;
     // Counts logins and logouts: work started for one login checks it is still that login.
     int m_loginSerial = 0;
     bool m_loginKickRunning = false;
