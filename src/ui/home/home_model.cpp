@@ -182,6 +182,8 @@ QCoro::Task<void> HomeModel::getUserInfoFn()
 void HomeModel::setUserRecordFromRoot(QJsonObject record)
 {
     toJudyPayResult(record);
+    if (record == m_userRecord)
+        return; // handed down again on every rebuild: nothing to redraw
     m_userRecord = std::move(record);
     Q_EMIT changed();
 }
