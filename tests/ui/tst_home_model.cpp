@@ -1,13 +1,19 @@
 #include "test_registry.h"
 
 #include "root_world.h"
+#include "stub_api_server.h"
 
+#include "core/helpers/throttle.h"
 #include "core/state/event_bus.h"
 #include "net/push/web_socket.h"
+#include "ui/home/home.h"
 #include "ui/home/home_model.h"
 #include "ui/home/logout_texts.h"
 #include "ui/home/new_user_gift.h"
+#include "ui/widgets/pop_window_dialog.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -45,6 +51,24 @@ struct LoggedIn {
         auto frame = std::make_unique<HomeModel>(callbacks, record);
         frame->setUsereventRetryMs(100);
         return frame;
+    }
+};
+
+// A frame's model on a stub server, with what it asks of the root recorded.
+struct StubbedFrame {
+    QStringList toMethods;
+    QStringList kills;
+    QList<int> logouts;
+
+    HomeCallbacks callbacks()
+    {
+        HomeCallbacks out;
+        out.handleLogout = [this](int type) { logouts << type; };
+        out.toMethod = [this](const QString& name, const QJsonValue& argument) {
+            toMethods << name + QLatin1Char('=') + argument.toVariant().toString();
+        };
+        out.killFlow = [this](const QString& reason) { kills << reason; };
+        return out;
     }
 };
 
@@ -197,6 +221,101 @@ private Q_SLOTS:
         EventBus::instance().publish(QStringLiteral("FMMsg"), 10005);
         QTest::qWait(300);
         QVERIFY(!client.world.logText().contains(QStringLiteral("fm leave userevent")));
+    }
+
+    void userConfigTexts_data()
+    {
+        QTest::addColumn<QJsonValue>("userConfig");
+        QTest::addColumn<QJsonValue>("streamConfig");
+        QTest::addColumn<QString>("showShop");
+        QTest::addColumn<QString>("showSignIn");
+        QTest::addColumn<QString>("netType");
+        QTest::addColumn<bool>("fallsBack");
+        // The client configuration says show_shop "0", show_checkin "0", net_type 1.
+        QTest::newRow("objects") << QJsonValue("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}")
+                                 << QJsonValue("{\"net_type\":\"3\"}") << "1" << "1" << "3" << false;
+        QTest::newRow("empty texts") << QJsonValue("") << QJsonValue("") << "0" << "0" << "1" << false;
+        QTest::newRow("null values") << QJsonValue() << QJsonValue() << "0" << "0" << "1" << false;
+        QTest::newRow("user config not JSON") << QJsonValue("{show_shop") << QJsonValue("") << "0" << "1" << "1" << true;
+        QTest::newRow("user config a list") << QJsonValue("[1]") << QJsonValue("") << "0" << "1" << "1" << true;
+        QTest::newRow("stream config not JSON") << QJsonValue("") << QJsonValue("net_type=3") << "0" << "1" << "1" << true;
+    }
+
+    // A configuration text that is not a JSON object takes the error path:
+    // the store follows the client configuration and the check-in switch is on.
+    void userConfigTexts()
+    {
+        QFETCH(QJsonValue, userConfig);
+        QFETCH(QJsonValue, streamConfig);
+        QFETCH(QString, showShop);
+        QFETCH(QString, showSignIn);
+        QFETCH(QString, netType);
+        QFETCH(bool, fallsBack);
+        StubApiServer server;
+        server.answer(QStringLiteral("userconfig"),
+                      {stub_api::ok(QJsonObject{{"user_config", userConfig}, {"stream_config", streamConfig}})});
+        StubWorld world(server.url(), QJsonObject{{"show_shop", "0"}, {"show_checkin", "0"}});
+        StubbedFrame root;
+        HomeModel frame(root.callbacks(), QJsonObject{});
+        frame.start();
+        QTRY_COMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")).size(), 1);
+        QCOMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")), QStringList{QStringLiteral("showSignIn=") + showSignIn});
+        QCOMPARE(frame.showShop(), showShop);
+        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("show_shop")), showShop);
+        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("net_type")), netType);
+        QCOMPARE(world.logText().contains(QStringLiteral("setUserConfig err ")), fallsBack);
+    }
+
+    void logoutUsesTheStateItWasOpenedFor_data()
+    {
+        QTest::addColumn<QJsonObject>("replacement");
+        QTest::newRow("an error answer") << QJsonObject{{"code", 5000}, {"msg", "服务繁忙"}, {"request_id", "r"}};
+        QTest::newRow("a record without a resource") << QJsonObject{{"uid", 7}, {"coin", 50}};
+    }
+
+    // The dialog asked about ending an in-use machine: "确定" ends that one,
+    // even if the record changed while the dialog was open.
+    void logoutUsesTheStateItWasOpenedFor()
+    {
+        QFETCH(QJsonObject, replacement);
+        StubApiServer server;
+        StubWorld world(server.url());
+        StubbedFrame root;
+        QWidget window;
+        window.resize(1200, 700);
+        window.show();
+        auto* home = new Home(&window, root.callbacks(),
+                              QJsonObject{{"uid", 7}, {"res_state", 2}, {"zone_id", 101}, {"coin", 50}});
+        home->logoutFn();
+        PopWindowDialog* dialog = home->openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("body"))->text(),
+                 QStringLiteral("退出登录后将断开服务连接并停止计费"));
+        home->setUserRecord(replacement);
+        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 3000);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirm")), Qt::LeftButton);
+        QTRY_COMPARE(root.logouts, QList<int>{1});
+        QCOMPARE(root.kills, QStringList{QStringLiteral("kill Fennimar.exe: setPage")});
+        QCOMPARE(server.count(QStringLiteral("releaseresource")), 1);
+        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value("zone_id").toInt(), 101);
+        QVERIFY(world.logText().contains(QStringLiteral("user logout cur res_state=2")));
+    }
+
+    // The frame's own fetch answering with an error keeps the machine it knew.
+    void ownFetchErrorKeepsTheHeldMachine()
+    {
+        StubApiServer server;
+        // The login ended elsewhere: the answer is the service's refusal.
+        server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(3584909)});
+        StubWorld world(server.url());
+        StubbedFrame root;
+        HomeModel frame(root.callbacks(), QJsonObject{{"uid", 7}, {"res_state", 4}, {"zone_id", 102}, {"coin", 3}});
+        frame.start();
+        QTRY_COMPARE(frame.userRecord().value("code").toInt(), 3584909);
+        QCOMPARE(frame.userRecord().value("res_state").toInt(), 4);
+        QCOMPARE(frame.userRecord().value("zone_id").toInt(), 102);
+        QCOMPARE(frame.userRecord().value("coin").toInt(), 3);
+        QCOMPARE(frame.logoutStateNow().resState, 4);
     }
 
     void giftPeriods_data()

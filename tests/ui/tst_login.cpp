@@ -160,12 +160,13 @@ class LoginTest : public QObject {
         QStringList toasts;
     };
     struct Reports : LogReportSink {
-        void report(const QString&) override {}
+        void report(const QString& message) override { events << message; }
         void reportflow(const CodeEvent& event, const QString& message, const QString&) override
         {
             flows << event.name + QLatin1Char('|') + message;
         }
         QStringList flows;
+        QStringList events;
     };
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -301,6 +302,7 @@ private Q_SLOTS:
         m_server.reset();
         m_feedback.toasts.clear();
         m_reports.flows.clear();
+        m_reports.events.clear();
         m_logouts.clear();
         m_logins.clear();
         m_qrRefreshes = 0;
@@ -574,6 +576,8 @@ private Q_SLOTS:
         QVERIFY(!hint->isVisible());
         QCOMPARE(send->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(logCount(QStringLiteral("点击了发送验证码")), form == QLatin1String("login") ? 2 : 0);
+        // The tap is an ordinary reported line, not a local-only one.
+        QCOMPARE(m_reports.events.count(QStringLiteral("点击了发送验证码")), form == QLatin1String("login") ? 2 : 0);
     }
 
     void refusedSendDoesNotCount()
@@ -643,6 +647,44 @@ private Q_SLOTS:
             QVERIFY(windowToasts().isEmpty());
         }
         QVERIFY(m_logins.isEmpty());
+    }
+
+    void submitWaitsForItsRequest_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("login accepted") << QStringLiteral("login") << true;
+        QTest::newRow("login refused") << QStringLiteral("login") << false;
+        QTest::newRow("binding accepted") << QStringLiteral("bind") << true;
+    }
+
+    // The button is off while its request runs, so a double click sends one
+    // request and completes at most one login; it is back on after the answer.
+    void submitWaitsForItsRequest()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, accept);
+        m_server->answer(checkcaptchaPath, accept ? accepted(R"({"token":"t-1","uid":7,"is_login":0,"phone":"13800138000"})")
+                                                  : refused(QStringLiteral("验证码错误")));
+        const bool bind = form == QLatin1String("bind");
+        if (bind)
+            GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_NOT_BIND);
+        else
+            tapSms();
+        PhoneCodeFields* fields = fieldsOf(form);
+        QTest::keyClicks(edit(fields, "phoneField"), goodPhone);
+        QTest::keyClicks(edit(fields, "codeField"), QStringLiteral("246810"));
+        auto* button = bind ? qrPanel()->bindView()->findChild<QPushButton*>(QStringLiteral("bindButton"))
+                            : phoneLogin()->findChild<QPushButton*>(QStringLiteral("loginButton"));
+        tap(button);
+        QVERIFY(!button->isEnabled());
+        tap(button);
+        QTRY_VERIFY(button->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestsTo(checkcaptchaPath).size(), 1);
+        QCOMPARE(m_logins.size(), !bind && accept ? 1 : 0);
+        if (bind)
+            QCOMPARE(windowToasts(), QStringList{QStringLiteral("手机号绑定成功")});
     }
 
     void storedChoiceTicksTheBox()

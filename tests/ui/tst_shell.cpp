@@ -1,9 +1,14 @@
 #include "test_registry.h"
 
+#include "stub_api_server.h"
+
 #include "core/state/event_bus.h"
 #include "core/state/global_notify.h"
+#include "ui/home/home.h"
+#include "ui/home/home_model.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_home_page.h"
+#include "ui/shell/root_controller.h"
 #include "ui/shell/top_menu.h"
 #include "ui/widgets/global_toast.h"
 
@@ -92,6 +97,24 @@ private Q_SLOTS:
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(600, 400));
         QCOMPARE(taps, QStringList{QStringLiteral("0")});
         EventBus::instance().subscribe(QStringLiteral("tap"), [](const QString&, const QVariant&) {});
+    }
+
+    // Every rebuild hands the root's record down, also when the root's record
+    // did not change but the frame replaced its copy with its own fetch.
+    void everyRebuildHandsTheRecordDown()
+    {
+        StubApiServer server;
+        server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(3584909)});
+        StubWorld world(server.url());
+        MyHomePage page;
+        page.resize(1200, 700);
+        GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_AUTH);
+        QVERIFY(page.homeStateKey());
+        HomeModel* frame = page.homeStateKey()->model();
+        QTRY_COMPARE(frame->userRecord().value(QStringLiteral("code")).toInt(), 3584909);
+        GlobalNotify::instance().setBitRate(GlobalNotify::instance().bitRate());
+        QCOMPARE(frame->userRecord(), page.controller()->userRecord());
+        GlobalNotify::instance().setLoginState(LOGIN_STATE::NOT_LOGIN);
     }
 
     void errorToastWidths_data()

@@ -16,10 +16,10 @@ namespace {
 
 constexpr int columnWidth = 276;
 
-QCoro::Task<void> confirmLogoutOf(QPointer<HomeModel> model)
+QCoro::Task<void> confirmLogoutOf(QPointer<HomeModel> model, HomeModel::LogoutState shown)
 {
     if (model)
-        co_await model->confirmLogout();
+        co_await model->confirmLogout(shown);
 }
 
 QFont sized(int pixels, int weight = QFont::Normal)
@@ -90,9 +90,11 @@ void Home::logoutFn()
 {
     if (m_dialog)
         return;
-    const EndServiceTexts texts = EndServiceTexts::forLogout(m_model->resStateForLogout());
+    const HomeModel::LogoutState shown = m_model->logoutStateNow();
+    const EndServiceTexts texts = EndServiceTexts::forLogout(shown.resState);
     const QPointer<HomeModel> model(m_model);
-    m_dialog = PopWindowDialog::open(window(), texts.title, texts.body, [model] { return confirmLogoutOf(model); },
+    m_dialog = PopWindowDialog::open(window(), texts.title, texts.body,
+                                     [model, shown] { return confirmLogoutOf(model, shown); },
                                      GlobalNotify::instance().themeMode());
 }
 

@@ -5,10 +5,16 @@
 
 #include <functional>
 
+class DialogFrame;
+enum class SharedDialog;
+
 // What the main frame is given by the root controller.
 struct HomeCallbacks {
     std::function<void(int type)> handleLogout;
     std::function<void()> showKickNoticeDialog;
     std::function<void(const QString& name, const QJsonValue& argument)> toMethod;
     std::function<void(const QString& reason)> killFlow;
+    // Opens a dialog that sets one of the shared "is open" flags, so that a
+    // logout or a kick can close it.
+    std::function<void(SharedDialog kind, DialogFrame* dialog)> openSharedDialog;
 };

@@ -3,7 +3,6 @@
 #include "core/config/client_config.h"
 #include "core/flow/flow_rules.h"
 #include "core/flow/res_state.h"
-#include "core/helpers/json_decode.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
 #include "core/state/event_bus.h"
@@ -14,6 +13,7 @@
 #include "net/json/ordered_json.h"
 #include "net/push/push_message_types.h"
 #include "ui/home/new_user_gift.h"
+#include "ui/shell/held_machine.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QJsonDocument>
@@ -40,11 +40,21 @@ QString configText(const QJsonValue& value)
     return readText(QJsonObject{{QStringLiteral("v"), value}}, QStringLiteral("v"));
 }
 
-QJsonObject decodedObject(const QJsonValue& value)
+// A configuration the answer carries as JSON text: absent, null or "" is an
+// empty map; anything else must be the text of a JSON object.
+std::optional<QJsonObject> decodedObject(const QJsonValue& value, const char* key, QString* error)
 {
-    if (!value.isString() || value.toString().isEmpty())
+    if (value.isUndefined() || value.isNull() || (value.isString() && value.toString().isEmpty()))
         return QJsonObject();
-    return getJsonDecode(value.toString()).toObject();
+    QJsonParseError parse{};
+    const QJsonDocument doc = value.isString() ? QJsonDocument::fromJson(value.toString().toUtf8(), &parse)
+                                               : QJsonDocument();
+    if (doc.isObject())
+        return doc.object();
+    const QString reason = parse.error != QJsonParseError::NoError ? parse.errorString()
+                                                                   : QStringLiteral("not the text of a JSON object");
+    *error = QLatin1String(key) + QStringLiteral(": ") + reason;
+    return std::nullopt;
 }
 
 } // namespace
@@ -87,11 +97,7 @@ QCoro::Task<void> HomeModel::setUserConfig()
     if (!self)
         co_return;
     if (!config) {
-        Log::error(QStringLiteral("setUserConfig err ") + ClientConfig::shared().lastError());
-        m_showShop = QStringLiteral("1");
-        if (m_callbacks.toMethod)
-            m_callbacks.toMethod(QStringLiteral("showSignIn"), QStringLiteral("1"));
-        Q_EMIT changed();
+        co_await userConfigFallback(ClientConfig::shared().lastError());
         co_return;
     }
     PreferenceStore& prefs = PreferenceStore::instance();
@@ -99,15 +105,21 @@ QCoro::Task<void> HomeModel::setUserConfig()
     const QJsonObject answer = co_await api::userconfig();
     if (!self)
         co_return;
-    const QJsonObject userConfig = decodedObject(answer.value(QStringLiteral("user_config")));
-    const QJsonObject streamConfig = decodedObject(answer.value(QStringLiteral("stream_config")));
+    QString error;
+    const std::optional<QJsonObject> userConfig = decodedObject(answer.value(QStringLiteral("user_config")), "user_config", &error);
+    const std::optional<QJsonObject> streamConfig
+        = userConfig ? decodedObject(answer.value(QStringLiteral("stream_config")), "stream_config", &error) : std::nullopt;
+    if (!userConfig || !streamConfig) {
+        co_await userConfigFallback(error);
+        co_return;
+    }
     const auto pick = [](const QJsonObject& server, const char* key, const QJsonValue& fallback) {
         const QString value = readText(server, QLatin1String(key));
         return value.isEmpty() ? configText(fallback) : value;
     };
-    const QString showShop = pick(userConfig, "show_shop", config->show_shop);
-    const QString showCheckin = pick(userConfig, "show_checkin", config->show_checkin);
-    const QString netType = pick(streamConfig, "net_type", config->net_type);
+    const QString showShop = pick(*userConfig, "show_shop", config->show_shop);
+    const QString showCheckin = pick(*userConfig, "show_checkin", config->show_checkin);
+    const QString netType = pick(*streamConfig, "net_type", config->net_type);
     m_showShop = showShop.isEmpty() ? QStringLiteral("1") : showShop;
     prefs.setValue(QStringLiteral("show_shop"), m_showShop);
     prefs.setValue(QStringLiteral("net_type"), netType);
@@ -116,6 +128,22 @@ QCoro::Task<void> HomeModel::setUserConfig()
     prefs.setValue(QStringLiteral("bprotocol"), configText(config->buy_protocol_url));
     if (m_callbacks.toMethod)
         m_callbacks.toMethod(QStringLiteral("showSignIn"), showCheckin);
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> HomeModel::userConfigFallback(QString error)
+{
+    QPointer<HomeModel> self(this);
+    Log::error(QStringLiteral("setUserConfig err ") + error);
+    // The store follows the client configuration; the check-in switch is on.
+    const std::optional<ConfigInfo> config = co_await ClientConfig::shared().getConfigInfo();
+    if (!self)
+        co_return;
+    const QString showShop = config ? configText(config->show_shop) : QString();
+    m_showShop = showShop.isEmpty() ? QStringLiteral("1") : showShop;
+    PreferenceStore::instance().setValue(QStringLiteral("show_shop"), m_showShop);
+    if (m_callbacks.toMethod)
+        m_callbacks.toMethod(QStringLiteral("showSignIn"), QStringLiteral("1"));
     Q_EMIT changed();
 }
 
@@ -138,7 +166,7 @@ QCoro::Task<void> HomeModel::getUserInfoFn()
     const std::optional<QJsonObject> record = co_await api::getUserInfo();
     if (!self || !record || record->isEmpty())
         co_return;
-    m_userRecord = *record;
+    m_userRecord = HeldMachine::isUserRecord(*record) ? *record : HeldMachine::keptThrough(*record, m_userRecord);
     PreferenceStore::instance().setValue(QStringLiteral("userphone"), readText(*record, QStringLiteral("phone")));
     const qint64 state = readInt(*record, QStringLiteral("res_state"), -1);
     if (state == resStateMap.inuse) {
@@ -154,6 +182,8 @@ QCoro::Task<void> HomeModel::getUserInfoFn()
 void HomeModel::setUserRecordFromRoot(QJsonObject record)
 {
     toJudyPayResult(record);
+    if (record == m_userRecord)
+        return; // handed down again on every rebuild: nothing to redraw
     m_userRecord = std::move(record);
     Q_EMIT changed();
 }
@@ -366,25 +396,25 @@ void HomeModel::showNewUserActivity()
 
 // ---- logout ----------------------------------------------------------------
 
-int HomeModel::resStateForLogout()
+HomeModel::LogoutState HomeModel::logoutStateNow()
 {
     const int state = int(readIntWriteBack(m_userRecord, QStringLiteral("res_state"), -1));
-    readIntWriteBack(m_userRecord, QStringLiteral("zone_id"), -1);
-    return state;
+    const qint64 zoneId = readIntWriteBack(m_userRecord, QStringLiteral("zone_id"), -1);
+    return {state, zoneId};
 }
 
-QCoro::Task<void> HomeModel::confirmLogout()
+QCoro::Task<void> HomeModel::confirmLogout(LogoutState shown)
 {
-    QPointer<HomeModel> self(this);
-    const int state = resStateForLogout();
-    const qint64 zoneId = readInt(m_userRecord, QStringLiteral("zone_id"), -1);
+    // The state the dialog was opened for decides, not a record that a poll
+    // replaced while the user read it: the user confirmed ending that service.
+    const int state = shown.resState;
     const bool holdsResource = state == resStateMap.applying || state == resStateMap.inuse
         || state == resStateMap.queue || state == resStateMap.applySuccess;
     HomeCallbacks callbacks = m_callbacks;
     if (holdsResource) {
         if (callbacks.killFlow)
             callbacks.killFlow(QStringLiteral("kill Fennimar.exe: setPage"));
-        const QJsonObject request{{QStringLiteral("zone_id"), zoneId}};
+        const QJsonObject request{{QStringLiteral("zone_id"), shown.zoneId}};
         co_await api::toEndFlow(request);
     }
     Log::info(QStringLiteral("user logout cur res_state=") + QString::number(state),

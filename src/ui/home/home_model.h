@@ -33,10 +33,15 @@ public:
     void toShowInventPage();
     void usereventFn(int code);
 
-    // What "确定" of the logout confirmation runs.
-    QCoro::Task<void> confirmLogout();
+    // What the logout confirmation is opened for.
+    struct LogoutState {
+        int resState = -1;
+        qint64 zoneId = -1;
+    };
     // Reads res_state and zone_id, writing -1 into the record where absent.
-    int resStateForLogout();
+    LogoutState logoutStateNow();
+    // What "确定" of the logout confirmation runs, for the state it was opened with.
+    QCoro::Task<void> confirmLogout(LogoutState shown);
 
     const QJsonObject& userRecord() const { return m_userRecord; }
     QString currentPage() const { return m_currentPage; }
@@ -61,6 +66,7 @@ Q_SIGNALS:
 private:
     void initData();
     QCoro::Task<void> setUserConfig();
+    QCoro::Task<void> userConfigFallback(QString error);
     QCoro::Task<void> getBannerlistFn();
     QCoro::Task<void> getUserInfoFn();
     QCoro::Task<void> sendUserevent(int code);

@@ -69,10 +69,13 @@ QCoro::Task<void> BindPhoneView::bindPhoneNumber()
         co_return;
     }
     QPointer<BindPhoneView> self(this);
+    // One request at a time: a double click must not bind twice.
+    m_bindButton->setEnabled(false);
     try {
         const QJsonObject answer = co_await api::checkcaptcha(phone, code, bindMode);
         if (!self)
             co_return;
+        m_bindButton->setEnabled(true);
         const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
         // Any other answer was already shown by the request layer.
         if (!hasKey(ret, QStringLiteral("code")) || readInt(ret, QStringLiteral("code"), -1) != 0)
@@ -82,5 +85,7 @@ QCoro::Task<void> BindPhoneView::bindPhoneNumber()
         storeNewUserGift(answer.value(QStringLiteral("body")).toObject(), QStringLiteral("newuser activity prize: "));
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("bindPhoneNumber err ") + QString::fromUtf8(e.what()));
+        if (self)
+            m_bindButton->setEnabled(true);
     }
 }

@@ -37,7 +37,7 @@ PhoneLogin::PhoneLogin(std::function<void(QJsonObject)> tryLogin, QWidget* paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     m_fields = new PhoneCodeFields(phoneLoginMode, this);
-    m_fields->setOnSendTapped([] { Log::info(QStringLiteral("点击了发送验证码"), {.isReport = false}); });
+    m_fields->setOnSendTapped([] { Log::info(QStringLiteral("点击了发送验证码")); });
     layout->addWidget(m_fields);
     m_autoLoginBox = new QCheckBox(QStringLiteral("下次自动登录"), this);
     m_autoLoginBox->setObjectName(QStringLiteral("autoLogin"));
@@ -119,10 +119,13 @@ QCoro::Task<void> PhoneLogin::handleLogin()
         co_return;
     }
     QPointer<PhoneLogin> self(this);
+    // One request at a time: a double click must not log in twice.
+    m_loginButton->setEnabled(false);
     try {
         const QJsonObject answer = co_await api::checkcaptcha(phone, m_fields->code(), phoneLoginMode);
         if (!self)
             co_return;
+        m_loginButton->setEnabled(true);
         const QJsonValue ret = answer.value(QStringLiteral("ret"));
         if (!ret.isObject()) {
             // The request layer already showed and logged this failure.
@@ -142,6 +145,8 @@ QCoro::Task<void> PhoneLogin::handleLogin()
         GlobalToast::showErrorToast(msg.toString());
     } catch (const std::exception& e) {
         Log::error(loginErrPrefix + QString::fromUtf8(e.what()));
+        if (self)
+            m_loginButton->setEnabled(true);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/state/names.h"
 #include "ui/home/home.h"
 #include "ui/login/login.h"
+#include "ui/shell/dialog_closer.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/root_controller.h"
@@ -96,10 +97,9 @@ void MyHomePage::showHome()
     if (m_login)
         delete m_login;
     if (m_home) {
-        if (m_recordGivenToHome != m_controller->userRecord()) {
-            m_recordGivenToHome = m_controller->userRecord();
-            m_home->setUserRecord(m_recordGivenToHome);
-        }
+        // Every rebuild hands the root's record down, even an unchanged one: the
+        // frame may have replaced its copy with an answer of its own meanwhile.
+        m_home->setUserRecord(m_controller->userRecord());
         return;
     }
     const QPointer<RootController> root(m_controller);
@@ -117,9 +117,12 @@ void MyHomePage::showHome()
                 root->toMethod(name, argument);
         },
         m_services.killFlow,
+        [root](SharedDialog kind, DialogFrame* dialog) {
+            if (root)
+                root->dialogCloser()->opened(kind, dialog);
+        },
     };
-    m_recordGivenToHome = m_controller->userRecord();
-    m_home = new Home(this, std::move(callbacks), m_recordGivenToHome);
+    m_home = new Home(this, std::move(callbacks), m_controller->userRecord());
     m_home->setGeometry(rect());
     m_home->show();
     m_home->lower();

@@ -61,5 +61,4 @@ private:
     QPointer<Notice> m_notice;
     QPointer<UpdateDialog> m_updateDialog;
     TopMenu* m_topMenu = nullptr;
-    QJsonObject m_recordGivenToHome;
 };

@@ -13,6 +13,8 @@
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
 #include "net/push/web_socket.h"
+#include "ui/shell/dialog_closer.h"
+#include "ui/shell/held_machine.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QCoreApplication>
@@ -64,6 +66,7 @@ protected:
 
 RootController::RootController(QObject* parent)
     : QObject(parent)
+    , m_dialogCloser(new DialogCloser(this))
     , m_userRecord(unloadedRecord())
 {
     m_qrTimer.setParent(this);
@@ -301,6 +304,12 @@ QCoro::Task<void> RootController::tryLoginTask(QJsonObject answer)
         Log::error(QStringLiteral("tryLogin err ") + QStringLiteral("login answer without token or uid"));
         co_return;
     }
+    if (loginCompleted()) {
+        // A late answer (a second request, the automatic login) belongs to no
+        // login: the completed one keeps its token and record.
+        Log::info(QStringLiteral("tryLogin: already logged in, answer ignored"));
+        co_return;
+    }
     GlobalNotify::instance().setToken(token.toString());
     PreferenceStore& prefs = PreferenceStore::instance();
     prefs.setValue(QStringLiteral("token"), token.toString());
@@ -318,6 +327,12 @@ QCoro::Task<void> RootController::setLoginState(QJsonObject answer)
 {
     QPointer<RootController> self(this);
     GlobalNotify& shared = GlobalNotify::instance();
+    if (loginCompleted()) {
+        // Each login completes once, whichever of the QR poll, the take-over
+        // prompt or the login form answers first.
+        Log::info(QStringLiteral("setLoginState: login already complete"));
+        co_return;
+    }
     if (!answer.contains(QStringLiteral("phone"))) {
         Log::error(QStringLiteral("setLoginState err ") + QStringLiteral("login answer without phone"));
         co_return;
@@ -331,18 +346,30 @@ QCoro::Task<void> RootController::setLoginState(QJsonObject answer)
     m_qrTimer.stop();
     m_loginPoll.stop();
     pollUserInfo();
+    ++m_loginSerial;
     shared.setLoginState(LOGIN_STATE::LOGIN_AUTH);
     GlobalToast::showSuccessToast(QStringLiteral("登录成功"));
-    co_await afterLoginChecks(answer);
+    co_await afterLoginChecks(answer, m_loginSerial);
     if (!self)
         co_return;
 }
 
-QCoro::Task<void> RootController::afterLoginChecks(QJsonObject answer)
+bool RootController::loginCompleted() const
+{
+    return GlobalNotify::instance().loginState() == LOGIN_STATE::LOGIN_AUTH;
+}
+
+bool RootController::sameLogin(int loginSerial) const
+{
+    return loginSerial == m_loginSerial && loginCompleted();
+}
+
+QCoro::Task<void> RootController::afterLoginChecks(QJsonObject answer, int loginSerial)
 {
     QPointer<RootController> self(this);
     const std::optional<QJsonObject> record = co_await api::getUserInfo();
-    if (!self)
+    // A logout (and maybe a new login) meanwhile: these checks were for a login that is gone.
+    if (!self || !sameLogin(loginSerial))
         co_return;
     if (m_services.checkAndBind)
         m_services.checkAndBind(record && !record->isEmpty() ? *record : answer);
@@ -350,7 +377,7 @@ QCoro::Task<void> RootController::afterLoginChecks(QJsonObject answer)
     if (!m_updateChecked) {
         if (m_services.deleteDownloadZip)
             co_await m_services.deleteDownloadZip();
-        if (!self)
+        if (!self || !sameLogin(loginSerial))
             co_return;
         m_updateChecked = true;
         if (m_services.checkUpdate)
@@ -360,15 +387,18 @@ QCoro::Task<void> RootController::afterLoginChecks(QJsonObject answer)
         const qint64 uid = readInt(answer, QStringLiteral("uid"), 0);
         Log::info(QStringLiteral("【WebSocket】Login success connect >>> ") + QString::number(uid));
         m_wsStarted = true;
-        startPushChannel(uid);
+        startPushChannel(uid, loginSerial);
         if (GlobalNotify::instance().autoLogin())
             PreferenceStore::instance().setValue(QStringLiteral("isAutoLogin"), true);
     }
 }
 
-void RootController::startPushChannel(qint64 uid)
+void RootController::startPushChannel(qint64 uid, int loginSerial)
 {
-    QTimer::singleShot(m_intervals.pushStartDelayMs, this, [uid] {
+    QTimer::singleShot(m_intervals.pushStartDelayMs, this, [this, uid, loginSerial] {
+        // Only for the login that asked: not after its logout, nor for the next login.
+        if (!sameLogin(loginSerial))
+            return;
         WebSocket::close();
         WebSocket::clear();
         WebSocket::init(uid);
@@ -403,8 +433,12 @@ QCoro::Task<void> RootController::getUserInfoFn()
     }
     if (result->isEmpty())
         co_return;
-    toJudyUserResult(*result);
-    setUserRecord(*result);
+    // An error answer is kept and shown, but must not make the client forget a
+    // machine it holds or the balance it last saw.
+    const QJsonObject record = HeldMachine::isUserRecord(*result) ? *result
+                                                                  : HeldMachine::keptThrough(*result, m_userRecord);
+    toJudyUserResult(record);
+    setUserRecord(record);
     if (!m_networkOk) {
         Log::info(QStringLiteral("【getUserInfoFn】: 网络连接恢复"));
         m_networkOk = true;
@@ -467,6 +501,8 @@ QCoro::Task<void> RootController::handleLogoutTask(int type)
     Log::info(QStringLiteral("Main handleLogout --->") + shared.loginState() + QStringLiteral("-->") + QString::number(type));
     if (shared.loginState() == LOGIN_STATE::NOT_LOGIN)
         co_return;
+    // From here on, work started for this login no longer applies.
+    ++m_loginSerial;
     if (type != 999) {
         co_await api::logout();
         if (!self)
@@ -475,7 +511,7 @@ QCoro::Task<void> RootController::handleLogoutTask(int type)
     m_showCheckin = QStringLiteral("0");
     m_userConfigReady = QStringLiteral("0");
     setUserRecord(unloadedRecord());
-    closeOpenDialogs();
+    m_dialogCloser->closeOpenDialogs();
     killFlow(QStringLiteral("Main handleLogout: kill Fennimar.exe: logout!"));
     PreferenceStore& prefs = PreferenceStore::instance();
     prefs.remove(QStringLiteral("userphone"));
@@ -504,23 +540,6 @@ QCoro::Task<void> RootController::handleLogoutTask(int type)
     });
 }
 
-void RootController::closeOpenDialogs()
-{
-    GlobalNotify& shared = GlobalNotify::instance();
-    if (shared.exchangeCodeDialogShow()) {
-        shared.setExchangeCodeDialogShow(false);
-        Q_EMIT dialogCloseRequested(QStringLiteral("exchangeCodeDialogShow"));
-    }
-    if (shared.queueDialogShow()) {
-        shared.setQueueDialogShow(false);
-        Q_EMIT dialogCloseRequested(QStringLiteral("queueDialogShow"));
-    }
-    if (shared.flowDialogShow()) {
-        shared.setFlowDialogShow(false);
-        Q_EMIT dialogCloseRequested(QStringLiteral("flowDialogShow"));
-    }
-}
-
 void RootController::handleLoginKick(int choice)
 {
     handleLoginKickTask(choice);
@@ -529,7 +548,12 @@ void RootController::handleLoginKick(int choice)
 QCoro::Task<void> RootController::handleLoginKickTask(int choice)
 {
     QPointer<RootController> self(this);
+    // One choice at a time: a second press on the prompt must not send a
+    // second take-over.
+    if (m_loginKickRunning)
+        co_return;
     if (choice == 1) {
+        m_loginKickRunning = true;
         const QJsonObject request{{QStringLiteral("token"), GlobalNotify::instance().token()}};
         const QJsonObject answer = co_await api::kickuser(request);
         if (!self)
@@ -538,6 +562,7 @@ QCoro::Task<void> RootController::handleLoginKickTask(int choice)
         const std::optional<QJsonObject> record = co_await api::getUserInfo();
         if (!self)
             co_return;
+        m_loginKickRunning = false;
         if (!record)
             co_return; // the prompt stays for another choice
         setLoginState(*record);

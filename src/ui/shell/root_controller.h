@@ -10,6 +10,7 @@
 #include <QTimer>
 
 struct ConfigInfo;
+class DialogCloser;
 
 // The state of the home screen, alive for the whole run: the start-up
 // sequence, the login (QR code, its countdown and poll, automatic login, the
@@ -64,14 +65,14 @@ public:
     int disconnectCount() const { return m_disconnectCount; }
     QString showCheckin() const { return m_showCheckin; }
     QString userConfigReady() const { return m_userConfigReady; }
+    // Dialogs that set a shared "is open" flag open through it; logout closes them.
+    DialogCloser* dialogCloser() const { return m_dialogCloser; }
 
 Q_SIGNALS:
     void changed();
     void startupStepsDone();
     // The main frame should open one of its check-in / invitation popups.
     void mainFrameRequested(const QString& name);
-    // An open dialog named by its shared-state flag must close (logout).
-    void dialogCloseRequested(const QString& flag);
     // The update archive should be downloaded (the dialog's button).
     void updateAccepted(const QString& downloadUrl);
 
@@ -86,15 +87,16 @@ private:
     QCoro::Task<void> getLoginInfo();
     QCoro::Task<void> tryLoginTask(QJsonObject answer);
     QCoro::Task<void> setLoginState(QJsonObject answer);
-    QCoro::Task<void> afterLoginChecks(QJsonObject answer);
-    void startPushChannel(qint64 uid);
+    QCoro::Task<void> afterLoginChecks(QJsonObject answer, int loginSerial);
+    bool loginCompleted() const;
+    bool sameLogin(int loginSerial) const;
+    void startPushChannel(qint64 uid, int loginSerial);
     void pollUserInfo();
     QCoro::Task<void> getUserInfoFn();
     void toJudyUserResult(QJsonObject& record);
     void checkUserIsFree();
     void onFmMsg(const QString& topic, const QVariant& data);
     QCoro::Task<void> handleLogoutTask(int type);
-    void closeOpenDialogs();
     QCoro::Task<void> handleLoginKickTask(int choice);
     void setUserRecord(QJsonObject record);
     void killFlow(const QString& reason);
@@ -103,6 +105,10 @@ private:
     RootServices m_services;
     Intervals m_intervals;
     bool m_startupFinished = false;
+    DialogCloser* m_dialogCloser = nullptr;
+    // Counts logins and logouts: work started for one login checks it is still that login.
+    int m_loginSerial = 0;
+    bool m_loginKickRunning = false;
 
     bool m_wsStarted = false;
     bool m_showUpdate = false;
