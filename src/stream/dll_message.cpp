@@ -8,7 +8,7 @@
 #include "net/crash/crash_reporter.h"
 #include "platform/os_file_names.h"
 #include "stream/fm_callbacks.h"
-#include "stream/fm_code.h"
+#include "core/codes/fm_code.h"
 #include "stream/fm_library.h"
 
 #include <QJsonDocument>

@@ -5,6 +5,7 @@
 #include "core/state/event_bus.h"
 #include "core/state/preference_store.h"
 #include "net/push/push_channel.h"
+#include "net/push/push_event.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -116,7 +117,7 @@ private Q_SLOTS:
         m_published.clear();
         EventBus::instance().subscribe(QStringLiteral("pushChannelTest"), [this](const QString& topic, const QVariant& data) {
             if (topic == QLatin1String("WsMsg"))
-                m_published << data.toString();
+                m_published << data.value<PushEvent>().raw;
         });
         m_server = std::make_unique<PushServer>();
     }

@@ -12,6 +12,7 @@
 #include "net/crash/crash_reporter.h"
 #include "net/json/hidden_fields.h"
 #include "net/push/push_channel.h"
+#include "net/push/push_event.h"
 #include "net/report/report_senders.h"
 #include "net/request/request_layer.h"
 
@@ -159,7 +160,7 @@ private Q_SLOTS:
         QStringList& published = m_published;
         EventBus::instance().subscribe(QStringLiteral("sessionAgainstSimTest"), [this](const QString& topic, const QVariant& data) {
             if (topic == QLatin1String("WsMsg"))
-                m_published << data.toString();
+                m_published << data.value<PushEvent>().raw;
         });
         logIn(10001);
         PushChannel channel;

@@ -4,7 +4,7 @@
 #include "program_folder.h"
 #include "raw_stream_client.h"
 #include "stream/dll_message.h"
-#include "stream/fm_code.h"
+#include "core/codes/fm_code.h"
 #include "test_registry.h"
 
 #include <QHostAddress>

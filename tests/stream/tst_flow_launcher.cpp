@@ -7,7 +7,7 @@
 #include "report_recorder.h"
 #include "stream/dll_message.h"
 #include "stream/flow_launcher.h"
-#include "stream/fm_code.h"
+#include "core/codes/fm_code.h"
 #include "stream/stream_options.h"
 #include "test_registry.h"
 

@@ -5,6 +5,7 @@
 
 #include "core/helpers/throttle.h"
 #include "core/state/event_bus.h"
+#include "net/push/push_event.h"
 #include "net/push/web_socket.h"
 #include "ui/home/home.h"
 #include "ui/home/home_model.h"
@@ -149,13 +150,13 @@ private Q_SLOTS:
         LoggedIn client;
         auto frame = client.model(QJsonObject{{"uid", 1}, {"res_state", 2}});
         frame->start();
-        EventBus::instance().publish(QStringLiteral("WsMsg"), push(1));
+        EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(1))));
         QCOMPARE(client.world.kills.size(), 1);
         QVERIFY(client.world.kills.first().startsWith(QStringLiteral("WEBSOCKET SHUTDOWN Kill FM ==>: ")));
-        EventBus::instance().publish(QStringLiteral("WsMsg"), push(2));
+        EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(2))));
         QCOMPARE(client.kicks, 1);
-        EventBus::instance().publish(QStringLiteral("WsMsg"), push(7));
-        EventBus::instance().publish(QStringLiteral("WsMsg"), QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":\"not json\"}"));
+        EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(7))));
+        EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":\"not json\"}"))));
         EventBus::instance().publish(QStringLiteral("tap"), push(2));
         QCOMPARE(client.kicks, 1);
         QCOMPARE(client.world.kills.size(), 1);

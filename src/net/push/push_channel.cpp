@@ -5,6 +5,7 @@
 #include "core/state/event_bus.h"
 #include "core/state/preference_store.h"
 #include "net/api/api_paths.h"
+#include "net/push/push_event.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -137,7 +138,7 @@ void PushChannel::send()
 void PushChannel::onFrame(const QString& frame)
 {
     Log::info(QStringLiteral("【WebSocket】 msg: ") + frame);
-    EventBus::instance().publish(QStringLiteral("WsMsg"), frame);
+    EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(frame)));
 }
 
 void PushChannel::onStreamError(QAbstractSocket::SocketError error)

@@ -11,7 +11,7 @@
 #include "net/api/api_login.h"
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
-#include "net/push/push_message_types.h"
+#include "net/push/push_event.h"
 #include "ui/home/new_user_gift.h"
 #include "ui/shell/held_machine.h"
 #include "ui/widgets/global_toast.h"
@@ -304,33 +304,28 @@ void HomeModel::toMethod(const QString& name, const QJsonValue& data)
 
 void HomeModel::onWsMsg(const QString& topic, const QVariant& data)
 {
-    if (topic != QLatin1String("WsMsg"))
+    if (topic != QLatin1String("WsMsg") || !data.canConvert<PushEvent>())
         return;
-    const QString raw = data.toString();
-    const QJsonDocument envelope = QJsonDocument::fromJson(raw.toUtf8());
-    const QJsonObject header = envelope.object().value(QStringLiteral("header")).toObject();
-    if (!envelope.isObject() || readInt(header, QStringLiteral("cmdid"), 0) != MSG_TYPE::MSG) {
-        if (!envelope.isObject())
-            Log::error(QStringLiteral("onWsMsg err ") + QStringLiteral("not a JSON object: ") + raw);
-        return;
-    }
-    const QJsonValue message = envelope.object().value(QStringLiteral("message"));
-    const QJsonDocument event = QJsonDocument::fromJson(message.toString().toUtf8());
-    if (!message.isString() || !event.isObject()) {
-        Log::error(QStringLiteral("onWsMsg err ") + QStringLiteral("message is not a JSON object: ") + raw);
-        return;
-    }
-    const qint64 type = readInt(event.object(), QStringLiteral("type"), 0);
-    if (type == MSG_EVENT_TYPE::SHUTDOWN) {
-        const QString reason = QStringLiteral("WEBSOCKET SHUTDOWN Kill FM ==>: ") + raw;
+    const PushEvent event = data.value<PushEvent>();
+    switch (event.kind) {
+    case PushEvent::Kind::Malformed:
+        Log::error(QStringLiteral("onWsMsg err ") + event.error);
+        break;
+    case PushEvent::Kind::Shutdown: {
+        const QString reason = QStringLiteral("WEBSOCKET SHUTDOWN Kill FM ==>: ") + event.raw;
         Log::info(reason, {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW"))});
         if (m_callbacks.killFlow)
             m_callbacks.killFlow(reason);
-    } else if (type == MSG_EVENT_TYPE::KICK) {
-        Log::info(QStringLiteral("【WebSocket】 KICK >>>: ") + raw,
+        break;
+    }
+    case PushEvent::Kind::Kick:
+        Log::info(QStringLiteral("【WebSocket】 KICK >>>: ") + event.raw,
                   {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW"))});
         if (m_callbacks.showKickNoticeDialog)
             m_callbacks.showKickNoticeDialog();
+        break;
+    case PushEvent::Kind::Other:
+        break;
     }
 }
 
