@@ -435,7 +435,7 @@ QCoro::Task<void> RootController::getUserInfoFn()
         co_return;
     // An error answer is kept and shown, but must not make the client forget a
     // machine it holds or the balance it last saw.
-    const QJsonObject record = HeldMachine::isUserRecord(*result) ? *result
+    QJsonObject record = HeldMachine::isUserRecord(*result) ? *result
                                                                   : HeldMachine::keptThrough(*result, m_userRecord);
     toJudyUserResult(record);
     setUserRecord(record);
