@@ -13,7 +13,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("raw");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("error");
-        const auto msg = [](const QString& message) {
+        const auto msg = [](const QString& message) -> QString {
             return QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":") + message + QLatin1Char('}');
         };
         QTest::newRow("shutdown") << msg(QStringLiteral("\"{\\\"type\\\":1}\"")) << int(PushEvent::Kind::Shutdown) << QString();
