@@ -165,9 +165,13 @@ void TstSimRules::fullZoneQueueMoves()
     QCOMPARE(z.position(7, 42), 1);
     QCOMPARE(z.tick(30000), QList<qint64>{42});
     QCOMPARE(z.position(7, 42), 0);
-    // Leaving hands the machine to the next real user in line.
+    // Newcomers kept the line at its length behind the user.
+    QCOMPARE(z.queueLength(7), qint64(3));
+    // Leaving hands the machine to the first in line, a simulated user here.
     z.enqueue(7, 43);
-    QCOMPARE(z.leave(7, 42), qint64(43));
+    QCOMPARE(z.position(7, 43), 4);
+    QVERIFY(z.leave(7, 42).isEmpty());
+    QCOMPARE(z.position(7, 43), 3);
 }
 
 void TstSimRules::faultMatchingAndCount()
