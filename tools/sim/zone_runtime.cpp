@@ -35,24 +35,28 @@ bool ZoneRuntime::hasFreeMachine(qint64 zoneId) const
     return it != m_zones.cend() && it->length() == 0 && it->freeMachines() > 0;
 }
 
-// Hands one machine to the first in line who may take it; held users keep
-// their place. Returns the real user who got it (0 for a simulated one).
+// Hands one machine to the first in line who may take it. Returns the real
+// user who got it (0 for a simulated one).
 qint64 ZoneRuntime::promoteOne(Zone &z, bool *taken)
 {
     *taken = true;
-    for (qsizetype i = 0; i < z.line.size(); ++i) {
+    // Everyone up to the last held user stands still: a held place in line
+    // keeps its number.
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < z.line.size(); ++i)
+        if (m_held.contains(z.line.at(i).uid))
+            first = i + 1;
+    for (qsizetype i = first; i < z.line.size(); ++i) {
         Slot &s = z.line[i];
         if (s.simAhead > 0) {
             --s.simAhead;
             ++z.others;
             return 0;
         }
-        if (!m_held.contains(s.uid)) {
-            const qint64 uid = s.uid;
-            z.line.removeAt(i);
-            z.inUse.append(uid);
-            return uid;
-        }
+        const qint64 uid = s.uid;
+        z.line.removeAt(i);
+        z.inUse.append(uid);
+        return uid;
     }
     if (z.simTail > 0) {
         --z.simTail;
