@@ -234,7 +234,7 @@ void ResourceEngine::setHold(UserRecord &u, int state)
 {
     const bool lifted = u.heldState != 0 && state == 0;
     u.heldState = state;
-    m_zones.setHeld(u.uid, state != 0);
+    givenMachines(m_zones.setHeld(u.uid, state != 0));
     // Timing starts afresh when a hold ends (preparation runs its full time).
     if (lifted && u.resState == kApplying)
         setState(u, kApplying);

@@ -89,10 +89,12 @@ void ZoneRuntime::turnover(Zone &z, QList<qint64> &promoted)
     bool taken = false;
     if (const qint64 uid = promoteOne(z, &taken))
         promoted.append(uid);
-    if (taken)
-        ++z.simTail;   // a newcomer joins the end of the line
+    // A newcomer arrives: at the end of the line, or straight onto a machine
+    // when one is free (a line of held users only).
+    if (taken && z.freeMachines() <= 0)
+        ++z.simTail;
     else
-        ++z.others;    // nobody waiting: a newcomer takes the machine at once
+        ++z.others;
 }
 
 void ZoneRuntime::occupy(qint64 zoneId, qint64 uid)
@@ -158,12 +160,20 @@ qint64 ZoneRuntime::position(qint64 zoneId, qint64 uid) const
     return 0;
 }
 
-void ZoneRuntime::setHeld(qint64 uid, bool held)
+QList<qint64> ZoneRuntime::setHeld(qint64 uid, bool held)
 {
-    if (held)
+    if (held) {
         m_held.insert(uid);
-    else
-        m_held.remove(uid);
+        return {};
+    }
+    if (!m_held.remove(uid))
+        return {};
+    // A released place in line may take a machine that stayed free for it.
+    for (auto &z : m_zones)
+        for (const Slot &s : z.line)
+            if (s.uid == uid)
+                return fillFreeMachines(z);
+    return {};
 }
 
 QList<qint64> ZoneRuntime::tick(qint64 nowQueueMs)

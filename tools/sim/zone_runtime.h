@@ -33,7 +33,8 @@ public:
     QList<qint64> leave(qint64 zoneId, qint64 uid);
     qint64 queueLength(qint64 zoneId) const;              // everyone waiting
     qint64 position(qint64 zoneId, qint64 uid) const;     // 1-based, 0 when not in line
-    void setHeld(qint64 uid, bool held);
+    // Releasing a held user returns real users who got a machine at once.
+    QList<qint64> setHeld(qint64 uid, bool held);
     // Runs the turnovers up to now; returns real users who got a machine.
     QList<qint64> tick(qint64 nowQueueMs);
     // Operator: any of machines, busy, waiting (placed ahead of real users),
