@@ -94,7 +94,13 @@ void TstSimScreens::fullZoneStillQueuesLater()
 {
     QFETCH(qint64, zoneId);
     QFETCH(int, sceneType);
+    // Another user waits in line meanwhile, gets a machine and gives it back.
+    const QString other = m_sim->qrLogin(10005, "machine-b");
+    const QJsonObject otherApply{{"zone_id", zoneId}, {"type", 0}, {"scene_type", sceneType}, {"access_key", kKey}};
+    QCOMPARE(SimProcess::code(m_sim->call("applyresource", otherApply, other, 10005, "machine-b")), 0);
     QVERIFY(m_sim->admin("advance", {{"minutes", 6000}}).value("ok").toBool());
+    QCOMPARE(body(m_sim->call("getuserinfo", {}, other, 10005, "machine-b")).value("res_state").toInt(), 6);
+    QCOMPARE(SimProcess::code(m_sim->call("releaseresource", {{"zone_id", zoneId}}, other, 10005, "machine-b")), 0);
     // Stopped, so places in line do not move while they are compared.
     QVERIFY(m_sim->admin("clock", {{"paused", true}}).value("ok").toBool());
     const QJsonObject zone = zonesOf(m_sim->call("zonelist", {{"access_key", kKey}}, m_token, 10001)).value(zoneId);

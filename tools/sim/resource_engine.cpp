@@ -276,11 +276,18 @@ bool ResourceEngine::advanceBilling(UserRecord &u, qint64 nowBillingMs)
 
 bool ResourceEngine::tick()
 {
-    bool changed = false;
-    const QList<qint64> promoted = m_zones.tick(m_ctx.clock.nowMs(Lane::Queue));
-    givenMachines(promoted);
-    changed = !promoted.isEmpty();
+    const qint64 queueNow = m_ctx.clock.nowMs(Lane::Queue);
     const qint64 prepareNow = m_ctx.clock.nowMs(Lane::Prepare);
+    QHash<qint64, qint64> promotedAt;
+    const QList<qint64> promoted = m_zones.tick(queueNow, &promotedAt);
+    givenMachines(promoted);
+    // A machine given during a jump of the clock has been preparing since;
+    // the time is converted between the lanes' speeds.
+    const double ratio = m_ctx.clock.scale(Lane::Prepare) / m_ctx.clock.scale(Lane::Queue);
+    for (auto it = promotedAt.cbegin(); it != promotedAt.cend(); ++it)
+        if (UserRecord *u = m_ctx.state.user(it.key()))
+            u->stateSinceMs = prepareNow - qint64(double(queueNow - it.value()) * ratio);
+    bool changed = !promoted.isEmpty();
     const qint64 billingNow = m_ctx.clock.nowMs(Lane::Billing);
     for (auto &u : m_ctx.state.users()) {
         if (u.resState == kApplying)

@@ -81,20 +81,21 @@ QList<qint64> ZoneRuntime::fillFreeMachines(Zone &z)
     return promoted;
 }
 
-void ZoneRuntime::turnover(Zone &z, QList<qint64> &promoted)
+// One simulated user finishes; returns the real user who got the machine.
+qint64 ZoneRuntime::turnover(Zone &z)
 {
     if (z.others == 0)
-        return;   // only simulated users finish on their own
+        return 0;   // only simulated users finish on their own
     --z.others;
     bool taken = false;
-    if (const qint64 uid = promoteOne(z, &taken))
-        promoted.append(uid);
+    const qint64 uid = promoteOne(z, &taken);
     // A newcomer arrives: at the end of the line, or straight onto a machine
     // when one is free (a line of held users only).
     if (taken && z.freeMachines() <= 0)
         ++z.simTail;
     else
         ++z.others;
+    return uid;
 }
 
 void ZoneRuntime::occupy(qint64 zoneId, qint64 uid)
@@ -176,15 +177,20 @@ QList<qint64> ZoneRuntime::setHeld(qint64 uid, bool held)
     return {};
 }
 
-QList<qint64> ZoneRuntime::tick(qint64 nowQueueMs)
+QList<qint64> ZoneRuntime::tick(qint64 nowQueueMs, QHash<qint64, qint64> *promotedAt)
 {
     QList<qint64> promoted;
     for (auto &z : m_zones) {
         // Turnovers matter one by one only while a real user waits; otherwise
         // the zone is in its steady state and the clock just moves on.
         while (nowQueueMs >= z.nextTurnoverMs && !z.line.isEmpty()) {
+            const qint64 at = z.nextTurnoverMs;
             z.nextTurnoverMs += z.turnoverMs;
-            turnover(z, promoted);
+            if (const qint64 uid = turnover(z)) {
+                promoted.append(uid);
+                if (promotedAt)
+                    promotedAt->insert(uid, at);
+            }
         }
         if (nowQueueMs >= z.nextTurnoverMs)
             z.nextTurnoverMs += ((nowQueueMs - z.nextTurnoverMs) / z.turnoverMs + 1) * z.turnoverMs;

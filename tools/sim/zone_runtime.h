@@ -35,8 +35,9 @@ public:
     qint64 position(qint64 zoneId, qint64 uid) const;     // 1-based, 0 when not in line
     // Releasing a held user returns real users who got a machine at once.
     QList<qint64> setHeld(qint64 uid, bool held);
-    // Runs the turnovers up to now; returns real users who got a machine.
-    QList<qint64> tick(qint64 nowQueueMs);
+    // Runs the turnovers up to now; returns real users who got a machine
+    // and, in *promotedAt, the queue time each got it at.
+    QList<qint64> tick(qint64 nowQueueMs, QHash<qint64, qint64> *promotedAt = nullptr);
     // Operator: any of machines, busy, waiting (placed ahead of real users),
     // turnover_seconds, no_dial_points. Returns an error text and changes
     // nothing on input the zone cannot be in; *promoted gets real users who
@@ -65,7 +66,7 @@ private:
     };
     qint64 promoteOne(Zone &z, bool *taken);
     QList<qint64> fillFreeMachines(Zone &z);
-    void turnover(Zone &z, QList<qint64> &promoted);
+    qint64 turnover(Zone &z);
     static QString problemOf(const Zone &z);
 
     QHash<qint64, Zone> m_zones;
