@@ -146,7 +146,7 @@ std::optional<SimOptions> SimOptions::parse(const QStringList &arguments, QStrin
         return std::nullopt;
     }
     SimOptions o;
-    o.helpWanted = parser.isSet(QStringLiteral("help"));
+    o.helpWanted = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
     QString problem = readNumbers(parser, o);
     if (problem.isEmpty())
         problem = readTexts(parser, o);
