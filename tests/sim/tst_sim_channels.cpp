@@ -260,7 +260,9 @@ void TstSimChannels::servedPagesAndPictures_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QByteArray>("contains");
-    QTest::newRow("operator page") << "/sim/" << QByteArray("text/html") << QByteArray("/sim/state");
+    QTest::newRow("operator page") << "/sim/" << QByteArray("text/html") << QByteArray("/sim/operator.js");
+    QTest::newRow("operator script") << "/sim/operator.js" << QByteArray("text/javascript") << QByteArray("/sim/state");
+    QTest::newRow("operator style") << "/sim/operator.css" << QByteArray("text/css") << QByteArray("section");
     QTest::newRow("scene icon") << "/static/icons/game-dark.png" << QByteArray("image/png") << QByteArray("\x89PNG");
     QTest::newRow("banner") << "/static/banners/spring.png" << QByteArray("image/png") << QByteArray("\x89PNG");
     QTest::newRow("user protocol") << "/sim/protocol/user" << QByteArray("text/html") << QByteArray("<h1>");

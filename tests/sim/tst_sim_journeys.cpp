@@ -165,7 +165,13 @@ void TstSimJourneys::qrLoginApplyUseBillReleasePay()
 
     const QJsonObject prepay = body(m_sim->call("nativeprepay", {{"sale_id", 1001}}, token, 10001));
     QVERIFY(!prepay.value("wx_code_url").toString().isEmpty());
-    QCOMPARE(m_sim->adminGet("state").value("payments").toArray().size(), 1);
+    const auto waitingOf = [this](qint64 uid) {
+        int n = 0;
+        for (const auto &v : m_sim->adminGet("state").value("payments").toArray())
+            n += v.toObject().value("uid").toInteger() == uid ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(waitingOf(10001), 1);
     QVERIFY(m_sim->admin("pay", {{"uid", 10001}}).value("ok").toBool());
     QVERIFY(!m_sim->admin("pay", {{"uid", 10001}}).value("ok").toBool());   // nothing left to pay
     QCOMPARE(body(m_sim->call("getuserinfo", poll, token, 10001)).value("coin").toInt(), 172);

@@ -1,6 +1,6 @@
 // Rules of the simulator that are easiest to pin down without a network:
 // command-line parsing, history paging and search, ID numbers, the invite
-// cipher, queue movement and fault matching.
+// cipher, queue movement, fault matching and scenario consistency.
 #include "fault_table.h"
 #include "history_query.h"
 #include "invite_cipher.h"
@@ -46,6 +46,10 @@ void TstSimRules::options_data()
     QTest::newRow("marker without bars") << QStringList{"--invite-marker", "abcdefgh"} << false << 0 << 0;
     QTest::newRow("zero time scale") << QStringList{"--time-scale", "0"} << false << 0 << 0;
     QTest::newRow("unknown option") << QStringList{"--bind", "0.0.0.0"} << false << 0 << 0;
+    QTest::newRow("value after =") << QStringList{"--port=21000", "--quiet"} << true << 21000 << 21002;
+    QTest::newRow("stray argument") << QStringList{"--quiet", "extra"} << false << 0 << 0;
+    QTest::newRow("port not a number") << QStringList{"--port", "api"} << false << 0 << 0;
+    QTest::newRow("help") << QStringList{"--help"} << true << 17380 << 17382;
 }
 
 void TstSimRules::options()
@@ -61,6 +65,8 @@ void TstSimRules::options()
     }
     QTEST(int(o->apiPort), "apiPort");
     QTEST(int(o->echoPort), "echoPort");
+    QCOMPARE(o->helpWanted, args.contains("--help"));
+    QCOMPARE(o->quiet, args.contains("--quiet"));
 }
 
 void TstSimRules::historyPaging_data()
@@ -165,9 +171,13 @@ void TstSimRules::fullZoneQueueMoves()
     QCOMPARE(z.position(7, 42), 1);
     QCOMPARE(z.tick(30000), QList<qint64>{42});
     QCOMPARE(z.position(7, 42), 0);
-    // Leaving hands the machine to the next real user in line.
+    // Newcomers kept the line at its length behind the user.
+    QCOMPARE(z.queueLength(7), qint64(3));
+    // Leaving hands the machine to the first in line, a simulated user here.
     z.enqueue(7, 43);
-    QCOMPARE(z.leave(7, 42), qint64(43));
+    QCOMPARE(z.position(7, 43), 4);
+    QVERIFY(z.leave(7, 42).isEmpty());
+    QCOMPARE(z.position(7, 43), 3);
 }
 
 void TstSimRules::faultMatchingAndCount()
@@ -184,6 +194,12 @@ void TstSimRules::faultMatchingAndCount()
     QVERIFY(t.take("/report"));
     t.clear();
     QVERIFY(!t.take("/report"));
+    // A body fault answers success with exactly the given body; null means none.
+    QVERIFY(!t.add({{"path", "mall"}, {"kind", "body"}}).isEmpty());
+    QVERIFY(t.add({{"path", "mall"}, {"kind", "body"}, {"body", QJsonObject{{"sku_list", QJsonArray{}}}}}).isEmpty());
+    QCOMPARE(t.take("/v1/korvi/client/mall")->body, QJsonValue(QJsonObject{{"sku_list", QJsonArray{}}}));
+    QVERIFY(t.add({{"path", "userconfig"}, {"kind", "body"}, {"body", QJsonValue::Null}}).isEmpty());
+    QVERIFY(t.take("/v1/korvi/client/userconfig")->body.isNull());
 }
 
 void TstSimRules::scenarioConsistency_data()
@@ -201,6 +217,16 @@ void TstSimRules::scenarioConsistency_data()
     QTest::newRow("unknown scene") << QJsonArray{otherScene} << QJsonArray{} << false;
     QTest::newRow("no billing unit") << QJsonArray{noUnit} << QJsonArray{} << false;
     QTest::newRow("duplicate user") << QJsonArray{zone} << QJsonArray{QJsonObject{{"uid", 5}}, QJsonObject{{"uid", 5}}} << false;
+    QJsonObject queued = zone;
+    queued.insert("machines", 2);
+    queued.insert("busy", 2);
+    queued.insert("waiting", 3);
+    QTest::newRow("full zone with a line") << QJsonArray{queued} << QJsonArray{} << true;
+    queued.insert("waiting", 0);
+    QTest::newRow("full zone without anybody waiting") << QJsonArray{queued} << QJsonArray{} << false;
+    queued.insert("busy", 1);
+    queued.insert("waiting", 2);
+    QTest::newRow("waiting beside a free machine") << QJsonArray{queued} << QJsonArray{} << false;
 }
 
 void TstSimRules::scenarioConsistency()

@@ -1,22 +1,18 @@
 #include "activity_service.h"
 
+#include "checkin_progress.h"
 #include "history_query.h"
 #include "invite_cipher.h"
+#include "invite_ladder.h"
+#include "prize.h"
 #include "sim_context.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 namespace {
 
 constexpr qint64 kInviteWindowMs = 5 * 60 * 1000;
-
-QString today()
-{
-    return QDate::currentDate().toString(Qt::ISODate);
-}
 
 QJsonObject firstSale(const QJsonObject &entry, const char *listKey)
 {
@@ -30,25 +26,17 @@ ActivityService::ActivityService(SimContext &ctx)
 {
 }
 
-bool ActivityService::checkedInToday(const UserRecord &u) const
+int ActivityService::checkinDays() const
 {
-    return u.lastCheckinDay == today();
-}
-
-// The day to claim today, or the day claimed today; a finished cycle starts over.
-int ActivityService::activityDay(const UserRecord &u) const
-{
-    const int days = int(m_ctx.scenario.checkin().size());
-    if (checkedInToday(u))
-        return u.checkinCount;
-    return u.checkinCount >= days ? 1 : u.checkinCount + 1;
+    return int(m_ctx.scenario.checkin().size());
 }
 
 ApiResult ActivityService::getcheckinlist(const ApiCall &call)
 {
     const UserRecord &u = *m_ctx.state.user(call.uid);
+    const qint64 now = m_ctx.nowEpochMs();
     const QJsonArray days = m_ctx.scenario.checkin();
-    const bool restart = !checkedInToday(u) && u.checkinCount >= days.size();
+    const bool restart = CheckinProgress::restarts(u, checkinDays(), now);
     QJsonArray list;
     for (qsizetype i = 0; i < days.size(); ++i) {
         QJsonObject d = days.at(i).toObject();
@@ -58,45 +46,26 @@ ApiResult ActivityService::getcheckinlist(const ApiCall &call)
     }
     return ApiResult::ok({{QStringLiteral("checkin_list"), list},
                           {QStringLiteral("checkin_count"), restart ? 0 : u.checkinCount},
-                          {QStringLiteral("actvity_day_count"), days.isEmpty() ? 0 : activityDay(u)}});
-}
-
-QString ActivityService::grant(UserRecord &u, const QJsonObject &sale, const QString &cardName)
-{
-    const qint64 value = sale.value(QStringLiteral("sale_value")).toInteger();
-    if (sale.value(QStringLiteral("sale_type")).toInt() == 101) {
-        const qint64 hours = sale.value(QStringLiteral("sale_period")).toVariant().toLongLong();
-        u.addCard(cardName, value, hours > 0 ? hours : 24, SimContext::nowEpochMs());
-        return QStringLiteral("%1分钟").arg(value);
-    }
-    u.coin += value;
-    return QStringLiteral("%1金币").arg(value);
+                          {QStringLiteral("actvity_day_count"), days.isEmpty() ? 0 : CheckinProgress::activityDay(u, checkinDays(), now)}});
 }
 
 ApiResult ActivityService::checkinprize(const ApiCall &call)
 {
     UserRecord &u = *m_ctx.state.user(call.uid);
+    const qint64 now = m_ctx.nowEpochMs();
     const QJsonArray days = m_ctx.scenario.checkin();
     if (days.isEmpty())
         return ApiResult::fail(RetCode::Checkin, QStringLiteral("暂无签到活动"));
-    if (checkedInToday(u))
+    if (CheckinProgress::checkedInToday(u, now))
         return ApiResult::fail(RetCode::Checkin, QStringLiteral("今日已签到，明天再来吧"));
-    const int day = activityDay(u);
+    const int day = CheckinProgress::activityDay(u, checkinDays(), now);
     const QJsonObject entry = days.at(day - 1).toObject();
     if (call.body.value(QStringLiteral("prize_id")).toVariant().toString()
         != entry.value(QStringLiteral("prize_id")).toVariant().toString())
         return ApiResult::fail(RetCode::Checkin, QStringLiteral("签到奖励不匹配，请刷新后重试"));
-    if (day == 1) {
-        u.checkinCount = 0;
-        u.checkinDates = {};
-    }
-    while (u.checkinDates.size() < days.size())
-        u.checkinDates.append(QString());
-    u.checkinDates[day - 1] = today();
-    u.checkinCount = day;
-    u.lastCheckinDay = today();
+    CheckinProgress::claim(u, day, checkinDays(), now);
     const QJsonObject sale = firstSale(entry, "sale_info");
-    grant(u, sale, QStringLiteral("签到时长卡"));
+    Prize::credit(u, sale, QStringLiteral("签到时长卡"), now);
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("checked_in"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("day"), day}});
     QJsonObject granted = sale;
@@ -127,21 +96,24 @@ QString ActivityService::inviteRefusal(const UserRecord &u, const QString &code,
     const qsizetype bar = rest.indexOf(QLatin1Char('|'));
     bool ok = false;
     const qint64 ms = rest.left(bar).toLongLong(&ok);
-    if (bar <= 0 || !ok || rest.mid(bar + 1) != code)
+    // The typed code may carry spaces; both sides are compared trimmed.
+    if (bar <= 0 || !ok || rest.mid(bar + 1).trimmed() != code)
         return QStringLiteral("推荐码校验失败");
-    if (qAbs(SimContext::nowEpochMs() - ms) > kInviteWindowMs)
+    if (qAbs(m_ctx.nowEpochMs() - ms) > kInviteWindowMs)
         return QStringLiteral("请求已过期，请重试");
     return {};
 }
 
-void ActivityService::rewardInviter(UserRecord &inviter)
+void ActivityService::recordInvitee(UserRecord &inviter, const QString &name, qint64 registeredEpochMs,
+                                    const QJsonValue &prizeShown)
 {
-    const int count = int(inviter.invitees.size());
-    for (const auto &v : m_ctx.scenario.invite().value(QStringLiteral("prize_list")).toArray()) {
-        const QJsonObject tier = v.toObject();
-        if (tier.value(QStringLiteral("prize_cond")).toVariant().toInt() == count)
-            grant(inviter, firstSale(tier, "sale_list"), QStringLiteral("邀请奖励时长卡"));
-    }
+    const qint64 now = m_ctx.nowEpochMs();
+    const int n = int(inviter.invitees.size()) + 1;
+    const InviteLadder ladder(m_ctx.scenario.invite());
+    for (const QJsonObject &sale : ladder.rewardsFor(n))
+        Prize::credit(inviter, sale, QStringLiteral("邀请奖励时长卡"), now);
+    const QJsonValue prize = prizeShown.isUndefined() ? QJsonValue(ladder.prizeTextFor(n)) : prizeShown;
+    inviter.invitees.prepend(InviteLadder::record(name, prize, registeredEpochMs, now));
 }
 
 ApiResult ActivityService::checkinvitecode(const ApiCall &call)
@@ -162,14 +134,10 @@ ApiResult ActivityService::checkinvitecode(const ApiCall &call)
     if (u.invitedBy != 0)
         return ApiResult::fail(RetCode::Invite, QStringLiteral("您已使用过推荐码"));
     u.invitedBy = inviter->uid;
-    const QString prize = grant(u, m_ctx.scenario.invite().value(QStringLiteral("invitee_reward")).toObject(),
-                                QStringLiteral("受邀奖励时长卡"));
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    inviter->invitees.prepend(QJsonObject{{QStringLiteral("invitee_register_time"), u.registerTime},
-                                          {QStringLiteral("invitee_name"), u.name},
-                                          {QStringLiteral("invitee_prize"), prize},
-                                          {QStringLiteral("update_time"), now}});
-    rewardInviter(*inviter);
+    Prize::credit(u, m_ctx.scenario.invite().value(QStringLiteral("invitee_reward")).toObject(),
+                  QStringLiteral("受邀奖励时长卡"), m_ctx.nowEpochMs());
+    const QDateTime registered = QDateTime::fromString(u.registerTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    recordInvitee(*inviter, u.name, registered.isValid() ? registered.toMSecsSinceEpoch() : m_ctx.nowEpochMs(), QJsonValue());
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("invite_used"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("inviter"), inviter->uid}});
     return ApiResult::ok({{QStringLiteral("inviter_uid"), inviter->uid}});
@@ -184,4 +152,38 @@ ApiResult ActivityService::getinviterecord(const ApiCall &call)
     qint64 total = 0;
     const QJsonArray list = query->apply(m_ctx.state.user(call.uid)->invitees, &total);
     return ApiResult::ok({{QStringLiteral("invite_prize_record_list"), list}, {QStringLiteral("total"), total}});
+}
+
+ApiResult ActivityService::setCheckin(const QJsonObject &args)
+{
+    UserRecord *u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
+    if (!u)
+        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid must name a user"));
+    const int count = args.value(QStringLiteral("count")).toInt(-1);
+    const int day = args.value(QStringLiteral("day")).toInt(count + 1);
+    UserRecord changed = *u;
+    const QString error = CheckinProgress::set(changed, count, day, checkinDays(), m_ctx.nowEpochMs());
+    if (!error.isEmpty())
+        return ApiResult::fail(RetCode::BadRequest, error);
+    *u = changed;
+    m_ctx.commit();
+    return ApiResult::ok({{QStringLiteral("checkin_count"), u->checkinCount},
+                          {QStringLiteral("actvity_day_count"), CheckinProgress::activityDay(*u, checkinDays(), m_ctx.nowEpochMs())}});
+}
+
+ApiResult ActivityService::addInvitees(const QJsonObject &args)
+{
+    UserRecord *u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
+    const int count = args.value(QStringLiteral("count")).toInt(1);
+    if (!u || count < 1 || count > 1000)
+        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid must name a user; count 1 to 1000"));
+    const QString name = args.value(QStringLiteral("name")).toString();
+    for (int i = 0; i < count; ++i) {
+        const int n = int(u->invitees.size()) + 1;
+        recordInvitee(*u, name.isEmpty() ? QStringLiteral("受邀用户%1").arg(n) : name, m_ctx.nowEpochMs(),
+                      args.value(QStringLiteral("prize")));
+    }
+    m_ctx.commit();
+    m_ctx.log.add(QStringLiteral("operator_invitees"), {{QStringLiteral("uid"), u->uid}, {QStringLiteral("added"), count}});
+    return ApiResult::ok({{QStringLiteral("invitee_count"), int(u->invitees.size())}, {QStringLiteral("coin"), u->coin}});
 }

@@ -6,8 +6,9 @@
 struct SimContext;
 struct UserRecord;
 
-// Daily check-in (one claim per calendar day over the scenario's days) and
-// invitations (own code, reward tiers, using someone's code, records).
+// Daily check-in (one claim per day of the simulated calendar over the
+// scenario's days) and invitations (own code, reward ladder, using
+// someone's code, records of what the inviter got for each person).
 class ActivityService {
 public:
     explicit ActivityService(SimContext &ctx);
@@ -18,12 +19,17 @@ public:
     ApiResult checkinvitecode(const ApiCall &call);
     ApiResult getinviterecord(const ApiCall &call);
 
+    // Operator: {"uid","count","day"} (see CheckinProgress::set).
+    ApiResult setCheckin(const QJsonObject &args);
+    // Operator: {"uid","count"?,"name"?,"prize"?}: people join with the
+    // user's code; the inviter gets the rewards as for a real invitation.
+    ApiResult addInvitees(const QJsonObject &args);
+
 private:
-    int activityDay(const UserRecord &u) const;
-    bool checkedInToday(const UserRecord &u) const;
     QString inviteRefusal(const UserRecord &u, const QString &code, const QString &ciphertext) const;
-    QString grant(UserRecord &u, const QJsonObject &sale, const QString &cardName);
-    void rewardInviter(UserRecord &inviter);
+    // Records a new invitee of `inviter` and grants the inviter's rewards.
+    void recordInvitee(UserRecord &inviter, const QString &name, qint64 registeredEpochMs, const QJsonValue &prizeShown);
+    int checkinDays() const;
 
     SimContext &m_ctx;
 };

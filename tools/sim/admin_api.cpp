@@ -1,11 +1,14 @@
 #include "admin_api.h"
 
+#include "activity_service.h"
+#include "admin_users.h"
+#include "clock_control.h"
 #include "echo_hub.h"
 #include "login_service.h"
-#include "profile_service.h"
 #include "push_hub.h"
 #include "report_sink.h"
 #include "resource_engine.h"
+#include "resource_operator.h"
 #include "sim_context.h"
 #include "store_service.h"
 #include "update_service.h"
@@ -13,7 +16,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 AdminApi::AdminApi(SimContext &ctx, Parts parts)
     : m_ctx(ctx)
@@ -42,7 +44,7 @@ QJsonObject AdminApi::config() const
         {QStringLiteral("crash_dsn"), QStringLiteral("http://%1@127.0.0.1:%2/1").arg(m_ctx.sentryKey).arg(m_ctx.reportsPort)},
         {QStringLiteral("cipher_key"), m_ctx.cipherKey},
         {QStringLiteral("invite_marker"), m_ctx.inviteMarker},
-        {QStringLiteral("time_scale"), m_ctx.clock.scale()},
+        {QStringLiteral("time_scale"), m_ctx.options.timeScale},
         {QStringLiteral("state_file"), m_ctx.stateFile.path()},
         {QStringLiteral("fixed_captcha"), m_ctx.options.fixedCaptcha},
     };
@@ -50,17 +52,7 @@ QJsonObject AdminApi::config() const
 
 QJsonObject AdminApi::state() const
 {
-    QJsonArray users;
-    for (const auto &u : m_ctx.state.users()) {
-        QJsonObject r = m_parts.profile->recordOf(u.uid);
-        r.insert(QStringLiteral("live_login"), m_ctx.state.sessions().hasLive(u.uid));
-        r.insert(QStringLiteral("push_connected"), m_parts.push->connected(u.uid));
-        r.insert(QStringLiteral("invite_code"), u.inviteCode);
-        r.insert(QStringLiteral("orders"), int(u.orders.size()));
-        r.insert(QStringLiteral("costs"), int(u.costs.size()));
-        users.append(r);
-    }
-    return QJsonObject{{QStringLiteral("users"), users},
+    return QJsonObject{{QStringLiteral("users"), m_parts.users->describeAll()},
                        {QStringLiteral("qr_codes"), m_parts.login->pendingQrCodes()},
                        {QStringLiteral("sms_codes"), m_parts.login->smsCodes()},
                        {QStringLiteral("payments"), m_parts.store->pendingPayments()},
@@ -68,33 +60,53 @@ QJsonObject AdminApi::state() const
                        {QStringLiteral("zones"), m_parts.resources->zonesState()},
                        {QStringLiteral("update"), m_parts.update->describe()},
                        {QStringLiteral("faults"), m_ctx.faults.list()},
-                       {QStringLiteral("sim_time_ms"), m_ctx.clock.nowMs()}};
+                       {QStringLiteral("echo"), m_parts.echo->endpoints()},
+                       {QStringLiteral("clock"), ClockControl::describe(m_ctx.clock)},
+                       {QStringLiteral("sim_time_ms"), m_ctx.clock.nowMs(SimClock::Lane::Queue)}};
 }
 
+ApiResult AdminApi::pushEvent(qint64 uid, int type)
+{
+    // SHUTDOWN also ends the resource and KICK the logins, as the service would.
+    if (type == PushHub::kShutdown) {
+        const UserRecord *u = m_ctx.state.user(uid);
+        if (u && ResourceEngine::holdsResource(u->resState)) {
+            m_parts.resourceOperator->operate({{QStringLiteral("uid"), uid}, {QStringLiteral("action"), QStringLiteral("release")}});
+            return ApiResult::ok();
+        }
+    } else if (type == PushHub::kKick) {
+        m_ctx.state.sessions().endAllOf(uid);
+        m_ctx.commit();
+    }
+    return ApiResult::ok({{QStringLiteral("sent"), m_parts.push->push(uid, type)}});
+}
+
+// {"uid","type"}: an event (1/"SHUTDOWN", 2/"KICK", any other number as it
+// is); {"uid","cmdid"?,"message"}: that envelope with `message` as given;
+// {"uid","raw"}: the text frame as given; {"drop":true}: close every connection.
 ApiResult AdminApi::push(const Body &body)
 {
     if (body.value(QStringLiteral("drop")).toBool())
         return ApiResult::ok({{QStringLiteral("dropped"), m_parts.push->dropAll()}});
     const qint64 uid = body.value(QStringLiteral("uid")).toInteger();
+    if (uid <= 0)
+        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid is required"));
+    if (body.value(QStringLiteral("raw")).isString())
+        return ApiResult::ok({{QStringLiteral("sent"), m_parts.push->pushText(uid, body.value(QStringLiteral("raw")).toString())}});
+    const int cmdid = body.value(QStringLiteral("cmdid")).toInt(PushHub::kMessage);
+    if (body.value(QStringLiteral("message")).isString()) {
+        const QString frame = PushHub::envelope(cmdid, body.value(QStringLiteral("message")).toString());
+        return ApiResult::ok({{QStringLiteral("sent"), m_parts.push->pushText(uid, frame)}});
+    }
     const QJsonValue t = body.value(QStringLiteral("type"));
-    int type = t.toInt(0);
+    int type = t.isDouble() ? t.toInt() : 0;
     if (t.toString() == QLatin1String("SHUTDOWN")) type = PushHub::kShutdown;
     if (t.toString() == QLatin1String("KICK")) type = PushHub::kKick;
-    if (uid <= 0 || (type != PushHub::kShutdown && type != PushHub::kKick))
-        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid and type (1/SHUTDOWN or 2/KICK) are required"));
-    // A pushed shutdown also ends the resource, as the service would.
-    if (type == PushHub::kShutdown) {
-        const UserRecord *u = m_ctx.state.user(uid);
-        if (u && u->resState != ResourceEngine::kFree && u->resState != ResourceEngine::kError)
-            m_parts.resources->operate({{QStringLiteral("uid"), uid}, {QStringLiteral("action"), QStringLiteral("release")}});
-        else
-            m_parts.push->push(uid, type);
-    } else {
-        m_ctx.state.sessions().endAllOf(uid);
-        m_ctx.commit();
-        m_parts.push->push(uid, type);
-    }
-    return ApiResult::ok();
+    if (type == 0 && !t.isDouble())
+        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("type (a number, SHUTDOWN or KICK), message or raw is required"));
+    if (cmdid != PushHub::kMessage)
+        return ApiResult::ok({{QStringLiteral("sent"), m_parts.push->pushText(uid, PushHub::envelope(cmdid, PushHub::eventText(type)))}});
+    return pushEvent(uid, type);
 }
 
 ApiResult AdminApi::fault(const HttpRequest &request, const Body &body)
@@ -113,44 +125,21 @@ ApiResult AdminApi::fault(const HttpRequest &request, const Body &body)
     return ApiResult::ok({{QStringLiteral("faults"), m_ctx.faults.list()}});
 }
 
-ApiResult AdminApi::upsertUser(const Body &body)
+ApiResult AdminApi::clock(const HttpRequest &request, const Body &body)
 {
-    const qint64 uid = body.value(QStringLiteral("uid")).toInteger();
-    const QString phone = body.value(QStringLiteral("phone")).toString();
-    if (!phone.isEmpty() && !QRegularExpression(QStringLiteral("^1\\d{10}$")).match(phone).hasMatch())
-        return ApiResult::fail(RetCode::Phone, QStringLiteral("phone must be 1 and ten digits"));
-    UserRecord *u = uid > 0 ? m_ctx.state.user(uid) : nullptr;
-    if (uid > 0 && !u)
-        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("no such uid (omit uid to create a user)"));
-    const UserRecord *owner = m_ctx.state.userByPhone(phone);
-    if (owner && owner != u)
-        return ApiResult::fail(RetCode::Phone, QStringLiteral("phone belongs to another user"));
-    if (!u)
-        u = &m_ctx.state.createUser(phone, SimContext::nowEpochMs());
-    if (!phone.isEmpty()) u->phone = phone;
-    if (body.contains(QStringLiteral("name"))) u->name = body.value(QStringLiteral("name")).toString();
-    if (body.contains(QStringLiteral("coin"))) u->coin = qMax<qint64>(0, body.value(QStringLiteral("coin")).toInteger());
-    if (body.contains(QStringLiteral("is_real_name"))) u->realName = body.value(QStringLiteral("is_real_name")).toInt() != 0;
-    if (body.contains(QStringLiteral("wx_openid"))) u->wxOpenid = body.value(QStringLiteral("wx_openid")).toString();
-    if (body.contains(QStringLiteral("gift_given"))) u->giftGiven = body.value(QStringLiteral("gift_given")).toBool();
-    if (body.contains(QStringLiteral("duration"))) {
-        u->cards = {};
-        const qint64 minutes = body.value(QStringLiteral("duration")).toInteger();
-        if (minutes > 0)
-            u->addCard(QStringLiteral("体验时长卡"), minutes, 720, SimContext::nowEpochMs());
-    }
-    m_ctx.commit();
-    return ApiResult::ok({{QStringLiteral("user"), m_parts.profile->recordOf(u->uid)}});
+    if (request.method != "POST")
+        return ApiResult::ok(ClockControl::describe(m_ctx.clock));
+    // Bring everything up to the old speeds before they change.
+    m_parts.tick();
+    return ClockControl::configure(m_ctx.clock, body);
 }
 
 ApiResult AdminApi::advance(const Body &body)
 {
-    const double minutes = body.value(QStringLiteral("minutes")).toDouble(-1);
-    if (minutes <= 0 || minutes > 60 * 24 * 30)
-        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("minutes must be above 0"));
-    m_ctx.clock.advance(qint64(minutes * 60000));
-    m_parts.resources->tick();
-    return ApiResult::ok({{QStringLiteral("sim_time_ms"), m_ctx.clock.nowMs()}});
+    m_parts.tick();
+    const ApiResult result = ClockControl::advance(m_ctx.clock, body);
+    m_parts.tick();
+    return result;
 }
 
 // What a phone would open from the QR code: a button that scans it as a new
@@ -166,31 +155,27 @@ QByteArray AdminApi::scanPage(const QString &code)
         .toUtf8();
 }
 
-bool AdminApi::serve(const HttpRequest &request, const HttpReply &reply)
+// The operator page and its script and style sheet.
+bool AdminApi::servePage(const QString &path, const HttpReply &reply)
 {
-    const QString p = request.path;
-    if (p == QLatin1String("/sim") || p == QLatin1String("/sim/")) {
-        QFile page(QStringLiteral(":/sim/operator.html"));
-        page.open(QIODevice::ReadOnly);
-        reply.send(200, "text/html; charset=utf-8", page.readAll());
-        return true;
-    }
-    if (!p.startsWith(QLatin1String("/sim/")))
+    static const QHash<QString, QPair<QString, QByteArray>> files{
+        {QStringLiteral("/sim"), {QStringLiteral(":/sim/operator.html"), "text/html; charset=utf-8"}},
+        {QStringLiteral("/sim/"), {QStringLiteral(":/sim/operator.html"), "text/html; charset=utf-8"}},
+        {QStringLiteral("/sim/operator.js"), {QStringLiteral(":/sim/operator.js"), "text/javascript; charset=utf-8"}},
+        {QStringLiteral("/sim/operator.css"), {QStringLiteral(":/sim/operator.css"), "text/css; charset=utf-8"}},
+    };
+    const auto it = files.constFind(path);
+    if (it == files.cend())
         return false;
-    if (p.startsWith(QLatin1String("/sim/qr/")) && request.method == "GET") {
-        reply.send(200, "text/html; charset=utf-8", scanPage(p.mid(8)));
-        return true;
-    }
-    QJsonObject body;
-    if (request.method == "POST" && !request.body.trimmed().isEmpty()) {
-        const QJsonDocument doc = QJsonDocument::fromJson(request.body);
-        if (!doc.isObject()) {
-            send(reply, ApiResult::fail(RetCode::BadRequest, QStringLiteral("body must be a JSON object")));
-            return true;
-        }
-        body = doc.object();
-    }
-    const QString what = p.mid(5);
+    QFile file(it->first);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    reply.send(200, it->second, file.readAll());
+    return true;
+}
+
+bool AdminApi::serveRead(const QString &what, const HttpRequest &request, const HttpReply &reply)
+{
     const bool post = request.method == "POST";
     if (what == QLatin1String("state")) {
         reply.sendJson(state());
@@ -211,34 +196,71 @@ bool AdminApi::serve(const HttpRequest &request, const HttpReply &reply)
                 codes.append(v);
         reply.sendJson({{QStringLiteral("codes"), codes},
                         {QStringLiteral("code"), codes.isEmpty() ? QJsonValue() : codes.last().toObject().value(QStringLiteral("code"))}});
-    } else if (what == QLatin1String("fault")) {
-        send(reply, fault(request, body));
     } else if (what == QLatin1String("echo")) {
-        const QString error = post ? m_parts.echo->configure(body) : QString();
+        const QString error = post ? m_parts.echo->configure(QJsonDocument::fromJson(request.body).object()) : QString();
         send(reply, error.isEmpty() ? ApiResult::ok({{QStringLiteral("endpoints"), m_parts.echo->endpoints()}})
                                     : ApiResult::fail(RetCode::BadRequest, error));
     } else if (what == QLatin1String("update")) {
-        const QString error = post ? m_parts.update->configure(body) : QString();
+        const QString error = post ? m_parts.update->configure(QJsonDocument::fromJson(request.body).object()) : QString();
         send(reply, error.isEmpty() ? ApiResult::ok(m_parts.update->describe()) : ApiResult::fail(RetCode::BadRequest, error));
-    } else if (!post) {
-        return false;
-    } else if (what == QLatin1String("scan")) {
-        send(reply, m_parts.login->scan(body));
-    } else if (what == QLatin1String("pay")) {
-        send(reply, m_parts.store->pay(body));
-    } else if (what == QLatin1String("push")) {
-        send(reply, push(body));
-    } else if (what == QLatin1String("resource")) {
-        send(reply, m_parts.resources->operate(body));
-    } else if (what == QLatin1String("users")) {
-        send(reply, upsertUser(body));
-    } else if (what == QLatin1String("advance")) {
-        send(reply, advance(body));
-    } else if (what == QLatin1String("reset")) {
-        m_parts.reset();
-        send(reply, ApiResult::ok());
     } else {
         return false;
     }
     return true;
+}
+
+bool AdminApi::serveAction(const QString &what, const Body &body, const HttpReply &reply)
+{
+    using Action = std::function<ApiResult(const Body &)>;
+    const QHash<QString, Action> actions{
+        {QStringLiteral("scan"), [this](const Body &b) { return m_parts.login->scan(b); }},
+        {QStringLiteral("pay"), [this](const Body &b) { return m_parts.store->pay(b); }},
+        {QStringLiteral("push"), [this](const Body &b) { return push(b); }},
+        {QStringLiteral("resource"), [this](const Body &b) { return m_parts.resourceOperator->operate(b); }},
+        {QStringLiteral("zone"), [this](const Body &b) { return m_parts.resourceOperator->configureZone(b); }},
+        {QStringLiteral("users"), [this](const Body &b) { return m_parts.users->upsert(b); }},
+        {QStringLiteral("checkin"), [this](const Body &b) { return m_parts.activity->setCheckin(b); }},
+        {QStringLiteral("invitees"), [this](const Body &b) { return m_parts.activity->addInvitees(b); }},
+        {QStringLiteral("advance"), [this](const Body &b) { return advance(b); }},
+        {QStringLiteral("reset"), [this](const Body &) { m_parts.reset(); return ApiResult::ok(); }},
+    };
+    const auto it = actions.constFind(what);
+    if (it == actions.cend())
+        return false;
+    send(reply, (*it)(body));
+    return true;
+}
+
+bool AdminApi::serve(const HttpRequest &request, const HttpReply &reply)
+{
+    const QString p = request.path;
+    if (request.method == "GET" && servePage(p, reply))
+        return true;
+    if (!p.startsWith(QLatin1String("/sim/")))
+        return false;
+    if (p.startsWith(QLatin1String("/sim/qr/")) && request.method == "GET") {
+        reply.send(200, "text/html; charset=utf-8", scanPage(p.mid(8)));
+        return true;
+    }
+    QJsonObject body;
+    if (request.method == "POST" && !request.body.trimmed().isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(request.body);
+        if (!doc.isObject()) {
+            send(reply, ApiResult::fail(RetCode::BadRequest, QStringLiteral("body must be a JSON object")));
+            return true;
+        }
+        body = doc.object();
+    }
+    const QString what = p.mid(5);
+    if (what == QLatin1String("fault")) {
+        send(reply, fault(request, body));
+        return true;
+    }
+    if (what == QLatin1String("clock")) {
+        send(reply, clock(request, body));
+        return true;
+    }
+    if (serveRead(what, request, reply))
+        return true;
+    return request.method == "POST" && serveAction(what, body, reply);
 }

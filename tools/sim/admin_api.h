@@ -10,7 +10,10 @@ struct SimContext;
 class LoginService;
 class StoreService;
 class ResourceEngine;
+class ResourceOperator;
 class ProfileService;
+class ActivityService;
+class AdminUsers;
 class PushHub;
 class EchoHub;
 class ReportSink;
@@ -24,12 +27,15 @@ public:
         LoginService *login = nullptr;
         StoreService *store = nullptr;
         ResourceEngine *resources = nullptr;
-        ProfileService *profile = nullptr;
+        ResourceOperator *resourceOperator = nullptr;
+        ActivityService *activity = nullptr;
+        AdminUsers *users = nullptr;
         PushHub *push = nullptr;
         EchoHub *echo = nullptr;
         ReportSink *reports = nullptr;
         UpdateService *update = nullptr;
         std::function<void()> reset;
+        std::function<void()> tick;   // brings queues, billing and orders up to the clock
     };
 
     AdminApi(SimContext &ctx, Parts parts);
@@ -42,9 +48,13 @@ private:
     QJsonObject state() const;
     QJsonObject config() const;
     ApiResult push(const Body &body);
+    ApiResult pushEvent(qint64 uid, int type);
     ApiResult fault(const HttpRequest &request, const Body &body);
-    ApiResult upsertUser(const Body &body);
+    ApiResult clock(const HttpRequest &request, const Body &body);
     ApiResult advance(const Body &body);
+    bool serveRead(const QString &what, const HttpRequest &request, const HttpReply &reply);
+    bool serveAction(const QString &what, const Body &body, const HttpReply &reply);
+    static bool servePage(const QString &path, const HttpReply &reply);
     static void send(const HttpReply &reply, const ApiResult &result);
     static QByteArray scanPage(const QString &code);
 

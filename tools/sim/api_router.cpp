@@ -44,6 +44,15 @@ void ApiRouter::handle(const HttpRequest &request, const HttpReply &reply)
     case FaultTable::Kind::Close:
         reply.abort();
         break;
+    case FaultTable::Kind::Body: {
+        QJsonObject answer = Envelope::wrap(ApiResult::ok());
+        if (fault->body.isNull())
+            answer.remove(QStringLiteral("body"));
+        else
+            answer.insert(QStringLiteral("body"), fault->body);
+        reply.sendJson(answer);
+        break;
+    }
     case FaultTable::Kind::Delay:
         QTimer::singleShot(fault->delayMs, this, [this, request, reply]() {
             if (reply.alive())
@@ -121,6 +130,6 @@ std::optional<ApiResult> ApiRouter::authenticate(Auth auth, ApiCall &call)
         return ApiResult::fail(RetCode::UidMismatch, QStringLiteral("用户身份不一致，请重新登录"));
     call.uid = session->uid;
     call.token = token;
-    m_ctx.state.sessions().touch(token, SimContext::nowEpochMs());
+    m_ctx.state.sessions().touch(token, SimContext::realEpochMs());
     return std::nullopt;
 }

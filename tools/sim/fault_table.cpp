@@ -9,6 +9,7 @@ std::optional<FaultTable::Kind> kindFrom(const QString &name)
     if (name == QLatin1String("code")) return FaultTable::Kind::Code;
     if (name == QLatin1String("delay")) return FaultTable::Kind::Delay;
     if (name == QLatin1String("close")) return FaultTable::Kind::Close;
+    if (name == QLatin1String("body")) return FaultTable::Kind::Body;
     return std::nullopt;
 }
 
@@ -20,6 +21,7 @@ QString kindName(FaultTable::Kind k)
     case FaultTable::Kind::Code: return QStringLiteral("code");
     case FaultTable::Kind::Delay: return QStringLiteral("delay");
     case FaultTable::Kind::Close: return QStringLiteral("close");
+    case FaultTable::Kind::Body: return QStringLiteral("body");
     }
     return {};
 }
@@ -36,6 +38,7 @@ QJsonObject FaultTable::Fault::toJson() const
         o.insert(QStringLiteral("msg"), msg);
     }
     if (kind == Kind::Delay) o.insert(QStringLiteral("delay_ms"), delayMs);
+    if (kind == Kind::Body) o.insert(QStringLiteral("body"), body);
     return o;
 }
 
@@ -47,7 +50,7 @@ QString FaultTable::add(const QJsonObject &args)
         return QStringLiteral("path is required (a path, an endpoint name or *)");
     const auto kind = kindFrom(args.value(QStringLiteral("kind")).toString());
     if (!kind)
-        return QStringLiteral("kind must be status, not_json, code, delay or close");
+        return QStringLiteral("kind must be status, not_json, code, delay, close or body");
     f.kind = *kind;
     f.status = args.value(QStringLiteral("status")).toInt(500);
     if (f.status < 100 || f.status > 599)
@@ -55,6 +58,9 @@ QString FaultTable::add(const QJsonObject &args)
     f.code = args.value(QStringLiteral("code")).toInt(0);
     if (f.kind == Kind::Code && f.code == 0)
         return QStringLiteral("code must be a non-zero ret.code");
+    if (f.kind == Kind::Body && !args.contains(QStringLiteral("body")))
+        return QStringLiteral("body is required (the answer's body; null for none)");
+    f.body = args.value(QStringLiteral("body"));
     f.msg = args.value(QStringLiteral("msg")).toString(QStringLiteral("服务繁忙，请稍后再试"));
     f.delayMs = args.value(QStringLiteral("delay_ms")).toInt(12000);
     if (f.delayMs < 0 || f.delayMs > 600000)

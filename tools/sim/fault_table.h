@@ -2,17 +2,19 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 // Fault switches for paths of the API and reports servers: answer with an
-// HTTP status, a body that is not JSON, a given ret.code, a delay, or cut
-// the connection. A fault may be limited to a number of hits.
+// HTTP status, a body that is not JSON, a given ret.code, a delay, a
+// success (code 0) carrying a given body, or cut the connection. A fault
+// may be limited to a number of hits.
 class FaultTable {
 public:
-    enum class Kind { Status, NotJson, Code, Delay, Close };
+    enum class Kind { Status, NotJson, Code, Delay, Close, Body };
 
     struct Fault {
         QString path;          // exact path, an endpoint name, or "*"
@@ -21,6 +23,7 @@ public:
         int code = 0;
         QString msg;
         int delayMs = 0;
+        QJsonValue body;       // Body: the answer's body (null: no body at all)
         int remaining = -1;    // <0: until cleared
         QJsonObject toJson() const;
     };

@@ -82,7 +82,7 @@ QJsonArray LoginService::grantGift(UserRecord &user)
     const QString period = gift.value(QStringLiteral("sale_period")).toVariant().toString();
     if (type == 101)
         user.addCard(QStringLiteral("新人体验卡"), value, period.toLongLong() > 0 ? period.toLongLong() : 24,
-                     SimContext::nowEpochMs());
+                     m_ctx.nowEpochMs());
     else
         user.coin += value;
     const QJsonObject sale{{QStringLiteral("sale_type"), type}, {QStringLiteral("sale_value"), value},
@@ -106,7 +106,7 @@ ApiResult LoginService::getwxqrcode(const ApiCall &call)
         return ApiResult::fail(RetCode::BadAccessKey, QStringLiteral("无效的access_key"));
     const bool bind = call.body.value(QStringLiteral("uid")).toInteger() != 0;
     // One code per run and kind; codes long expired are forgotten.
-    const qint64 forgetBefore = SimContext::nowEpochMs() - kForgetAfterMs;
+    const qint64 forgetBefore = SimContext::realEpochMs() - kForgetAfterMs;
     for (auto it = m_qr.begin(); it != m_qr.end();) {
         const bool drop = (it->uuid == uuid && it->bind == bind) || it->expiresMs < forgetBefore;
         it = drop ? m_qr.erase(it) : std::next(it);
@@ -117,7 +117,7 @@ ApiResult LoginService::getwxqrcode(const ApiCall &call)
     qr.uuid = uuid;
     qr.uid = bind ? call.uid : 0;
     qr.machineId = call.machineId;
-    qr.expiresMs = SimContext::nowEpochMs() + qint64(m_ctx.options.qrExpireSeconds) * 1000;
+    qr.expiresMs = SimContext::realEpochMs() + qint64(m_ctx.options.qrExpireSeconds) * 1000;
     m_qr.insert(qr.code, qr);
     m_ctx.log.add(bind ? QStringLiteral("bind_qr_issued") : QStringLiteral("login_qr_issued"),
                   {{QStringLiteral("code"), qr.code}, {QStringLiteral("uid"), qr.uid}});
@@ -157,7 +157,7 @@ ApiResult LoginService::checkwxqrcodeinfo(const ApiCall &call)
         if (qr.scanned && usable && user)
             return ApiResult::ok(loginAnswer(*user, qr.token));
         return ApiResult::ok({{QStringLiteral("uid"), 0},
-                              {QStringLiteral("expired"), SimContext::nowEpochMs() > qr.expiresMs ? 1 : 0}});
+                              {QStringLiteral("expired"), SimContext::realEpochMs() > qr.expiresMs ? 1 : 0}});
     }
     return ApiResult::ok({{QStringLiteral("uid"), 0}});
 }
@@ -176,7 +176,7 @@ ApiResult LoginService::scan(const QJsonObject &args)
         return ApiResult::fail(RetCode::QrCode, QStringLiteral("二维码不存在"));
     if (it->scanned)
         return ApiResult::fail(RetCode::QrCode, QStringLiteral("二维码已使用"));
-    if (SimContext::nowEpochMs() > it->expiresMs)
+    if (SimContext::realEpochMs() > it->expiresMs)
         return ApiResult::fail(RetCode::QrCode, QStringLiteral("二维码已过期"));
     return it->bind ? scanBind(*it) : scanLogin(*it, args);
 }
@@ -194,14 +194,14 @@ ApiResult LoginService::scanLogin(QrCode &qr, const QJsonObject &args)
         user = m_ctx.state.userByPhone(phone);   // that phone's account scans
     }
     if (!user) {
-        user = &m_ctx.state.createUser(phone, SimContext::nowEpochMs());
+        user = &m_ctx.state.createUser(phone, m_ctx.nowEpochMs());
         const QString name = args.value(QStringLiteral("name")).toString();
         if (!name.isEmpty())
             user->name = name;
     }
     if (user->wxOpenid.isEmpty())
         user->wxOpenid = openId();
-    const auto issued = m_ctx.state.sessions().issue(user->uid, qr.machineId, SimContext::nowEpochMs(), kActiveWithinMs);
+    const auto issued = m_ctx.state.sessions().issue(user->uid, qr.machineId, SimContext::realEpochMs(), kActiveWithinMs);
     if (!issued.otherSessionActive)
         sendKick(user->uid, qr.machineId);
     qr.scanned = true;
@@ -229,7 +229,7 @@ ApiResult LoginService::scanBind(QrCode &qr)
 QJsonArray LoginService::pendingQrCodes() const
 {
     QJsonArray out;
-    const qint64 now = SimContext::nowEpochMs();
+    const qint64 now = SimContext::realEpochMs();
     for (const auto &qr : m_qr) {
         if (qr.scanned || now > qr.expiresMs)
             continue;
@@ -263,8 +263,8 @@ ApiResult LoginService::getcaptcha(const ApiCall &call)
         if (owner && owner->uid != call.uid)
             return ApiResult::fail(RetCode::Phone, QStringLiteral("该手机号已绑定其他账号"));
     }
-    m_sms.removeIf([](const auto &entry) { return entry.value().expiresMs < SimContext::nowEpochMs(); });
-    SmsCode sms{phone, *mode, newSmsCode(), SimContext::nowEpochMs() + kSmsLifetimeMs, 0};
+    m_sms.removeIf([](const auto &entry) { return entry.value().expiresMs < SimContext::realEpochMs(); });
+    SmsCode sms{phone, *mode, newSmsCode(), SimContext::realEpochMs() + kSmsLifetimeMs, 0};
     m_sms.insert(phone + QLatin1Char('/') + QString::number(*mode), sms);
     // The log line stands in for the text message itself (dev only).
     m_ctx.log.line(QStringLiteral("SMS to %1 (mode %2): code %3").arg(maskedPhone(phone)).arg(*mode).arg(sms.code));
@@ -275,7 +275,7 @@ ApiResult LoginService::getcaptcha(const ApiCall &call)
 QJsonArray LoginService::smsCodes() const
 {
     QJsonArray out;
-    const qint64 now = SimContext::nowEpochMs();
+    const qint64 now = SimContext::realEpochMs();
     for (const auto &s : m_sms)
         if (now <= s.expiresMs)
             out.append(QJsonObject{{QStringLiteral("phone"), s.phone}, {QStringLiteral("mode"), s.mode},
@@ -298,7 +298,7 @@ ApiResult LoginService::checkcaptcha(const ApiCall &call)
         return ApiResult::fail(RetCode::NotLoggedIn, QStringLiteral("请先登录"));
     const QString key = phone + QLatin1Char('/') + QString::number(*mode);
     auto it = m_sms.find(key);
-    if (it == m_sms.end() || SimContext::nowEpochMs() > it->expiresMs)
+    if (it == m_sms.end() || SimContext::realEpochMs() > it->expiresMs)
         return ApiResult::fail(RetCode::Captcha, QStringLiteral("验证码已失效，请重新获取"));
     if (code != it->code) {
         if (++it->wrongTries >= kSmsMaxWrong)
@@ -312,12 +312,12 @@ ApiResult LoginService::checkcaptcha(const ApiCall &call)
 
     UserRecord *user = *mode == 1 ? m_ctx.state.user(call.uid) : owner;
     if (!user)
-        user = &m_ctx.state.createUser(phone, SimContext::nowEpochMs());
+        user = &m_ctx.state.createUser(phone, m_ctx.nowEpochMs());
     QString token = call.token;
     if (*mode == 1) {
         user->phone = phone;
     } else {
-        const auto issued = m_ctx.state.sessions().issue(user->uid, call.machineId, SimContext::nowEpochMs(), kActiveWithinMs);
+        const auto issued = m_ctx.state.sessions().issue(user->uid, call.machineId, SimContext::realEpochMs(), kActiveWithinMs);
         token = issued.token;
         if (!issued.otherSessionActive)
             sendKick(user->uid, call.machineId);

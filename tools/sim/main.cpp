@@ -9,15 +9,15 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::fputs(qPrintable(SimOptions::usage()), stdout);
-        return 0;
-    }
     QString error;
     const auto options = SimOptions::parse(args, &error);
     if (!options) {
         std::fprintf(stderr, "korvi-sim: %s\n%s", qPrintable(error), qPrintable(SimOptions::usage()));
         return 2;
+    }
+    if (options->helpWanted) {
+        std::fputs(qPrintable(SimOptions::usage()), stdout);
+        return 0;
     }
     SimServer server(*options);
     if (!server.start(&error)) {

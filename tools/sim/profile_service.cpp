@@ -34,7 +34,7 @@ QJsonObject ProfileService::recordOf(qint64 uid) const
     const UserRecord *u = m_ctx.state.user(uid);
     if (!u)
         return {};
-    QJsonObject r = u->publicRecord(SimContext::nowEpochMs(), m_resources.queueNo(*u), m_resources.useTimeSeconds(*u));
+    QJsonObject r = u->publicRecord(m_ctx.nowEpochMs(), m_resources.queueNo(*u), m_resources.useTimeSeconds(*u));
     r.insert(QStringLiteral("headerurl"), m_ctx.absoluteUrl(u->headerurl));
     return r;
 }

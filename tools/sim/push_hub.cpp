@@ -72,40 +72,47 @@ void PushHub::accept()
     }
 }
 
-void PushHub::send(const Peer &peer, int type)
+QString PushHub::eventText(int type)
 {
-    const QString event = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("type"), type}}).toJson(QJsonDocument::Compact));
-    const QJsonObject envelope{{QStringLiteral("header"), QJsonObject{{QStringLiteral("cmdid"), 100001}}},
-                               {QStringLiteral("message"), event}};
-    peer.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("type"), type}}).toJson(QJsonDocument::Compact));
+}
+
+QString PushHub::envelope(int cmdid, const QString &message)
+{
+    const QJsonObject frame{{QStringLiteral("header"), QJsonObject{{QStringLiteral("cmdid"), cmdid}}},
+                            {QStringLiteral("message"), message}};
+    return QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
+}
+
+int PushHub::sendWhere(qint64 uid, const QString &frame, const std::function<bool(const Peer &)> &wanted)
+{
+    int sent = 0;
+    for (const auto &p : std::as_const(m_peers)) {
+        if (!p.socket || p.uid != uid || !wanted(p))
+            continue;
+        p.socket->sendTextMessage(frame);
+        ++sent;
+    }
+    m_ctx.log.add(QStringLiteral("push_sent"), {{QStringLiteral("uid"), uid}, {QStringLiteral("frame"), frame},
+                                               {QStringLiteral("connections"), sent}});
+    return sent;
 }
 
 int PushHub::push(qint64 uid, int type, const QString &machineId)
 {
-    int sent = 0;
-    for (const auto &p : std::as_const(m_peers)) {
-        if (!p.socket || p.uid != uid || (!machineId.isEmpty() && p.machineId != machineId))
-            continue;
-        send(p, type);
-        ++sent;
-    }
-    m_ctx.log.add(QStringLiteral("push_sent"), {{QStringLiteral("uid"), uid}, {QStringLiteral("type"), type},
-                                               {QStringLiteral("connections"), sent}});
-    return sent;
+    return sendWhere(uid, envelope(kMessage, eventText(type)),
+                     [&machineId](const Peer &p) { return machineId.isEmpty() || p.machineId == machineId; });
 }
 
 int PushHub::pushExcept(qint64 uid, int type, const QString &keepMachineId)
 {
-    int sent = 0;
-    for (const auto &p : std::as_const(m_peers)) {
-        if (!p.socket || p.uid != uid || p.machineId == keepMachineId)
-            continue;
-        send(p, type);
-        ++sent;
-    }
-    m_ctx.log.add(QStringLiteral("push_sent"), {{QStringLiteral("uid"), uid}, {QStringLiteral("type"), type},
-                                               {QStringLiteral("connections"), sent}});
-    return sent;
+    return sendWhere(uid, envelope(kMessage, eventText(type)),
+                     [&keepMachineId](const Peer &p) { return p.machineId != keepMachineId; });
+}
+
+int PushHub::pushText(qint64 uid, const QString &frame)
+{
+    return sendWhere(uid, frame, [](const Peer &) { return true; });
 }
 
 int PushHub::dropAll()

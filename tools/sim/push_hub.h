@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QWebSocket;
 class QWebSocketServer;
 struct SimContext;
@@ -18,6 +20,7 @@ class PushHub : public QObject {
 public:
     static constexpr int kShutdown = 1;
     static constexpr int kKick = 2;
+    static constexpr int kMessage = 100001;   // header.cmdid of an event
 
     explicit PushHub(SimContext &ctx, QObject *parent = nullptr);
     ~PushHub() override;
@@ -27,6 +30,12 @@ public:
     // machine); returns how many got it.
     int push(qint64 uid, int type, const QString &machineId = QString());
     int pushExcept(qint64 uid, int type, const QString &keepMachineId);
+    // Sends one text frame as it is (any envelope, or no JSON at all) to
+    // every connection of the user; returns how many got it.
+    int pushText(qint64 uid, const QString &frame);
+    // {"header":{"cmdid":cmdid},"message":message}
+    static QString envelope(int cmdid, const QString &message);
+    static QString eventText(int type);
     int dropAll();
     QJsonArray connections() const;
     bool connected(qint64 uid) const;
@@ -39,7 +48,7 @@ private:
     };
     void accept();
     QString refusal(qint64 uid, const QString &machineId, const QString &accessKey, const QString &path) const;
-    void send(const Peer &peer, int type);
+    int sendWhere(qint64 uid, const QString &frame, const std::function<bool(const Peer &)> &wanted);
 
     SimContext &m_ctx;
     QWebSocketServer *m_server;

@@ -1,26 +1,20 @@
 #include "resource_engine.h"
 
-#include "echo_hub.h"
+#include "cost_row.h"
 #include "push_hub.h"
+#include "session_billing.h"
 #include "sim_context.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMap>
-#include <QRandomGenerator>
-#include <QTimer>
 
 namespace {
+
+using Lane = SimClock::Lane;
 
 QString jsonText(const QJsonObject &o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-QString wallClock()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString textOf(const QJsonValue &v)
@@ -39,98 +33,29 @@ std::optional<qint64> integerField(const QJsonObject &body, const QString &key)
 
 } // namespace
 
-ResourceEngine::ResourceEngine(SimContext &ctx, QObject *parent)
-    : QObject(parent)
-    , m_ctx(ctx)
-    , m_timer(new QTimer(this))
+ResourceEngine::ResourceEngine(SimContext &ctx)
+    : m_ctx(ctx)
 {
-    m_timer->setInterval(100);
-    connect(m_timer, &QTimer::timeout, this, &ResourceEngine::tick);
-    m_timer->start();
 }
 
 void ResourceEngine::reset()
 {
-    m_zones.reset(m_ctx.scenario, m_ctx.clock.nowMs());
+    m_zones.reset(m_ctx.scenario, m_ctx.clock.nowMs(Lane::Queue));
     m_failNextApply.clear();
     // Machines do not survive a restart: held resources are given back.
     for (auto &u : m_ctx.state.users()) {
         if (u.resState == kInUse)
             recordCost(u);
         u.resState = kFree;
+        u.heldState = 0;
         u.zoneId = 0;
         u.zoneName.clear();
     }
 }
 
-ApiResult ResourceEngine::bizscenelist(const ApiCall &)
+bool ResourceEngine::holdsResource(int state)
 {
-    QJsonArray list;
-    for (const auto &v : m_ctx.scenario.scenes()) {
-        const QJsonObject s = v.toObject();
-        const QJsonObject icons{{QStringLiteral("dark_icon"), m_ctx.absoluteUrl(s.value(QStringLiteral("dark_icon")).toString())},
-                                {QStringLiteral("light_icon"), m_ctx.absoluteUrl(s.value(QStringLiteral("light_icon")).toString())}};
-        list.append(QJsonObject{{QStringLiteral("scene_type"), s.value(QStringLiteral("scene_type"))},
-                                {QStringLiteral("scene_name"), s.value(QStringLiteral("scene_name"))},
-                                {QStringLiteral("tag_list"), s.value(QStringLiteral("tag_list"))},
-                                {QStringLiteral("config"), jsonText(icons)}});
-    }
-    return ApiResult::ok({{QStringLiteral("list"), list}});
-}
-
-QString ResourceEngine::dialPoints(qint64 zoneId, int op) const
-{
-    const QString url = QStringLiteral("ws://127.0.0.1:%1/echo/%2/%3").arg(m_ctx.echoPort).arg(zoneId).arg(op);
-    return jsonText({{QStringLiteral("rtt_ws_url"), url}});
-}
-
-QJsonObject ResourceEngine::zoneForClient(const QJsonObject &zone) const
-{
-    const qint64 id = zone.value(QStringLiteral("zone_id")).toInteger();
-    const int queue = m_zones.queueLength(id);
-    QJsonObject out{{QStringLiteral("zone_id"), id},
-                    {QStringLiteral("scene_type"), zone.value(QStringLiteral("scene_type"))},
-                    {QStringLiteral("name"), zone.value(QStringLiteral("name"))},
-                    {QStringLiteral("queue_no"), queue},
-                    {QStringLiteral("queue_desc"), queue > 0 ? QStringLiteral("当前排队%1人").arg(queue)
-                                                               : QStringLiteral("空闲，无需排队")},
-                    {QStringLiteral("pay_rule_value"), zone.value(QStringLiteral("pay_rule_value")).toInt()},
-                    {QStringLiteral("pay_rule_unit"), zone.value(QStringLiteral("pay_rule_unit")).toInt()},
-                    {QStringLiteral("apply_readme"), zone.value(QStringLiteral("apply_readme")).toString()}};
-    const QJsonArray isps = zone.value(QStringLiteral("isp_list")).toArray();
-    if (isps.isEmpty()) {
-        const int op = zone.value(QStringLiteral("operator")).toInt(1);
-        out.insert(QStringLiteral("operator"), op);
-        out.insert(QStringLiteral("dial_points"), dialPoints(id, op));
-        out.insert(QStringLiteral("isp_list"), QJsonArray());
-    } else {
-        QJsonArray list;
-        for (const auto &v : isps) {
-            const int op = v.toObject().value(QStringLiteral("operator")).toInt();
-            list.append(QJsonObject{{QStringLiteral("operator"), op}, {QStringLiteral("dial_points"), dialPoints(id, op)}});
-        }
-        out.insert(QStringLiteral("isp_list"), list);
-    }
-    return out;
-}
-
-ApiResult ResourceEngine::zonelist(const ApiCall &call)
-{
-    if (call.body.value(QStringLiteral("access_key")).toString() != m_ctx.options.accessKey)
-        return ApiResult::fail(RetCode::BadAccessKey, QStringLiteral("无效的access_key"));
-    const bool filtered = call.body.contains(QStringLiteral("scene_type"));
-    const QString scene = textOf(call.body.value(QStringLiteral("scene_type")));
-    QMap<int, QJsonArray> groups;
-    for (const auto &v : m_ctx.scenario.zones()) {
-        const QJsonObject z = v.toObject();
-        if (filtered && textOf(z.value(QStringLiteral("scene_type"))) != scene)
-            continue;
-        groups[z.value(QStringLiteral("group_type")).toInt(0)].append(zoneForClient(z));
-    }
-    QJsonArray out;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-        out.append(QJsonObject{{QStringLiteral("type"), it.key()}, {QStringLiteral("zone_list"), it.value()}});
-    return ApiResult::ok({{QStringLiteral("zone_group"), out}});
+    return state == kApplying || state == kInUse || state == kQueue || state == kApplySuccess;
 }
 
 ApiResult ResourceEngine::applyresource(const ApiCall &call)
@@ -147,27 +72,15 @@ ApiResult ResourceEngine::applyresource(const ApiCall &call)
     UserRecord &u = *m_ctx.state.user(call.uid);
     if (!u.realName)
         return ApiResult::fail(RetCode::IdCard, QStringLiteral("请先完成实名认证"));
-    if (u.resState != kFree && u.resState != kError)
+    if (holdsResource(u.resState))
         return ApiResult::fail(RetCode::Resource, QStringLiteral("您已有正在使用或排队中的云电脑"));
     const qint64 price = zone.value(QStringLiteral("pay_rule_value")).toInteger();
     if (*type == 0 && (u.coin <= 0 || u.coin < price))
         return ApiResult::fail(RetCode::Balance, QStringLiteral("金币不足，请充值后再试"));
-    if (*type == 1 && u.durationMinutes(SimContext::nowEpochMs()) <= 0)
+    if (*type == 1 && u.durationMinutes(m_ctx.nowEpochMs()) <= 0)
         return ApiResult::fail(RetCode::Balance, QStringLiteral("时长不足，请充值后再试"));
 
-    u.zoneId = *zoneId;
-    u.zoneName = zone.value(QStringLiteral("name")).toString();
-    u.useType = int(*type);
-    u.sceneType = textOf(call.body.value(QStringLiteral("scene_type")));
-    u.applyTime = wallClock();
-    u.sessionCost = 0;
-    if (m_zones.hasFreeMachine(*zoneId)) {
-        m_zones.occupy(*zoneId, u.uid);
-        setState(u, kApplying);
-    } else {
-        m_zones.enqueue(*zoneId, u.uid);
-        setState(u, kQueue);
-    }
+    place(u, zone, int(*type), m_zones.hasFreeMachine(*zoneId) ? kApplying : kQueue);
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("apply"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("zone_id"), *zoneId},
                                            {QStringLiteral("res_state"), u.resState}});
@@ -187,8 +100,11 @@ ApiResult ResourceEngine::queryresource(const ApiCall &call)
         return ApiResult::fail(RetCode::Resource, QStringLiteral("当前没有已分配的云电脑"));
     if (zoneId != u.zoneId)
         return ApiResult::fail(RetCode::Zone, QStringLiteral("区服与已分配的云电脑不一致"));
-    if (u.resState == kApplySuccess)
+    // A user held at state 6 gets the connection data but stays at 6.
+    if (u.resState == kApplySuccess && u.heldState != kApplySuccess)
         startUse(u);
+    if (u.flowId.isEmpty())
+        u.flowId = m_ctx.state.nextFlowId(m_ctx.nowEpochMs());
     m_ctx.commit();
 
     QJsonObject stream = m_ctx.scenario.streamConfig();
@@ -213,7 +129,7 @@ ApiResult ResourceEngine::releaseresource(const ApiCall &call)
     if (!zoneId)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("参数错误：zone_id"));
     UserRecord &u = *m_ctx.state.user(call.uid);
-    if (u.resState != kFree && u.resState != kError) {
+    if (holdsResource(u.resState)) {
         if (*zoneId != u.zoneId)
             return ApiResult::fail(RetCode::Zone, QStringLiteral("区服与已分配的云电脑不一致"));
         finish(u, kFree, false, QStringLiteral("user"));
@@ -225,157 +141,171 @@ ApiResult ResourceEngine::releaseresource(const ApiCall &call)
 void ResourceEngine::setState(UserRecord &u, int state)
 {
     u.resState = state;
-    u.stateSinceSimMs = m_ctx.clock.nowMs();
+    u.stateSinceMs = m_ctx.clock.nowMs(Lane::Prepare);
 }
 
 void ResourceEngine::startUse(UserRecord &u)
 {
     setState(u, kInUse);
-    u.flowId = m_ctx.state.nextFlowId();
-    u.useStartSimMs = u.stateSinceSimMs;
-    u.billedUntilSimMs = u.useStartSimMs;
+    u.flowId = m_ctx.state.nextFlowId(m_ctx.nowEpochMs());
+    u.useStartMs = m_ctx.clock.nowMs(Lane::Billing);
+    u.billedUntilMs = u.useStartMs;
     u.sessionCost = 0;
-    bill(u, u.useStartSimMs);
+    SessionBilling::bill(u, m_ctx.scenario.zone(u.zoneId), u.useStartMs, m_ctx.nowEpochMs());
     m_ctx.log.add(QStringLiteral("in_use"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("zone_id"), u.zoneId},
                                             {QStringLiteral("flow_id"), u.flowId}});
 }
 
-// Charges every unit that has begun; returns false when the balance ran out.
-bool ResourceEngine::bill(UserRecord &u, qint64 now)
-{
-    const QJsonObject zone = m_ctx.scenario.zone(u.zoneId);
-    const qint64 unitMs = qMax<qint64>(1, zone.value(QStringLiteral("pay_rule_unit")).toInteger(1)) * 60000;
-    const qint64 price = zone.value(QStringLiteral("pay_rule_value")).toInteger();
-    while (now >= u.billedUntilSimMs) {
-        if (u.useType == 0) {
-            // Units are paid when they begin; a short last payment ends the session.
-            if (price > 0 && u.coin <= 0)
-                return false;
-            const qint64 take = qMin(u.coin, price);
-            u.coin -= take;
-            u.sessionCost += take;
-            u.billedUntilSimMs += unitMs;
-            if (take < price)
-                return false;
-        } else {
-            const qint64 took = u.takeMinutes(1, SimContext::nowEpochMs());
-            u.sessionCost += took;
-            if (took == 0)
-                return false;
-            u.billedUntilSimMs += 60000;
-        }
-    }
-    return true;
-}
-
 void ResourceEngine::recordCost(UserRecord &u)
 {
-    const QJsonObject zone = m_ctx.scenario.zone(u.zoneId);
-    const QString rule = u.useType == 0
-        ? QStringLiteral("%1金币/%2分钟").arg(zone.value(QStringLiteral("pay_rule_value")).toInt())
-              .arg(zone.value(QStringLiteral("pay_rule_unit")).toInt())
-        : QStringLiteral("时长卡");
-    const QString now = wallClock();
-    u.costs.prepend(QJsonObject{{QStringLiteral("id"), m_ctx.state.nextCostId()},
-                                {QStringLiteral("zone_name"), u.zoneName},
-                                {QStringLiteral("apply_time"), u.applyTime},
-                                {QStringLiteral("release_time"), now},
-                                {QStringLiteral("pay_rule"), rule},
-                                {QStringLiteral("cost_type"), u.useType == 0 ? 1 : 2},
-                                {QStringLiteral("value"), u.sessionCost},
-                                {QStringLiteral("update_time"), now}});
+    const qint64 now = m_ctx.nowEpochMs();
+    u.costs.prepend(CostRow::make(m_ctx.state.nextCostId(now), m_ctx.scenario.zone(u.zoneId), u.useType, u.sessionCost,
+                                  u.applyEpochMs, now));
+}
+
+void ResourceEngine::givenMachines(const QList<qint64> &uids)
+{
+    for (const qint64 uid : uids)
+        if (UserRecord *n = m_ctx.state.user(uid))
+            setState(*n, kApplying);
 }
 
 void ResourceEngine::finish(UserRecord &u, int endState, bool pushShutdown, const QString &why)
 {
-    const bool wasInUse = u.resState == kInUse;
     const bool hadMachine = u.resState == kInUse || u.resState == kApplySuccess || u.resState == kApplying;
-    if (wasInUse)
+    if (u.resState == kInUse)
         recordCost(u);
-    if (const qint64 next = m_zones.leave(u.zoneId, u.uid)) {
-        if (UserRecord *n = m_ctx.state.user(next))
-            setState(*n, kApplying);
-    }
+    setHold(u, 0);
+    givenMachines(m_zones.leave(u.zoneId, u.uid));
     m_ctx.log.add(QStringLiteral("released"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("zone_id"), u.zoneId},
                                               {QStringLiteral("reason"), why}, {QStringLiteral("cost"), u.sessionCost}});
     setState(u, endState);
     u.zoneId = 0;
     u.zoneName.clear();
+    u.flowId.clear();
     u.sessionCost = 0;
     if (pushShutdown && hadMachine && m_ctx.push)
         m_ctx.push->push(u.uid, PushHub::kShutdown);
 }
 
-void ResourceEngine::tick()
+// Takes up a machine or a place in line for the state and starts it.
+void ResourceEngine::enter(UserRecord &u, int state)
 {
-    const qint64 now = m_ctx.clock.nowMs();
-    bool changed = false;
-    for (const qint64 uid : m_zones.tick(now)) {
-        if (UserRecord *u = m_ctx.state.user(uid)) {
-            setState(*u, kApplying);
-            changed = true;
-        }
+    if (state == kQueue) {
+        setState(u, kQueue);
+        givenMachines(m_zones.enqueue(u.zoneId, u.uid));
+        return;
     }
-    for (auto &u : m_ctx.state.users()) {
-        if (u.resState == kApplying) {
-            const qint64 prepareMs = m_ctx.scenario.zone(u.zoneId).value(QStringLiteral("prepare_seconds")).toInteger(5) * 1000;
-            if (now - u.stateSinceSimMs >= prepareMs) {
-                if (m_failNextApply.remove(u.zoneId))
-                    finish(u, kError, false, QStringLiteral("preparation failed"));
-                else
-                    setState(u, kApplySuccess);
-                changed = true;
-            }
-        } else if (u.resState == kInUse && now >= u.billedUntilSimMs) {
-            if (!bill(u, now))
-                finish(u, kFree, true, QStringLiteral("balance exhausted"));
-            changed = true;
-        }
-    }
-    if (changed)
-        m_ctx.commit();
+    m_zones.occupy(u.zoneId, u.uid);
+    if (state == kInUse)
+        startUse(u);
+    else
+        setState(u, state);
 }
 
-int ResourceEngine::queueNo(const UserRecord &u) const
+void ResourceEngine::place(UserRecord &u, const QJsonObject &zone, int useType, int state)
+{
+    u.zoneId = zone.value(QStringLiteral("zone_id")).toInteger();
+    u.zoneName = zone.value(QStringLiteral("name")).toString();
+    u.useType = useType;
+    u.sceneType = textOf(zone.value(QStringLiteral("scene_type")));
+    u.applyEpochMs = m_ctx.nowEpochMs();
+    u.sessionCost = 0;
+    enter(u, state);
+}
+
+void ResourceEngine::moveTo(UserRecord &u, int state)
+{
+    if (u.resState == state)
+        return;
+    if (u.resState == kInUse) {
+        // The session in use ends here; a new one begins if the user gets back to 2.
+        recordCost(u);
+        u.sessionCost = 0;
+        u.applyEpochMs = m_ctx.nowEpochMs();
+    }
+    const bool hasMachine = u.resState != kQueue;
+    if (state == kQueue || !hasMachine)
+        givenMachines(m_zones.leave(u.zoneId, u.uid));
+    enter(u, state);
+}
+
+void ResourceEngine::setHold(UserRecord &u, int state)
+{
+    const bool lifted = u.heldState != 0 && state == 0;
+    u.heldState = state;
+    givenMachines(m_zones.setHeld(u.uid, state != 0));
+    // Timing starts afresh when a hold ends (preparation runs its full time).
+    if (lifted && u.resState == kApplying)
+        setState(u, kApplying);
+}
+
+QString ResourceEngine::configureZone(qint64 zoneId, const QJsonObject &args)
+{
+    QList<qint64> promoted;
+    const QString error = m_zones.configure(zoneId, args, &promoted);
+    givenMachines(promoted);
+    return error;
+}
+
+bool ResourceEngine::advancePreparation(UserRecord &u, qint64 nowPrepareMs)
+{
+    const qint64 prepareMs = m_ctx.scenario.zone(u.zoneId).value(QStringLiteral("prepare_seconds")).toInteger(5) * 1000;
+    if (u.heldState == kApplying || nowPrepareMs - u.stateSinceMs < prepareMs)
+        return false;
+    if (m_failNextApply.remove(u.zoneId))
+        finish(u, kError, false, QStringLiteral("preparation failed"));
+    else
+        setState(u, kApplySuccess);
+    return true;
+}
+
+bool ResourceEngine::advanceBilling(UserRecord &u, qint64 nowBillingMs)
+{
+    if (nowBillingMs < u.billedUntilMs)
+        return false;
+    const qint64 before = u.sessionCost;
+    const bool funded = SessionBilling::bill(u, m_ctx.scenario.zone(u.zoneId), nowBillingMs, m_ctx.nowEpochMs());
+    // A user held in use stays in use with an empty balance.
+    if (!funded && u.heldState != kInUse) {
+        finish(u, kFree, true, QStringLiteral("balance exhausted"));
+        return true;
+    }
+    return u.sessionCost != before;
+}
+
+bool ResourceEngine::tick()
+{
+    const qint64 queueNow = m_ctx.clock.nowMs(Lane::Queue);
+    const qint64 prepareNow = m_ctx.clock.nowMs(Lane::Prepare);
+    QHash<qint64, qint64> promotedAt;
+    const QList<qint64> promoted = m_zones.tick(queueNow, &promotedAt);
+    givenMachines(promoted);
+    // A machine given during a jump of the clock has been preparing since;
+    // the time is converted between the lanes' speeds.
+    const double ratio = m_ctx.clock.scale(Lane::Prepare) / m_ctx.clock.scale(Lane::Queue);
+    for (auto it = promotedAt.cbegin(); it != promotedAt.cend(); ++it)
+        if (UserRecord *u = m_ctx.state.user(it.key()))
+            u->stateSinceMs = prepareNow - qint64(double(queueNow - it.value()) * ratio);
+    bool changed = !promoted.isEmpty();
+    const qint64 billingNow = m_ctx.clock.nowMs(Lane::Billing);
+    for (auto &u : m_ctx.state.users()) {
+        if (u.resState == kApplying)
+            changed = advancePreparation(u, prepareNow) || changed;
+        else if (u.resState == kInUse)
+            changed = advanceBilling(u, billingNow) || changed;
+    }
+    return changed;
+}
+
+qint64 ResourceEngine::queueNo(const UserRecord &u) const
 {
     return u.resState == kQueue ? m_zones.position(u.zoneId, u.uid) : 0;
 }
 
 qint64 ResourceEngine::useTimeSeconds(const UserRecord &u) const
 {
-    return u.resState == kInUse ? (m_ctx.clock.nowMs() - u.useStartSimMs) / 1000 : 0;
-}
-
-ApiResult ResourceEngine::operate(const QJsonObject &args)
-{
-    UserRecord *u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
-    const QString action = args.value(QStringLiteral("action")).toString();
-    if (action == QLatin1String("fail_apply")) {
-        const qint64 zoneId = args.value(QStringLiteral("zone_id")).toInteger();
-        if (!m_zones.exists(zoneId))
-            return ApiResult::fail(RetCode::Zone, QStringLiteral("zone_id must name a zone"));
-        m_failNextApply.insert(zoneId);
-        return ApiResult::ok({{QStringLiteral("zone_id"), zoneId}});
-    }
-    if (!u)
-        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid must name a user"));
-    if (action == QLatin1String("error")) {
-        finish(*u, kError, true, QStringLiteral("operator: error"));
-    } else if (action == QLatin1String("release")) {
-        finish(*u, kFree, true, QStringLiteral("operator: release"));
-    } else if (action == QLatin1String("ready")) {
-        if (u->resState != kApplying && u->resState != kQueue)
-            return ApiResult::fail(RetCode::Resource, QStringLiteral("user is not applying or queued"));
-        if (u->resState == kQueue) {
-            m_zones.leave(u->zoneId, u->uid);
-            m_zones.occupy(u->zoneId, u->uid);
-        }
-        setState(*u, kApplySuccess);
-    } else {
-        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("action must be error, release, ready or fail_apply"));
-    }
-    m_ctx.commit();
-    return ApiResult::ok({{QStringLiteral("res_state"), u->resState}});
+    return u.resState == kInUse ? (m_ctx.clock.nowMs(Lane::Billing) - u.useStartMs) / 1000 : 0;
 }
 
 QJsonObject ResourceEngine::zonesState() const
@@ -385,6 +315,8 @@ QJsonObject ResourceEngine::zonesState() const
         const qint64 id = v.toObject().value(QStringLiteral("zone_id")).toInteger();
         QJsonObject d = m_zones.describe(id);
         d.insert(QStringLiteral("name"), v.toObject().value(QStringLiteral("name")));
+        d.insert(QStringLiteral("scene_type"), v.toObject().value(QStringLiteral("scene_type")));
+        d.insert(QStringLiteral("idle"), m_zones.hasFreeMachine(id));
         out.insert(QString::number(id), d);
     }
     return out;

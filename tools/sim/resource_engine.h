@@ -4,18 +4,16 @@
 #include "envelope.h"
 #include "zone_runtime.h"
 
-#include <QObject>
 #include <QSet>
 
-class QTimer;
 struct SimContext;
 struct UserRecord;
 
 // The life of a user's resource, decided here: apply -> applying or queue ->
-// applySuccess -> (queryresource) inuse -> free, with billing in simulated
-// time while in use. Scenes and zones are listed here as well.
-class ResourceEngine : public QObject {
-    Q_OBJECT
+// applySuccess -> (queryresource) inuse -> free, with billing while in use.
+// Preparation, queue turnover and billing each run on their lane of the
+// simulated clock. An operator hold keeps a user in state 1, 4, 6 or 2.
+class ResourceEngine {
 public:
     static constexpr int kFree = 0;
     static constexpr int kApplying = 1;
@@ -24,36 +22,43 @@ public:
     static constexpr int kQueue = 4;
     static constexpr int kApplySuccess = 6;
 
-    explicit ResourceEngine(SimContext &ctx, QObject *parent = nullptr);
+    explicit ResourceEngine(SimContext &ctx);
 
     void reset();
-    ApiResult bizscenelist(const ApiCall &call);
-    ApiResult zonelist(const ApiCall &call);
     ApiResult applyresource(const ApiCall &call);
     ApiResult queryresource(const ApiCall &call);
     ApiResult releaseresource(const ApiCall &call);
 
     // What the user record shows for the resource.
-    int queueNo(const UserRecord &u) const;
+    qint64 queueNo(const UserRecord &u) const;
     qint64 useTimeSeconds(const UserRecord &u) const;
-    // Operator actions: "error", "release", "ready" for a user;
-    // "fail_apply" for a zone (its next preparation ends in error).
-    ApiResult operate(const QJsonObject &args);
+    const ZoneRuntime &zones() const { return m_zones; }
     QJsonObject zonesState() const;
-    void tick();
+    // Brings preparation, queues and billing up to now; returns whether anything changed.
+    bool tick();
+
+    // Operator side.
+    static bool holdsResource(int state);
+    // Frees the user's machine or place in line; records the session's cost.
+    void finish(UserRecord &u, int endState, bool pushShutdown, const QString &why);
+    // Gives a free user a place in a zone, in `state` (1, 2, 4 or 6).
+    void place(UserRecord &u, const QJsonObject &zone, int useType, int state);
+    // Moves a user who holds a resource to `state` within their zone.
+    void moveTo(UserRecord &u, int state);
+    void setHold(UserRecord &u, int state);   // 0 lifts the hold
+    void failNextApply(qint64 zoneId) { m_failNextApply.insert(zoneId); }
+    QString configureZone(qint64 zoneId, const QJsonObject &args);
 
 private:
-    QJsonObject zoneForClient(const QJsonObject &zone) const;
-    QString dialPoints(qint64 zoneId, int op) const;
     void setState(UserRecord &u, int state);
+    void enter(UserRecord &u, int state);
     void startUse(UserRecord &u);
-    bool bill(UserRecord &u, qint64 now);
-    // Frees the user's machine or queue place; records the session's cost.
-    void finish(UserRecord &u, int endState, bool pushShutdown, const QString &why);
     void recordCost(UserRecord &u);
+    void givenMachines(const QList<qint64> &uids);
+    bool advancePreparation(UserRecord &u, qint64 nowPrepareMs);
+    bool advanceBilling(UserRecord &u, qint64 nowBillingMs);
 
     SimContext &m_ctx;
     ZoneRuntime m_zones;
     QSet<qint64> m_failNextApply;   // zones whose next preparation fails
-    QTimer *m_timer;
 };

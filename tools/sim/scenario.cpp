@@ -72,6 +72,9 @@ QString Scenario::check(const QJsonObject &o)
             return QStringLiteral("zone %1 names an unknown scene_type").arg(id);
         if (z.value(QStringLiteral("pay_rule_unit")).toInt() <= 0)
             return QStringLiteral("zone %1 needs pay_rule_unit above 0").arg(id);
+        const QString queue = queueProblem(z);
+        if (!queue.isEmpty())
+            return QStringLiteral("zone %1: ").arg(id) + queue;
     }
     QSet<qint64> uids;
     for (const auto &v : o.value(QStringLiteral("users")).toArray()) {
@@ -80,6 +83,22 @@ QString Scenario::check(const QJsonObject &o)
             return QStringLiteral("every user needs a unique positive uid");
         uids.insert(uid);
     }
+    return {};
+}
+
+// A zone has a free machine and nobody waiting, or no free machine and
+// somebody waiting.
+QString Scenario::queueProblem(const QJsonObject &zone)
+{
+    const qint64 machines = zone.value(QStringLiteral("machines")).toInteger(4);
+    const qint64 busy = zone.value(QStringLiteral("busy")).toInteger(0);
+    const qint64 waiting = zone.value(QStringLiteral("waiting")).toInteger(0);
+    if (machines < 1 || busy < 0 || busy > machines || waiting < 0 || waiting > 99999)
+        return QStringLiteral("machines at least 1, busy 0 to machines, waiting 0 to 99999");
+    if (waiting > 0 && busy < machines)
+        return QStringLiteral("waiting needs every machine busy");
+    if (busy == machines && waiting == 0)
+        return QStringLiteral("a full zone needs somebody waiting");
     return {};
 }
 

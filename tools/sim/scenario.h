@@ -34,5 +34,6 @@ public:
 
 private:
     static QString check(const QJsonObject &o);
+    static QString queueProblem(const QJsonObject &zone);
     QJsonObject m_raw;
 };

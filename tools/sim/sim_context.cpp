@@ -41,13 +41,16 @@ QString SimContext::absoluteUrl(const QString &maybeRelative) const
     return maybeRelative.startsWith(QLatin1Char('/')) ? apiBase() + maybeRelative : maybeRelative;
 }
 
-qint64 SimContext::nowEpochMs()
+qint64 SimContext::realEpochMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-void SimContext::adoptSavedKeys(const QJsonObject &keys)
+void SimContext::adoptSaved(const QJsonObject &saved)
 {
+    const QJsonObject keys = saved.value(QStringLiteral("dev_keys")).toObject();
+    if (saved.contains(QStringLiteral("calendar_lead_ms")))
+        clock.setCalendarLeadMs(saved.value(QStringLiteral("calendar_lead_ms")).toInteger());
     const QString sentry = keys.value(QStringLiteral("sentry_key")).toString();
     const QString cipher = keys.value(QStringLiteral("cipher_key")).toString();
     const QString marker = keys.value(QStringLiteral("invite_marker")).toString();
@@ -66,6 +69,7 @@ bool SimContext::commit()
     saved.insert(QStringLiteral("dev_keys"), QJsonObject{{QStringLiteral("sentry_key"), sentryKey},
                                                          {QStringLiteral("cipher_key"), cipherKey},
                                                          {QStringLiteral("invite_marker"), inviteMarker}});
+    saved.insert(QStringLiteral("calendar_lead_ms"), clock.calendarLeadMs());
     if (stateFile.save(saved, &error))
         return true;
     log.line(QStringLiteral("state file not written: ") + error);

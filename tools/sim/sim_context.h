@@ -11,7 +11,8 @@
 class PushHub;
 
 // What every part of the simulator shares: options, the scenario, the
-// durable state and its file, the clock, the event log and the fault table.
+// durable state and its file, the one simulated clock, the event log and the
+// fault table.
 struct SimContext {
     explicit SimContext(const SimOptions &opts);
 
@@ -36,9 +37,13 @@ struct SimContext {
     QString apiBase() const;
     // Scenario addresses starting with "/" are served by the simulator itself.
     QString absoluteUrl(const QString &maybeRelative) const;
-    static qint64 nowEpochMs();
+    // The simulated calendar: dates, card expiry, payment and invitation
+    // windows, check-in days. QR, SMS and login activity use realEpochMs().
+    qint64 nowEpochMs() const { return clock.epochMs(); }
+    static qint64 realEpochMs();
     // Writes the state file before an answer is acknowledged.
     bool commit();
-    // Generated keys stay the same across restarts with the same state file.
-    void adoptSavedKeys(const QJsonObject &keys);
+    // Generated keys and the calendar's lead stay the same across restarts
+    // with the same state file.
+    void adoptSaved(const QJsonObject &saved);
 };

@@ -1,25 +1,47 @@
 #include "sim_options.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
 
 #include <limits>
 
 namespace {
 
-struct Cursor {
-    const QStringList &args;
-    qsizetype index = 0;
-    QString *error = nullptr;
-
-    std::optional<QString> value(const QString &option)
-    {
-        if (index + 1 >= args.size()) {
-            *error = option + QStringLiteral(" needs a value");
-            return std::nullopt;
-        }
-        return args.at(++index);
-    }
+// Every option with its value name (empty for a switch) and help text.
+struct OptionSpec {
+    const char *name;
+    const char *valueName;
+    const char *help;
 };
+
+const OptionSpec kOptions[] = {
+    {"port", "N", "0: a free port for every server; N: api N, push N+1, echo N+2, reports N+3"},
+    {"scenario", "FILE", "load users, scenes, zones, catalogue... from JSON"},
+    {"state", "FILE", "keep users, balances, orders and histories here"},
+    {"time-scale", "N", "preparation, queues and billing run N times faster"},
+    {"auto-scan", "S", "scan every new login QR code after S seconds"},
+    {"auto-scan-uid", "UID", "the user who auto-scans (default: a new WeChat user)"},
+    {"fixed-captcha", "DDDDDD", "every SMS code is this one"},
+    {"access-key", "KEY", "the client access key (default halvane-dev-access)"},
+    {"sentry-key", "KEY", "crash-report key (default: generated)"},
+    {"cipher-key", "KEY", "32-byte invitation cipher key (default: generated)"},
+    {"invite-marker", "M", "8-char invitation marker |......| (default: generated)"},
+    {"qr-expire", "S", "login QR lifetime in seconds (default 120)"},
+    {"download-rate", "B", "archive download speed limit in bytes/s (0 = unlimited)"},
+    {"update-archive", "FILE", "serve this file as the update archive"},
+    {"offer-update", "V", "switch the update offer on with version V"},
+    {"quiet", "", "no log lines on stderr"},
+};
+
+void describeOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("korvi-sim: the local service simulator (see tools/sim/README.md)"));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    for (const auto &o : kOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
+                                            QString::fromLatin1(o.valueName)));
+}
 
 std::optional<qint64> toInteger(const QString &text, qint64 min, qint64 max)
 {
@@ -30,162 +52,114 @@ std::optional<qint64> toInteger(const QString &text, qint64 min, qint64 max)
     return v;
 }
 
-bool setPorts(SimOptions &o, qint64 base)
+void setPorts(SimOptions &o, qint64 base)
 {
-    if (base == 0) {
-        o.anyPort = true;
-        o.apiPort = o.pushPort = o.echoPort = o.reportsPort = 0;
-        return true;
-    }
-    if (base > 65532)
-        return false;
-    o.anyPort = false;
+    o.anyPort = base == 0;
     o.apiPort = quint16(base);
-    o.pushPort = quint16(base + 1);
-    o.echoPort = quint16(base + 2);
-    o.reportsPort = quint16(base + 3);
-    return true;
+    o.pushPort = quint16(base == 0 ? 0 : base + 1);
+    o.echoPort = quint16(base == 0 ? 0 : base + 2);
+    o.reportsPort = quint16(base == 0 ? 0 : base + 3);
+}
+
+// Reads the integer option `name` into *out; returns the error text or nothing.
+QString readInteger(const QCommandLineParser &p, const char *name, qint64 min, qint64 max, const char *problem, qint64 *out)
+{
+    const QString key = QString::fromLatin1(name);
+    if (!p.isSet(key))
+        return {};
+    const auto n = toInteger(p.value(key), min, max);
+    if (!n)
+        return QStringLiteral("--%1 needs %2").arg(key, QString::fromLatin1(problem));
+    *out = *n;
+    return {};
+}
+
+QString readNumbers(const QCommandLineParser &p, SimOptions &o)
+{
+    qint64 port = -1, autoScan = o.autoScanSeconds, qrExpire = o.qrExpireSeconds;
+    const qint64 big = std::numeric_limits<qint64>::max();
+    QString error = readInteger(p, "port", 0, 65532, "0 or a port number up to 65532", &port);
+    if (error.isEmpty())
+        error = readInteger(p, "auto-scan", 0, 3600, "seconds (0 to 3600)", &autoScan);
+    if (error.isEmpty())
+        error = readInteger(p, "auto-scan-uid", 1, big, "a user id", &o.autoScanUid);
+    if (error.isEmpty())
+        error = readInteger(p, "qr-expire", 1, 86400, "seconds (1 to 86400)", &qrExpire);
+    if (error.isEmpty())
+        error = readInteger(p, "download-rate", 0, big, "bytes per second (0 = unlimited)", &o.downloadRate);
+    if (!error.isEmpty())
+        return error;
+    if (port >= 0)
+        setPorts(o, port);
+    o.autoScanSeconds = int(autoScan);
+    o.qrExpireSeconds = int(qrExpire);
+    if (p.isSet(QStringLiteral("time-scale"))) {
+        bool ok = false;
+        const double s = p.value(QStringLiteral("time-scale")).toDouble(&ok);
+        if (!ok || s <= 0 || s > 100000)
+            return QStringLiteral("--time-scale needs a number above 0");
+        o.timeScale = s;
+    }
+    return {};
+}
+
+QString readTexts(const QCommandLineParser &p, SimOptions &o)
+{
+    const auto value = [&p](const char *name) { return p.value(QString::fromLatin1(name)); };
+    const auto isSet = [&p](const char *name) { return p.isSet(QString::fromLatin1(name)); };
+    if (isSet("fixed-captcha") && !QRegularExpression(QStringLiteral("^\\d{6}$")).match(value("fixed-captcha")).hasMatch())
+        return QStringLiteral("--fixed-captcha needs six digits");
+    for (const char *name : {"access-key", "sentry-key", "offer-update"})
+        if (isSet(name) && value(name).isEmpty())
+            return QStringLiteral("--%1 needs a value").arg(QString::fromLatin1(name));
+    if (isSet("cipher-key") && value("cipher-key").toUtf8().size() != 32)
+        return QStringLiteral("--cipher-key needs exactly 32 bytes of text");
+    const QString marker = value("invite-marker");
+    if (isSet("invite-marker") && (marker.size() != 8 || !marker.startsWith(QLatin1Char('|')) || !marker.endsWith(QLatin1Char('|'))))
+        return QStringLiteral("--invite-marker needs 8 characters starting and ending with |");
+    o.scenarioFile = value("scenario");
+    o.stateFile = value("state");
+    o.fixedCaptcha = value("fixed-captcha");
+    if (isSet("access-key"))
+        o.accessKey = value("access-key");
+    o.sentryKey = value("sentry-key");
+    o.cipherKey = value("cipher-key");
+    o.inviteMarker = marker;
+    o.updateArchive = value("update-archive");
+    o.offerUpdateVersion = value("offer-update");
+    o.quiet = isSet("quiet");
+    return {};
 }
 
 } // namespace
 
 std::optional<SimOptions> SimOptions::parse(const QStringList &arguments, QString *error)
 {
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (!parser.parse(QStringList{QStringLiteral("korvi-sim")} + arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unknown argument ") + parser.positionalArguments().first();
+        return std::nullopt;
+    }
     SimOptions o;
-    Cursor c{arguments, 0, error};
-    for (; c.index < arguments.size(); ++c.index) {
-        const QString a = arguments.at(c.index);
-        auto need = [&]() { return c.value(a); };
-        if (a == QLatin1String("--port")) {
-            const auto v = need();
-            const auto n = v ? toInteger(*v, 0, 65532) : std::nullopt;
-            if (!n || !setPorts(o, *n)) {
-                *error = QStringLiteral("--port needs 0 or a port number up to 65532");
-                return std::nullopt;
-            }
-        } else if (a == QLatin1String("--scenario")) {
-            const auto v = need();
-            if (!v) return std::nullopt;
-            o.scenarioFile = *v;
-        } else if (a == QLatin1String("--state")) {
-            const auto v = need();
-            if (!v) return std::nullopt;
-            o.stateFile = *v;
-        } else if (a == QLatin1String("--time-scale")) {
-            const auto v = need();
-            bool ok = false;
-            const double s = v ? v->toDouble(&ok) : 0;
-            if (!ok || s <= 0 || s > 100000) {
-                *error = QStringLiteral("--time-scale needs a number above 0");
-                return std::nullopt;
-            }
-            o.timeScale = s;
-        } else if (a == QLatin1String("--auto-scan")) {
-            const auto v = need();
-            const auto n = v ? toInteger(*v, 0, 3600) : std::nullopt;
-            if (!n) {
-                *error = QStringLiteral("--auto-scan needs seconds (0 to 3600)");
-                return std::nullopt;
-            }
-            o.autoScanSeconds = int(*n);
-        } else if (a == QLatin1String("--auto-scan-uid")) {
-            const auto v = need();
-            const auto n = v ? toInteger(*v, 1, std::numeric_limits<qint64>::max()) : std::nullopt;
-            if (!n) {
-                *error = QStringLiteral("--auto-scan-uid needs a user id");
-                return std::nullopt;
-            }
-            o.autoScanUid = *n;
-        } else if (a == QLatin1String("--fixed-captcha")) {
-            const auto v = need();
-            if (!v || !QRegularExpression(QStringLiteral("^\\d{6}$")).match(*v).hasMatch()) {
-                *error = QStringLiteral("--fixed-captcha needs six digits");
-                return std::nullopt;
-            }
-            o.fixedCaptcha = *v;
-        } else if (a == QLatin1String("--access-key")) {
-            const auto v = need();
-            if (!v || v->isEmpty()) {
-                *error = QStringLiteral("--access-key needs a value");
-                return std::nullopt;
-            }
-            o.accessKey = *v;
-        } else if (a == QLatin1String("--sentry-key")) {
-            const auto v = need();
-            if (!v || v->isEmpty()) {
-                *error = QStringLiteral("--sentry-key needs a value");
-                return std::nullopt;
-            }
-            o.sentryKey = *v;
-        } else if (a == QLatin1String("--cipher-key")) {
-            const auto v = need();
-            if (!v || v->toUtf8().size() != 32) {
-                *error = QStringLiteral("--cipher-key needs exactly 32 bytes of text");
-                return std::nullopt;
-            }
-            o.cipherKey = *v;
-        } else if (a == QLatin1String("--invite-marker")) {
-            const auto v = need();
-            if (!v || v->size() != 8 || !v->startsWith(QLatin1Char('|')) || !v->endsWith(QLatin1Char('|'))) {
-                *error = QStringLiteral("--invite-marker needs 8 characters starting and ending with |");
-                return std::nullopt;
-            }
-            o.inviteMarker = *v;
-        } else if (a == QLatin1String("--qr-expire")) {
-            const auto v = need();
-            const auto n = v ? toInteger(*v, 1, 86400) : std::nullopt;
-            if (!n) {
-                *error = QStringLiteral("--qr-expire needs seconds (1 to 86400)");
-                return std::nullopt;
-            }
-            o.qrExpireSeconds = int(*n);
-        } else if (a == QLatin1String("--download-rate")) {
-            const auto v = need();
-            const auto n = v ? toInteger(*v, 0, std::numeric_limits<qint64>::max()) : std::nullopt;
-            if (!n) {
-                *error = QStringLiteral("--download-rate needs bytes per second (0 = unlimited)");
-                return std::nullopt;
-            }
-            o.downloadRate = *n;
-        } else if (a == QLatin1String("--update-archive")) {
-            const auto v = need();
-            if (!v) return std::nullopt;
-            o.updateArchive = *v;
-        } else if (a == QLatin1String("--offer-update")) {
-            const auto v = need();
-            if (!v || v->isEmpty()) {
-                *error = QStringLiteral("--offer-update needs a version");
-                return std::nullopt;
-            }
-            o.offerUpdateVersion = *v;
-        } else if (a == QLatin1String("--quiet")) {
-            o.quiet = true;
-        } else {
-            *error = QStringLiteral("unknown option ") + a;
-            return std::nullopt;
-        }
+    o.helpWanted = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+    QString problem = readNumbers(parser, o);
+    if (problem.isEmpty())
+        problem = readTexts(parser, o);
+    if (!problem.isEmpty()) {
+        *error = problem;
+        return std::nullopt;
     }
     return o;
 }
 
 QString SimOptions::usage()
 {
-    return QStringLiteral(
-        "usage: korvi-sim [options]   (see tools/sim/README.md)\n"
-        "  --port N             0: free ports; N: api N, push N+1, echo N+2, reports N+3\n"
-        "  --scenario FILE      load users, scenes, zones, catalogue... from JSON\n"
-        "  --state FILE         keep users, balances, orders and histories here\n"
-        "  --time-scale N       billing, queues and preparation run N times faster\n"
-        "  --auto-scan S        scan every new login QR code after S seconds\n"
-        "  --auto-scan-uid UID  the user who auto-scans (default: a new WeChat user)\n"
-        "  --fixed-captcha DDDDDD  every SMS code is this one\n"
-        "  --access-key KEY     the client access key (default halvane-dev-access)\n"
-        "  --sentry-key KEY     crash-report key (default: generated)\n"
-        "  --cipher-key KEY     32-byte invitation cipher key (default: generated)\n"
-        "  --invite-marker M    8-char invitation marker |......| (default: generated)\n"
-        "  --qr-expire S        login QR lifetime (default 120)\n"
-        "  --download-rate B    archive download speed limit in bytes/s\n"
-        "  --update-archive F   serve this file as the update archive\n"
-        "  --offer-update V     switch the update offer on with version V\n"
-        "  --quiet              no log lines on stderr\n");
+    QCommandLineParser parser;
+    describeOptions(parser);
+    return parser.helpText();
 }

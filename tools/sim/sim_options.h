@@ -29,9 +29,10 @@ struct SimOptions {
     QString updateArchive;         // empty: a generated archive
     QString offerUpdateVersion;    // non-empty: the update offer is on
     bool quiet = false;
+    bool helpWanted = false;       // --help / -h: print usage and stop
 
-    // Parses arguments (without the program name). On failure returns nothing
-    // and writes the reason into *error.
+    // Parses arguments (without the program name) with the same option table
+    // as the usage text. On failure returns nothing and writes the reason into *error.
     static std::optional<SimOptions> parse(const QStringList &arguments, QString *error);
     static QString usage();
 };

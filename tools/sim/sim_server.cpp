@@ -2,6 +2,7 @@
 
 #include "activity_service.h"
 #include "admin_api.h"
+#include "admin_users.h"
 #include "api_router.h"
 #include "echo_hub.h"
 #include "http_front.h"
@@ -10,11 +11,14 @@
 #include "push_hub.h"
 #include "report_sink.h"
 #include "resource_engine.h"
+#include "resource_operator.h"
 #include "static_pages.h"
 #include "store_service.h"
 #include "update_service.h"
+#include "zone_listing.h"
 
 #include <QJsonDocument>
+#include <QTimer>
 
 // The resources live in a static library, so they are registered by hand.
 static void registerSimResources()
@@ -44,9 +48,9 @@ bool SimServer::loadData(QString *error)
     QJsonObject saved;
     if (!m_ctx->stateFile.load(&saved, error))
         return false;
+    m_ctx->adoptSaved(saved);
     if (saved.isEmpty() || !m_ctx->state.fromJson(saved))
-        m_ctx->state.seed(m_ctx->scenario, SimContext::nowEpochMs());
-    m_ctx->adoptSavedKeys(saved.value(QStringLiteral("dev_keys")).toObject());
+        m_ctx->state.seed(m_ctx->scenario, m_ctx->nowEpochMs());
     return true;
 }
 
@@ -59,20 +63,39 @@ bool SimServer::start(QString *error)
     m_echo = new EchoHub(*m_ctx, this);
     m_reports = new ReportSink(*m_ctx, this);
     m_login = new LoginService(*m_ctx, this);
-    m_resources = new ResourceEngine(*m_ctx, this);
+    m_resources = std::make_unique<ResourceEngine>(*m_ctx);
+    m_resourceOperator = std::make_unique<ResourceOperator>(*m_ctx, *m_resources);
+    m_zoneListing = std::make_unique<ZoneListing>(*m_ctx, m_resources->zones());
     m_update = new UpdateService(*m_ctx, this);
     m_profile = std::make_unique<ProfileService>(*m_ctx, *m_resources);
+    m_users = std::make_unique<AdminUsers>(*m_ctx, *m_profile, *m_push);
     m_store = std::make_unique<StoreService>(*m_ctx);
     m_activity = std::make_unique<ActivityService>(*m_ctx);
     m_static = std::make_unique<StaticPages>();
-    m_admin = std::make_unique<AdminApi>(*m_ctx, AdminApi::Parts{m_login, m_store.get(), m_resources, m_profile.get(), m_push,
-                                                                 m_echo, m_reports, m_update, [this]() { reset(); }});
+    AdminApi::Parts parts;
+    parts.login = m_login;
+    parts.store = m_store.get();
+    parts.resources = m_resources.get();
+    parts.resourceOperator = m_resourceOperator.get();
+    parts.activity = m_activity.get();
+    parts.users = m_users.get();
+    parts.push = m_push;
+    parts.echo = m_echo;
+    parts.reports = m_reports;
+    parts.update = m_update;
+    parts.reset = [this]() { reset(); };
+    parts.tick = [this]() { tick(); };
+    m_admin = std::make_unique<AdminApi>(*m_ctx, std::move(parts));
     m_router = new ApiRouter(*m_ctx, [this](const HttpRequest &q, const HttpReply &r) { serveOther(q, r); }, this);
     // Bring billing and queues up to date first, so every answer is current.
     m_api = new HttpFront([this](const HttpRequest &q, const HttpReply &r) {
-        m_resources->tick();
+        tick();
         m_router->handle(q, r);
     }, this);
+    auto *ticker = new QTimer(this);
+    ticker->setInterval(100);
+    connect(ticker, &QTimer::timeout, this, &SimServer::tick);
+    ticker->start();
     registerRoutes();
 
     const SimOptions &o = m_ctx->options;
@@ -100,7 +123,8 @@ QByteArray SimServer::readyLine() const
 
 void SimServer::reset()
 {
-    m_ctx->state.seed(m_ctx->scenario, SimContext::nowEpochMs());
+    m_ctx->clock = SimClock(m_ctx->options.timeScale);
+    m_ctx->state.seed(m_ctx->scenario, m_ctx->nowEpochMs());
     m_login->reset();
     m_resources->reset();
     m_update->reset();
@@ -110,6 +134,14 @@ void SimServer::reset()
     m_ctx->log.clear();
     m_push->dropAll();
     m_ctx->commit();
+}
+
+void SimServer::tick()
+{
+    const bool resources = m_resources->tick();
+    const bool orders = m_store->failOverdueOrders();
+    if (resources || orders)
+        m_ctx->commit();
 }
 
 void SimServer::serveOther(const HttpRequest &request, const HttpReply &reply)
@@ -131,7 +163,8 @@ void SimServer::registerRoutes()
 {
     using A = ApiRouter::Auth;
     auto *l = m_login;
-    auto *r = m_resources;
+    auto *r = m_resources.get();
+    auto *z = m_zoneListing.get();
     auto *p = m_profile.get();
     auto *s = m_store.get();
     auto *a = m_activity.get();
@@ -154,8 +187,8 @@ void SimServer::registerRoutes()
     add("userconfig", A::Required, [p](const ApiCall &c) { return p->userconfig(c); });
     add("bannerlist", A::Required, [p](const ApiCall &c) { return p->bannerlist(c); });
     add("userevent", A::Required, [p](const ApiCall &c) { return p->userevent(c); });
-    add("bizscenelist", A::Required, [r](const ApiCall &c) { return r->bizscenelist(c); });
-    add("zonelist", A::Required, [r](const ApiCall &c) { return r->zonelist(c); });
+    add("bizscenelist", A::Required, [z](const ApiCall &c) { return z->bizscenelist(c); });
+    add("zonelist", A::Required, [z](const ApiCall &c) { return z->zonelist(c); });
     add("applyresource", A::Required, [r](const ApiCall &c) { return r->applyresource(c); });
     add("queryresource", A::Required, [r](const ApiCall &c) { return r->queryresource(c); });
     add("releaseresource", A::Required, [r](const ApiCall &c) { return r->releaseresource(c); });

@@ -13,6 +13,9 @@ class StaticPages;
 class LoginService;
 class ProfileService;
 class ResourceEngine;
+class ResourceOperator;
+class ZoneListing;
+class AdminUsers;
 class StoreService;
 class ActivityService;
 class UpdateService;
@@ -41,17 +44,22 @@ private:
     void registerRoutes();
     void serveOther(const HttpRequest &request, const HttpReply &reply);
     void reset();
+    // Brings preparation, queues, billing and payment windows up to the clock.
+    void tick();
 
     std::unique_ptr<SimContext> m_ctx;
     PushHub *m_push = nullptr;
     EchoHub *m_echo = nullptr;
     ReportSink *m_reports = nullptr;
     LoginService *m_login = nullptr;
-    ResourceEngine *m_resources = nullptr;
     UpdateService *m_update = nullptr;
     ApiRouter *m_router = nullptr;
     HttpFront *m_api = nullptr;
+    std::unique_ptr<ResourceEngine> m_resources;
+    std::unique_ptr<ResourceOperator> m_resourceOperator;
+    std::unique_ptr<ZoneListing> m_zoneListing;
     std::unique_ptr<ProfileService> m_profile;
+    std::unique_ptr<AdminUsers> m_users;
     std::unique_ptr<StoreService> m_store;
     std::unique_ptr<ActivityService> m_activity;
     std::unique_ptr<StaticPages> m_static;

@@ -1,19 +1,12 @@
 #include "sim_state.h"
 
+#include "history_seed.h"
 #include "scenario.h"
+#include "sim_clock.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRandomGenerator>
-
-namespace {
-
-QString nowText(qint64 epochMs)
-{
-    return QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-} // namespace
 
 void SimState::seed(const Scenario &scenario, qint64 nowEpochMs)
 {
@@ -21,6 +14,7 @@ void SimState::seed(const Scenario &scenario, qint64 nowEpochMs)
     m_sessions.clear();
     m_usedCodes = {};
     m_nextSeq = 1;
+    HistorySeed history(scenario, *this, nowEpochMs);
     for (const auto &v : scenario.users()) {
         const QJsonObject o = v.toObject();
         UserRecord u;
@@ -32,7 +26,7 @@ void SimState::seed(const Scenario &scenario, qint64 nowEpochMs)
         u.coin = o.value(QStringLiteral("coin")).toInteger();
         u.realName = o.value(QStringLiteral("is_real_name")).toInt() != 0;
         u.realNameMasked = u.realName ? QStringLiteral("*") : QString();
-        u.registerTime = nowText(nowEpochMs);
+        u.registerTime = SimClock::text(nowEpochMs);
         u.giftGiven = true;
         u.inviteCode = o.value(QStringLiteral("invite_code")).toString();
         const qint64 minutes = o.value(QStringLiteral("duration")).toInteger();
@@ -41,6 +35,7 @@ void SimState::seed(const Scenario &scenario, qint64 nowEpochMs)
                       nowEpochMs);
         if (u.inviteCode.isEmpty())
             u.inviteCode = uniqueInviteCode();
+        history.apply(o, u);
         m_users.insert(u.uid, u);
         m_nextUid = qMax(m_nextUid, u.uid + 1);
     }
@@ -116,7 +111,7 @@ UserRecord &SimState::createUser(const QString &phone, qint64 nowEpochMs)
     u.phone = phone;
     u.name = phone.isEmpty() ? QStringLiteral("微信用户%1").arg(u.uid % 10000, 4, 10, QLatin1Char('0'))
                              : QStringLiteral("用户") + phone.right(4);
-    u.registerTime = nowText(nowEpochMs);
+    u.registerTime = SimClock::text(nowEpochMs);
     u.inviteCode = uniqueInviteCode();
     return *m_users.insert(u.uid, u);
 }
@@ -136,29 +131,34 @@ QString SimState::uniqueInviteCode() const
     }
 }
 
-QString SimState::nextOrderId()
+QString SimState::nextOrderId(qint64 epochMs)
 {
-    return QStringLiteral("KO%1%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")))
+    return QStringLiteral("KO%1%2").arg(QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyyMMddHHmmss")))
         .arg(m_nextSeq++, 6, 10, QLatin1Char('0'));
 }
 
-QString SimState::nextCostId()
+QString SimState::nextCostId(qint64 epochMs)
 {
-    return QStringLiteral("KC%1%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")))
+    return QStringLiteral("KC%1%2").arg(QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyyMMddHHmmss")))
         .arg(m_nextSeq++, 6, 10, QLatin1Char('0'));
 }
 
-QString SimState::nextFlowId()
+QString SimState::nextFlowId(qint64 epochMs)
 {
-    return QStringLiteral("flow-%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(m_nextSeq++);
+    return QStringLiteral("flow-%1-%2").arg(epochMs).arg(m_nextSeq++);
 }
 
-qint64 SimState::codeUsedBy(const QString &code) const
+QString SimState::usedCodeKey(const QString &code, bool perUser, qint64 uid)
 {
-    return m_usedCodes.value(code.toUpper()).toInteger();
+    return perUser ? code.toUpper() + QLatin1Char('/') + QString::number(uid) : code.toUpper();
 }
 
-void SimState::markCodeUsed(const QString &code, qint64 uid)
+bool SimState::codeUsed(const QString &code, bool perUser, qint64 uid) const
 {
-    m_usedCodes.insert(code.toUpper(), uid);
+    return m_usedCodes.contains(usedCodeKey(code, perUser, uid));
+}
+
+void SimState::markCodeUsed(const QString &code, bool perUser, qint64 uid)
+{
+    m_usedCodes.insert(usedCodeKey(code, perUser, uid), uid);
 }

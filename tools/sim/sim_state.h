@@ -9,7 +9,8 @@
 class Scenario;
 
 // The service's durable data: accounts, login tokens, used exchange codes and
-// id counters. Everything here goes into the --state file.
+// id counters. Everything here goes into the --state file. Seeding makes the
+// scenario's users with their histories (see HistorySeed).
 class SimState {
 public:
     void seed(const Scenario &scenario, qint64 nowEpochMs);
@@ -27,15 +28,18 @@ public:
     SessionBook &sessions() { return m_sessions; }
     const SessionBook &sessions() const { return m_sessions; }
 
-    QString nextOrderId();
-    QString nextCostId();
-    QString nextFlowId();
-    // Exchange codes: who used which.
-    qint64 codeUsedBy(const QString &code) const;
-    void markCodeUsed(const QString &code, qint64 uid);
+    // Ids carry the (simulated) time they were made at.
+    QString nextOrderId(qint64 epochMs);
+    QString nextCostId(qint64 epochMs);
+    QString nextFlowId(qint64 epochMs);
+    // Exchange codes: who used which. A per-user code is used once by each
+    // user, any other code once in all.
+    bool codeUsed(const QString &code, bool perUser, qint64 uid) const;
+    void markCodeUsed(const QString &code, bool perUser, qint64 uid);
 
 private:
     QString uniqueInviteCode() const;
+    static QString usedCodeKey(const QString &code, bool perUser, qint64 uid);
     QMap<qint64, UserRecord> m_users;
     SessionBook m_sessions;
     QJsonObject m_usedCodes;

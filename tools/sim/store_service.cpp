@@ -1,19 +1,12 @@
 #include "store_service.h"
 
 #include "history_query.h"
+#include "order_book.h"
 #include "sim_context.h"
 
 #include <QDateTime>
 
 namespace {
-
-const QString kNoTime = QStringLiteral("1970-01-01 08:00:00");
-constexpr qint64 kPayWindowMs = 10 * 60 * 1000;
-
-QString timeText(qint64 epochMs)
-{
-    return QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 QJsonObject publicSku(const QJsonObject &sku)
 {
@@ -47,18 +40,9 @@ ApiResult StoreService::nativeprepay(const ApiCall &call)
     if (sku.isEmpty())
         return ApiResult::fail(RetCode::Goods, QStringLiteral("商品不存在或已下架"));
     UserRecord &u = *m_ctx.state.user(call.uid);
-    const qint64 now = SimContext::nowEpochMs();
-    const QString id = m_ctx.state.nextOrderId();
-    u.orders.prepend(QJsonObject{{QStringLiteral("id"), id},
-                                 {QStringLiteral("sale_id"), sku.value(QStringLiteral("id"))},
-                                 {QStringLiteral("sale_name"), sku.value(QStringLiteral("name"))},
-                                 {QStringLiteral("state"), 1},
-                                 {QStringLiteral("pay_type"), QStringLiteral("微信支付")},
-                                 {QStringLiteral("price"), sku.value(QStringLiteral("price")).toInteger()},
-                                 {QStringLiteral("order_time"), kNoTime},
-                                 {QStringLiteral("sale_duration"), kNoTime},
-                                 {QStringLiteral("create_ms"), now},
-                                 {QStringLiteral("update_time"), timeText(now)}});
+    const qint64 now = m_ctx.nowEpochMs();
+    const QString id = m_ctx.state.nextOrderId(now);
+    u.orders.prepend(OrderBook::make(id, sku, now));
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("order_created"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("order_id"), id}});
     return ApiResult::ok({{QStringLiteral("wx_code_url"), QString(QStringLiteral("weixin://wxpay/bizpayurl?pr=") + id)},
@@ -70,40 +54,33 @@ void StoreService::credit(UserRecord &u, const QJsonObject &grant, const QString
     u.coin += grant.value(QStringLiteral("coin")).toInteger();
     const qint64 minutes = grant.value(QStringLiteral("minutes")).toInteger();
     if (minutes > 0)
-        u.addCard(cardName, minutes, grant.value(QStringLiteral("valid_hours")).toInteger(720), SimContext::nowEpochMs());
+        u.addCard(cardName, minutes, grant.value(QStringLiteral("valid_hours")).toInteger(720), m_ctx.nowEpochMs());
 }
 
 ApiResult StoreService::pay(const QJsonObject &args)
 {
     const QString orderId = args.value(QStringLiteral("order_id")).toString();
     const qint64 uid = args.value(QStringLiteral("uid")).toInteger();
-    const qint64 now = SimContext::nowEpochMs();
+    const qint64 now = m_ctx.nowEpochMs();
     for (auto &u : m_ctx.state.users()) {
         if (uid > 0 && u.uid != uid)
             continue;
         for (qsizetype i = 0; i < u.orders.size(); ++i) {
-            QJsonObject o = u.orders.at(i).toObject();
-            const bool wanted = orderId.isEmpty() ? o.value(QStringLiteral("state")).toInt() == 1
+            const QJsonObject o = u.orders.at(i).toObject();
+            const bool wanted = orderId.isEmpty() ? o.value(QStringLiteral("state")).toInt() == OrderBook::kWaiting
                                                   : o.value(QStringLiteral("id")).toString() == orderId;
             if (!wanted)
                 continue;
-            if (o.value(QStringLiteral("state")).toInt() != 1)
-                return ApiResult::fail(RetCode::Goods, QStringLiteral("订单不是待支付状态"));
-            if (now - o.value(QStringLiteral("create_ms")).toInteger() > kPayWindowMs) {
-                o.insert(QStringLiteral("state"), 3);
-                u.orders[i] = o;
+            if (OrderBook::overdue(o, now)) {
+                u.orders[i] = OrderBook::failed(o, now);
                 m_ctx.commit();
                 return ApiResult::fail(RetCode::Goods, QStringLiteral("订单已过期"));
             }
+            if (o.value(QStringLiteral("state")).toInt() != OrderBook::kWaiting)
+                return ApiResult::fail(RetCode::Goods, QStringLiteral("订单不是待支付状态"));
             const QJsonObject sku = m_ctx.scenario.sku(o.value(QStringLiteral("sale_id")));
             credit(u, sku, sku.value(QStringLiteral("name")).toString());
-            const qint64 hours = sku.value(QStringLiteral("minutes")).toInteger() > 0
-                                     ? sku.value(QStringLiteral("valid_hours")).toInteger(720) : 0;
-            o.insert(QStringLiteral("state"), 2);
-            o.insert(QStringLiteral("order_time"), timeText(now));
-            o.insert(QStringLiteral("sale_duration"), hours > 0 ? timeText(now + hours * 3600 * 1000) : kNoTime);
-            o.insert(QStringLiteral("update_time"), timeText(now));
-            u.orders[i] = o;
+            u.orders[i] = OrderBook::paid(o, sku, now);
             m_ctx.commit();
             m_ctx.log.add(QStringLiteral("paid"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("order_id"), o.value(QStringLiteral("id"))}});
             return ApiResult::ok({{QStringLiteral("order_id"), o.value(QStringLiteral("id"))}, {QStringLiteral("uid"), u.uid}});
@@ -115,14 +92,26 @@ ApiResult StoreService::pay(const QJsonObject &args)
 QJsonArray StoreService::pendingPayments() const
 {
     QJsonArray out;
+    const qint64 now = m_ctx.nowEpochMs();
     for (const auto &u : m_ctx.state.users())
         for (const auto &v : u.orders)
-            if (v.toObject().value(QStringLiteral("state")).toInt() == 1) {
+            if (v.toObject().value(QStringLiteral("state")).toInt() == OrderBook::kWaiting) {
                 QJsonObject o = v.toObject();
                 o.insert(QStringLiteral("uid"), u.uid);
+                o.insert(QStringLiteral("expires_in"),
+                         qMax<qint64>(0, (o.value(QStringLiteral("create_ms")).toInteger() + OrderBook::kPayWindowMs - now) / 1000));
                 out.append(o);
             }
     return out;
+}
+
+bool StoreService::failOverdueOrders()
+{
+    bool changed = false;
+    const qint64 now = m_ctx.nowEpochMs();
+    for (auto &u : m_ctx.state.users())
+        changed = OrderBook::failOverdue(u, now) || changed;
+    return changed;
 }
 
 ApiResult StoreService::page(const QJsonObject &body, const QJsonArray &records, const QString &listKey)
@@ -138,7 +127,7 @@ ApiResult StoreService::page(const QJsonObject &body, const QJsonArray &records,
 
 ApiResult StoreService::orderhistory(const ApiCall &call)
 {
-    return page(call.body, m_ctx.state.user(call.uid)->orders, QStringLiteral("order_list"));
+    return page(call.body, OrderBook::publicRows(m_ctx.state.user(call.uid)->orders), QStringLiteral("order_list"));
 }
 
 ApiResult StoreService::costhistory(const ApiCall &call)
@@ -152,12 +141,12 @@ ApiResult StoreService::account(const ApiCall &call)
     if (!HistoryQuery::from(call.body, &error))
         return ApiResult::fail(RetCode::BadRequest, error);
     const UserRecord &u = *m_ctx.state.user(call.uid);
-    const qint64 now = SimContext::nowEpochMs();
+    const qint64 now = m_ctx.nowEpochMs();
     QJsonArray valid, invalid;
     for (const auto &v : u.cards) {
         const QJsonObject c = v.toObject();
         const qint64 expires = c.value(QStringLiteral("expires_ms")).toInteger();
-        const bool ok = expires > now && c.value(QStringLiteral("left_duration")).toInteger() > 0;
+        const bool ok = UserRecord::cardValid(c, now);
         const QJsonObject card{{QStringLiteral("name"), c.value(QStringLiteral("name"))},
                                {QStringLiteral("left_duration"), c.value(QStringLiteral("left_duration"))},
                                {QStringLiteral("card_period"), c.value(QStringLiteral("card_period"))},
@@ -180,11 +169,12 @@ ApiResult StoreService::cdkey(const ApiCall &call)
             grant = v.toObject();
     if (grant.isEmpty())
         return ApiResult::fail(RetCode::Exchange, QStringLiteral("兑换码无效"));
-    if (m_ctx.state.codeUsedBy(code) != 0)
-        return ApiResult::fail(RetCode::Exchange, QStringLiteral("兑换码已被使用"));
+    const bool perUser = grant.value(QStringLiteral("per_user")).toBool();
+    if (m_ctx.state.codeUsed(code, perUser, call.uid))
+        return ApiResult::fail(RetCode::Exchange, perUser ? QStringLiteral("您已使用过该兑换码") : QStringLiteral("兑换码已被使用"));
     UserRecord &u = *m_ctx.state.user(call.uid);
     credit(u, grant, grant.value(QStringLiteral("name")).toString(QStringLiteral("兑换时长卡")));
-    m_ctx.state.markCodeUsed(code, u.uid);
+    m_ctx.state.markCodeUsed(code, perUser, u.uid);
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("cdkey_used"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("code"), code.toUpper()}});
     return ApiResult::ok({{QStringLiteral("coin"), grant.value(QStringLiteral("coin")).toInteger()},

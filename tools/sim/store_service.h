@@ -9,7 +9,8 @@ struct SimContext;
 struct UserRecord;
 
 // Catalogue, orders and payment (a payment is simulated through /sim/pay or
-// the operator page), account histories and exchange codes.
+// the operator page), account histories and exchange codes (single use in
+// all, or once per user with "per_user").
 class StoreService {
 public:
     explicit StoreService(SimContext &ctx);
@@ -24,6 +25,8 @@ public:
     // args: {"order_id"} or {"uid"} (that user's newest waiting order).
     ApiResult pay(const QJsonObject &args);
     QJsonArray pendingPayments() const;
+    // Waiting orders past the payment window fail; returns whether any did.
+    bool failOverdueOrders();
 
 private:
     static ApiResult page(const QJsonObject &body, const QJsonArray &records, const QString &listKey);

@@ -9,12 +9,12 @@ namespace {
 
 QString key(const char *k) { return QString::fromLatin1(k); }
 
-bool cardValid(const QJsonObject &c, qint64 nowEpochMs)
+} // namespace
+
+bool UserRecord::cardValid(const QJsonObject &c, qint64 nowEpochMs)
 {
     return c.value(key("expires_ms")).toInteger() > nowEpochMs && c.value(key("left_duration")).toInteger() > 0;
 }
-
-} // namespace
 
 qint64 UserRecord::durationMinutes(qint64 nowEpochMs) const
 {
@@ -53,25 +53,43 @@ qint64 UserRecord::takeMinutes(qint64 minutes, qint64 nowEpochMs)
 
 void UserRecord::addCard(const QString &cardName, qint64 minutes, qint64 validHours, qint64 nowEpochMs)
 {
-    const QDateTime expires = QDateTime::fromMSecsSinceEpoch(nowEpochMs + validHours * 3600 * 1000);
+    addCardFor(cardName, minutes, validHours * 3600 * 1000, nowEpochMs);
+}
+
+QString UserRecord::addCardFor(const QString &cardName, qint64 minutes, qint64 validMs, qint64 nowEpochMs)
+{
+    const QDateTime expires = QDateTime::fromMSecsSinceEpoch(nowEpochMs + validMs);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     cards.append(QJsonObject{
-        {key("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+        {key("id"), id},
         {key("name"), cardName},
         {key("left_duration"), minutes},
         {key("expires_ms"), expires.toMSecsSinceEpoch()},
         {key("card_period"), expires.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
     });
+    return id;
 }
 
-QJsonObject UserRecord::publicRecord(qint64 nowEpochMs, int queueNo, qint64 useTimeSeconds) const
+bool UserRecord::removeCard(const QString &id)
 {
-    return QJsonObject{
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (cards.at(i).toObject().value(key("id")).toString() == id) {
+            cards.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QJsonObject UserRecord::publicRecord(qint64 nowEpochMs, qint64 queueNo, qint64 useTimeSeconds) const
+{
+    QJsonObject r{
         {key("uid"), uid},
         {key("phone"), phone},
         {key("name"), name},
         {key("headerurl"), headerurl},
         {key("coin"), coin},
-        {key("duration"), durationMinutes(nowEpochMs)},
+        {key("duration"), durationMinusOne ? -1 : durationMinutes(nowEpochMs)},
         {key("res_state"), resState},
         {key("zone_id"), zoneId},
         {key("zone_name"), zoneName},
@@ -80,6 +98,9 @@ QJsonObject UserRecord::publicRecord(qint64 nowEpochMs, int queueNo, qint64 useT
         {key("is_real_name"), realName ? 1 : 0},
         {key("wx_openid"), wxOpenid},
     };
+    for (const QString &field : absentFields)
+        r.remove(field);
+    return r;
 }
 
 QJsonObject UserRecord::toJson() const
@@ -89,6 +110,8 @@ QJsonObject UserRecord::toJson() const
         {key("wx_openid"), wxOpenid}, {key("coin"), coin}, {key("cards"), cards},
         {key("real_name"), realName}, {key("real_name_masked"), realNameMasked},
         {key("register_time"), registerTime}, {key("gift_given"), giftGiven},
+        {key("absent_fields"), QJsonArray::fromStringList(absentFields)},
+        {key("duration_minus_one"), durationMinusOne},
         {key("invite_code"), inviteCode}, {key("invited_by"), invitedBy},
         {key("last_checkin_day"), lastCheckinDay}, {key("checkin_count"), checkinCount},
         {key("checkin_dates"), checkinDates},
@@ -110,6 +133,9 @@ UserRecord UserRecord::fromJson(const QJsonObject &o)
     u.realNameMasked = o.value(key("real_name_masked")).toString();
     u.registerTime = o.value(key("register_time")).toString();
     u.giftGiven = o.value(key("gift_given")).toBool();
+    for (const auto &v : o.value(key("absent_fields")).toArray())
+        u.absentFields.append(v.toString());
+    u.durationMinusOne = o.value(key("duration_minus_one")).toBool();
     u.inviteCode = o.value(key("invite_code")).toString();
     u.invitedBy = o.value(key("invited_by")).toInteger();
     u.lastCheckinDay = o.value(key("last_checkin_day")).toString();
