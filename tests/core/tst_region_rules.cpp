@@ -259,6 +259,9 @@ private Q_SLOTS:
         QCOMPARE(selected.value(QStringLiteral("pay_rule_unit")).toInt(), 1);
         QCOMPARE(selected.value(QStringLiteral("pay_rule_value")).toInt(), 1);
         QVERIFY(RegionRules::hasSelectedZone(selected));
+        // A card click takes the delay the card shows, not the record's old one.
+        const QHash<QString, int> delays{{QStringLiteral("9-3"), 33}};
+        QCOMPARE(RegionRules::selZoneFromCard(scene, picked, delays).value(QStringLiteral("delay_time")).toInt(), 33);
         QVERIFY(!RegionRules::hasSelectedZone(json(R"({"scene_type":"desk"})")));
     }
 

@@ -179,6 +179,9 @@ private Q_SLOTS:
         for (const HomeProbeTarget& t : targets)
             ids.append(t.id);
         QCOMPARE(ids, (QStringList{QStringLiteral("7"), QStringLiteral("9"), QStringLiteral("10")}));
+        // Starting the probes already shows the held zone with the user's state.
+        QCOMPARE(shownZone(map, a), 7);
+        QCOMPARE(map.entry(a).value(QStringLiteral("res_state")).toInt(), 2);
         deliver(map, targets, {{10, 30}, {7, 80}, {9, 5}});
         QCOMPARE(shownZone(map, a), 7);
         QCOMPARE(shownDelay(map, a), 80);

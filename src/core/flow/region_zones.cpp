@@ -158,6 +158,12 @@ QJsonObject selZone(const QJsonObject& selected, const QJsonObject& zoneRecord)
     return next;
 }
 
+QJsonObject selZoneFromCard(const QJsonObject& selected, QJsonObject record, const QHash<QString, int>& delays)
+{
+    record.insert(QStringLiteral("delay_time"), delayOf(delays, record.value(aliasKey).toString()));
+    return selZone(selected, record);
+}
+
 bool hasSelectedZone(const QJsonObject& selected)
 {
     return readInt(selected, zoneIdKey, 0) != 0;

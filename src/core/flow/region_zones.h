@@ -61,6 +61,11 @@ std::optional<QJsonObject> zoneToReselect(const ZoneLists& lists, const QJsonObj
 // `pay_rule_unit`, `pay_rule_value` (1 when missing).
 QJsonObject selZone(const QJsonObject& selected, const QJsonObject& zoneRecord);
 
+// A click on a zone card or a recommendation card: the record takes the
+// card's current delay (from the delays map) as its `delay_time`, then is
+// selected with `selZone`.
+QJsonObject selZoneFromCard(const QJsonObject& selected, QJsonObject record, const QHash<QString, int>& delays);
+
 // A zone is selected, so "确定" can apply.
 bool hasSelectedZone(const QJsonObject& selected);
 

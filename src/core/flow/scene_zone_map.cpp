@@ -105,9 +105,12 @@ QList<HomeProbeTarget> SceneZoneMap::speedTestTargets(const QJsonObject& zorelis
     const QList<QJsonObject> zones = usedZones(zorelistBody);
     QList<HomeProbeTarget> targets;
     QSet<QString> heldScenes;
+    // Every zone started becomes its scene's zone for now; the billing texts
+    // are brought up to date once at the end, not once per zone (a hundred
+    // zones over twenty scenes would otherwise hold the event loop).
     auto start = [&](const QJsonObject& zone) {
         HomeProbeTarget target = prepareProbe(zone);
-        if (initSceneZone(target.zone))
+        if (copyIntoScene(target.zone))
             targets.append(std::move(target));
     };
     if (heldZoneId > 0) {
@@ -123,6 +126,8 @@ QList<HomeProbeTarget> SceneZoneMap::speedTestTargets(const QJsonObject& zorelis
         if (!heldScenes.contains(sceneType) && m_entries.contains(sceneType))
             start(zone);
     }
+    if (!targets.isEmpty())
+        setSceneZoneMap(m_frameRecord);
     return targets;
 }
 
@@ -144,6 +149,14 @@ bool SceneZoneMap::onProbeResult(QJsonObject zone, int delay)
 
 bool SceneZoneMap::initSceneZone(const QJsonObject& zone)
 {
+    if (!copyIntoScene(zone))
+        return false;
+    setSceneZoneMap(m_frameRecord);
+    return true;
+}
+
+bool SceneZoneMap::copyIntoScene(const QJsonObject& zone)
+{
     const QString sceneType = readText(zone, sceneTypeKey);
     if (!m_entries.contains(sceneType))
         return false;
@@ -158,7 +171,6 @@ bool SceneZoneMap::initSceneZone(const QJsonObject& zone)
         else
             entry.remove(key);
     }
-    setSceneZoneMap(m_frameRecord);
     return true;
 }
 

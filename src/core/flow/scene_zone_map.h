@@ -66,6 +66,9 @@ public:
     void chooseUseType(const QString& sceneType, const QString& useType);
 
 private:
+    // The zone's fields into its scene's entry; false for an unknown scene.
+    bool copyIntoScene(const QJsonObject& zone);
+
     QStringList m_sceneList;
     QHash<QString, QJsonObject> m_entries;
     QJsonObject m_pageRecord;
