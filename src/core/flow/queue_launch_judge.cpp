@@ -1,0 +1,40 @@
+#include "core/flow/queue_launch_judge.h"
+
+#include "core/flow/flow_rules.h"
+#include "core/flow/res_state.h"
+#include "core/record/record_read.h"
+
+namespace {
+
+const QString resStateKey = QStringLiteral("res_state");
+
+QueueLaunchJudge::Judgement judge(QJsonObject previous, QJsonObject current)
+{
+    QueueLaunchJudge::Judgement result;
+    if (readInt(current, resStateKey, resStateMap.free) == resStateNotLoaded)
+        return result;
+    const QString zone = readText(previous, QStringLiteral("zone_id"));
+    if (zone.isEmpty())
+        return result;
+    result.from = readInt(previous, resStateKey, resStateMap.free);
+    result.to = readInt(current, resStateKey, resStateMap.free);
+    result.stateChanged = result.from != result.to;
+    result.launch = isStartFM(previous, current);
+    result.zone = zone;
+    return result;
+}
+
+} // namespace
+
+QString QueueLaunchJudge::Judgement::stateChangeLogText() const
+{
+    return QStringLiteral("user res_state change ") + QString::number(from) + QStringLiteral("=>")
+        + QString::number(to);
+}
+
+QueueLaunchJudge::Judgement QueueLaunchJudge::toJudgeLaunchFn(const QJsonObject& record)
+{
+    const Judgement result = judge(m_copy, record);
+    m_copy = record;
+    return result;
+}
