@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "core/codes/kick_choice.h"
 #include "core/config/client_config.h"
 #include "core/helpers/throttle.h"
 #include "core/state/preference_keys.h"
@@ -318,8 +319,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("buttonName");
         QTest::addColumn<int>("choice");
-        QTest::newRow("登录") << "login" << 1;
-        QTest::newRow("取消") << "cancel" << 0;
+        QTest::newRow("登录") << "login" << KickChoice::takeOver;
+        QTest::newRow("取消") << "cancel" << KickChoice::cancel;
     }
     void loginKickChoices()
     {

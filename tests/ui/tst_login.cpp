@@ -713,6 +713,32 @@ private Q_SLOTS:
         QVERIFY(m_logins.isEmpty());
     }
 
+    // The field hints take the skin's quiet colour from the first frame on,
+    // not only after some later change of the shared state.
+    void hintColourOfAFreshForm_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QColor>("hint");
+        for (const char* form : {"login", "bind"}) {
+            QTest::addRow("DARK %s", form) << QString(THEME_MODE::DARK) << QString::fromLatin1(form)
+                                          << QColor::fromRgba(0x99FFFFFF);
+            QTest::addRow("LIGHT %s", form) << QString(THEME_MODE::LIGHT) << QString::fromLatin1(form)
+                                           << QColor::fromRgba(0xFF78808F);
+        }
+    }
+    void hintColourOfAFreshForm()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, form);
+        QFETCH(QColor, hint);
+        GlobalNotify::instance().setThemeMode(mode);
+        openLogin();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        for (const char* name : {"phoneField", "codeField"})
+            QCOMPARE(edit(fieldsOf(form), name)->palette().color(QPalette::PlaceholderText), hint);
+    }
+
     void themeSwitchRecolours()
     {
         const QPoint inPane(10, 400);

@@ -1,5 +1,6 @@
 #include "ui/login/bind_phone_view.h"
 
+#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/new_user_gift.h"
 #include "core/login/phone_validation.h"
@@ -77,7 +78,7 @@ QCoro::Task<void> BindPhoneView::bindPhoneNumber()
         m_bindButton->setEnabled(true);
         const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
         // Any other answer was already shown by the request layer.
-        if (!hasKey(ret, QStringLiteral("code")) || readInt(ret, QStringLiteral("code"), -1) != 0)
+        if (!hasKey(ret, QStringLiteral("code")) || readInt(ret, QStringLiteral("code"), -1) != ServerCode::ok)
             co_return;
         GlobalToast::showSuccessToast(QStringLiteral("手机号绑定成功"));
         Log::info(QStringLiteral("二维码扫码成功, 绑定手机号成功 ") + phone);

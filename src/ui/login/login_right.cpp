@@ -125,5 +125,5 @@ void LoginRight::applyTheme()
 void LoginRight::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), GlobalNotify::instance().theme().login.bg.value_or(Qt::black));
+    painter.fillRect(rect(), Style::themed(GlobalNotify::instance().theme().login.bg, Qt::black));
 }

@@ -1,5 +1,6 @@
 #include "ui/login/phone_code_fields.h"
 
+#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/phone_validation.h"
 #include "core/login/sms_countdown.h"
@@ -148,7 +149,7 @@ QCoro::Task<void> PhoneCodeFields::getPhoneCode()
             co_return;
         // Any other answer was already shown by the request layer.
         const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-        if (hasKey(ret, QStringLiteral("code")) && readInt(ret, QStringLiteral("code"), -1) == 0)
+        if (hasKey(ret, QStringLiteral("code")) && readInt(ret, QStringLiteral("code"), -1) == ServerCode::ok)
             m_countdown->begin();
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("getPhoneCode err ") + QString::fromUtf8(e.what()));

@@ -1,5 +1,6 @@
 #include "ui/login/phone_login.h"
 
+#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/new_user_gift.h"
 #include "core/login/phone_validation.h"
@@ -128,7 +129,7 @@ QCoro::Task<void> PhoneLogin::handleLogin()
             co_return;
         }
         const QJsonObject retMap = ret.toObject();
-        if (hasKey(retMap, QStringLiteral("code")) && readInt(retMap, QStringLiteral("code"), -1) == 0) {
+        if (hasKey(retMap, QStringLiteral("code")) && readInt(retMap, QStringLiteral("code"), -1) == ServerCode::ok) {
             completeLogin(phone, answer.value(QStringLiteral("body")).toObject());
             co_return;
         }

@@ -8,6 +8,7 @@
 #include "core/state/names.h"
 #include "net/api/api_flow.h"
 #include "ui/home/logout_texts.h"
+#include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/pop_window_dialog.h"
 
@@ -80,7 +81,7 @@ void TopMenu::applyTheme()
     const GlobalNotify& shared = GlobalNotify::instance();
     const bool dark = shared.themeMode() == THEME_MODE::DARK;
     m_minimise->setIcon(minimiseIcon(dark ? Qt::white : Qt::black));
-    m_close->setIcon(closeIcon(shared.theme().iconColor.value_or(Qt::white)));
+    m_close->setIcon(closeIcon(Style::themed(shared.theme().iconColor, Qt::white)));
 }
 
 void TopMenu::resizeEvent(QResizeEvent* event)
