@@ -1,10 +1,11 @@
 #include "test_registry.h"
 
+#include "core/codes/kick_choice.h"
 #include "core/config/client_config.h"
 #include "core/helpers/throttle.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "core/state/global_notify.h"
-#include "ui/shell/kick_dialog.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/update_dialog.h"
@@ -152,8 +153,8 @@ struct LoggedInWorld {
                                                 QStringLiteral("halvane-dialogs-test-")
                                                     + QUuid::createUuid().toString(QUuid::Id128));
         PreferenceStore::instance().open();
-        PreferenceStore::instance().setValue(QStringLiteral("uid"), 7);
-        PreferenceStore::instance().setValue(QStringLiteral("token"), QStringLiteral("t-7"));
+        PreferenceStore::instance().setValue(PrefKey::uid, 7);
+        PreferenceStore::instance().setValue(PrefKey::token, QStringLiteral("t-7"));
         if (!QCoro::waitFor(ClientConfig::shared().getConfigInfo()))
             qWarning().noquote() << "configuration not loaded:" << ClientConfig::shared().lastError();
     }
@@ -169,6 +170,9 @@ QString tinyPngBase64()
     image.save(&buffer, "PNG");
     return QString::fromLatin1(png.toBase64());
 }
+
+// Polling every 10 ms instead of 2 s keeps the binding tests short.
+constexpr int fastPollMs = 10;
 
 const QString wxQrPath = QStringLiteral("/v1/korvi/client/getwxqrcode");
 const QString userInfoPath = QStringLiteral("/v1/korvi/client/getuserinfo");
@@ -315,8 +319,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("buttonName");
         QTest::addColumn<int>("choice");
-        QTest::newRow("登录") << "login" << 1;
-        QTest::newRow("取消") << "cancel" << 0;
+        QTest::newRow("登录") << "login" << KickChoice::takeOver;
+        QTest::newRow("取消") << "cancel" << KickChoice::cancel;
     }
     void loginKickChoices()
     {
@@ -386,6 +390,7 @@ private Q_SLOTS:
         GlobalToast::setHost(window.get());
         int polls = 0;
         auto* dialog = new BingWechatDialog(window.get(), QString(), true);
+        dialog->setPollInterval(fastPollMs);
         dialog->setUserInfoFetch([&polls]() -> QCoro::Task<std::optional<QJsonObject>> {
             ++polls;
             if (polls == 1)
@@ -396,7 +401,7 @@ private Q_SLOTS:
         });
         dialog->show();
         QSignalSpy finished(dialog, &DialogFrame::finished);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
         QCOMPARE(finished.first().first().toInt(), 1);
         QCOMPARE(polls, 3);
         const QList<QLabel*> toasts = window->findChildren<QLabel*>(QStringLiteral("globalToast"));
@@ -411,6 +416,7 @@ private Q_SLOTS:
         GlobalToast::setHost(window.get());
         int polls = 0;
         QPointer<BingWechatDialog> dialog = new BingWechatDialog(window.get(), QString(), true);
+        dialog->setPollInterval(fastPollMs);
         dialog->setUserInfoFetch([&polls]() -> QCoro::Task<std::optional<QJsonObject>> {
             ++polls;
             co_return QJsonObject{{QStringLiteral("wx_openid"), QStringLiteral("o-1")}};
@@ -422,7 +428,8 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), 0);
         QTRY_VERIFY(!dialog);
-        QTest::qWait(BingWechatDialog::pollIntervalMs + 300);
+        // Many poll intervals pass: a timer that outlived the dialog would have polled.
+        QTest::qWait(20 * fastPollMs);
         QCOMPARE(polls, 0);
         QVERIFY(window->findChildren<QLabel*>(QStringLiteral("globalToast")).isEmpty());
         GlobalToast::setHost(nullptr);

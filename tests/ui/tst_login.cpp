@@ -8,6 +8,7 @@
 #include "core/login/sms_countdown.h"
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/request/request_feedback.h"
 #include "net/request/request_layer.h"
@@ -605,7 +606,7 @@ private Q_SLOTS:
         tap(phoneLogin()->findChild<QPushButton*>(QStringLiteral("loginButton")));
         QTRY_COMPARE(m_logins.size(), 1);
         QCOMPARE(m_logins.first().value(QStringLiteral("uid")).toInt(), 7);
-        QCOMPARE(getDataFromCache(QLatin1String(newUserGiftKey)), QStringLiteral("2-30-24"));
+        QCOMPARE(getDataFromCache(PrefKey::new_user_ctivity), QStringLiteral("2-30-24"));
         QVERIFY(m_reports.flows.contains(QStringLiteral("LOGIN_2|mobile login 13800138000")));
         const QJsonObject sent = m_server->requestsTo(checkcaptchaPath).first().body;
         QCOMPARE(sent.value(QStringLiteral("code")).toString(), QStringLiteral("246810"));
@@ -629,7 +630,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, ticked);
         QFETCH(QString, phone);
-        PreferenceStore::instance().setValue(QStringLiteral("uid"), 42);
+        PreferenceStore::instance().setValue(PrefKey::uid, 42);
         m_server->answer(checkcaptchaPath, refused(QStringLiteral("验证码错误")));
         tapSms();
         auto* box = phoneLogin()->findChild<QCheckBox*>(QStringLiteral("autoLogin"));
@@ -640,7 +641,7 @@ private Q_SLOTS:
         QCOMPARE(GlobalNotify::instance().autoLogin(), ticked);
         QTest::keyClicks(edit(fieldsOf(QStringLiteral("login")), "phoneField"), phone);
         tap(phoneLogin()->findChild<QPushButton*>(QStringLiteral("loginButton")));
-        QCOMPARE(PreferenceStore::instance().contains(QStringLiteral("uid")), ticked);
+        QCOMPARE(PreferenceStore::instance().contains(PrefKey::uid), ticked);
         if (phone == goodPhone) {
             QTRY_COMPARE(m_feedback.toasts, QStringList{QStringLiteral("验证码错误")});
             QTRY_COMPARE(logCount(QStringLiteral("handleLogin err ")), 1);
@@ -689,7 +690,7 @@ private Q_SLOTS:
 
     void storedChoiceTicksTheBox()
     {
-        PreferenceStore::instance().setValue(QStringLiteral("isAutoLogin"), true);
+        PreferenceStore::instance().setValue(PrefKey::isAutoLogin, true);
         openLogin();
         QVERIFY(phoneLogin()->findChild<QCheckBox*>(QStringLiteral("autoLogin"))->isChecked());
         QVERIFY(phoneLogin()->autoLogin());
@@ -707,9 +708,35 @@ private Q_SLOTS:
         tap(qrPanel()->bindView()->findChild<QPushButton*>(QStringLiteral("bindButton")));
         QTRY_COMPARE(windowToasts(), QStringList{QStringLiteral("手机号绑定成功")});
         QCOMPARE(m_server->requestsTo(checkcaptchaPath).first().body.value(QStringLiteral("mode")).toInt(), 1);
-        QCOMPARE(getDataFromCache(QLatin1String(newUserGiftKey)), QStringLiteral("1-60-72"));
+        QCOMPARE(getDataFromCache(PrefKey::new_user_ctivity), QStringLiteral("1-60-72"));
         QCOMPARE(logCount(QStringLiteral("二维码扫码成功, 绑定手机号成功 13800138000")), 1);
         QVERIFY(m_logins.isEmpty());
+    }
+
+    // The field hints take the skin's quiet colour from the first frame on,
+    // not only after some later change of the shared state.
+    void hintColourOfAFreshForm_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QColor>("hint");
+        for (const char* form : {"login", "bind"}) {
+            QTest::addRow("DARK %s", form) << QString(THEME_MODE::DARK) << QString::fromLatin1(form)
+                                          << QColor::fromRgba(0x99FFFFFF);
+            QTest::addRow("LIGHT %s", form) << QString(THEME_MODE::LIGHT) << QString::fromLatin1(form)
+                                           << QColor::fromRgba(0xFF78808F);
+        }
+    }
+    void hintColourOfAFreshForm()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, form);
+        QFETCH(QColor, hint);
+        GlobalNotify::instance().setThemeMode(mode);
+        openLogin();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        for (const char* name : {"phoneField", "codeField"})
+            QCOMPARE(edit(fieldsOf(form), name)->palette().color(QPalette::PlaceholderText), hint);
     }
 
     void themeSwitchRecolours()

@@ -2,6 +2,7 @@
 
 #include "stub_api_server.h"
 
+#include "core/codes/server_code.h"
 #include "core/state/event_bus.h"
 #include "core/state/global_notify.h"
 #include "ui/home/home.h"
@@ -104,14 +105,14 @@ private Q_SLOTS:
     void everyRebuildHandsTheRecordDown()
     {
         StubApiServer server;
-        server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(3584909)});
+        server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(ServerCode::loginReplaced)});
         StubWorld world(server.url());
         MyHomePage page;
         page.resize(1200, 700);
         GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_AUTH);
         QVERIFY(page.homeStateKey());
         HomeModel* frame = page.homeStateKey()->model();
-        QTRY_COMPARE(frame->userRecord().value(QStringLiteral("code")).toInt(), 3584909);
+        QTRY_COMPARE(frame->userRecord().value(QStringLiteral("code")).toInt(), ServerCode::loginReplaced);
         GlobalNotify::instance().setBitRate(GlobalNotify::instance().bitRate());
         // The frame's payment check writes its defaults into its copy; what
         // matters is that the root's record replaced the error map.

@@ -1,13 +1,16 @@
 #include "ui/login/bind_phone_view.h"
 
+#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/new_user_gift.h"
 #include "core/login/phone_validation.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
-#include "ui/login/login_style.h"
 #include "ui/login/phone_code_fields.h"
+#include "ui/style/style.h"
+#include "ui/style/theme_follower.h"
+#include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QLabel>
@@ -20,6 +23,7 @@
 namespace {
 
 constexpr int bindMode = 1;
+const ButtonShape submitShape{.size = Style::fieldSize, .radius = 4, .pixelSize = 16, .weight = 700};
 
 } // namespace
 
@@ -35,21 +39,17 @@ BindPhoneView::BindPhoneView(QWidget* parent)
     layout->addWidget(m_title);
     m_fields = new PhoneCodeFields(bindMode, this);
     layout->addWidget(m_fields);
-    m_bindButton = new QPushButton(QStringLiteral("绑定"), this);
+    m_bindButton = new AccentButton(QStringLiteral("绑定"), submitShape, this, Style::loginAccent());
     m_bindButton->setObjectName(QStringLiteral("bindButton"));
-    m_bindButton->setFixedSize(LoginStyle::fieldWidth, LoginStyle::fieldHeight);
-    m_bindButton->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_bindButton);
     connect(m_bindButton, &QPushButton::clicked, this, [this] { bindPhoneNumber(); });
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &BindPhoneView::refresh);
-    refresh();
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
-void BindPhoneView::refresh()
+void BindPhoneView::applyTheme()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    m_title->setStyleSheet(LoginStyle::textCss(16, login.fontNormal.value_or(Qt::white)));
-    m_bindButton->setStyleSheet(LoginStyle::buttonCss());
+    m_title->setStyleSheet(Style::text(16, Style::themed(login.fontNormal, Qt::white)));
 }
 
 QCoro::Task<void> BindPhoneView::bindPhoneNumber()
@@ -78,7 +78,7 @@ QCoro::Task<void> BindPhoneView::bindPhoneNumber()
         m_bindButton->setEnabled(true);
         const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
         // Any other answer was already shown by the request layer.
-        if (!hasKey(ret, QStringLiteral("code")) || readInt(ret, QStringLiteral("code"), -1) != 0)
+        if (!hasKey(ret, QStringLiteral("code")) || readInt(ret, QStringLiteral("code"), -1) != ServerCode::ok)
             co_return;
         GlobalToast::showSuccessToast(QStringLiteral("手机号绑定成功"));
         Log::info(QStringLiteral("二维码扫码成功, 绑定手机号成功 ") + phone);

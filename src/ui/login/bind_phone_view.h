@@ -16,7 +16,7 @@ public:
     explicit BindPhoneView(QWidget* parent = nullptr);
 
     PhoneCodeFields* fields() const { return m_fields; }
-    void refresh();
+    void applyTheme();
 
 private:
     QCoro::Task<void> bindPhoneNumber();

@@ -1,9 +1,8 @@
 #include "ui/login/login.h"
 
-#include "core/state/global_notify.h"
 #include "ui/login/login_right.h"
-#include "ui/login/login_style.h"
 #include "ui/login/qrcode_login.h"
+#include "ui/style/style.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -49,7 +48,6 @@ Login::Login(QWidget* parent, LoginCallbacks callbacks)
         setGeometry(parent->rect());
     }
     placeChildren();
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &Login::refresh);
 }
 
 QWidget* Login::buildBrand()
@@ -65,10 +63,10 @@ QWidget* Login::buildBrand()
     logo->setPixmap(roundedLogo());
     auto* title = new QLabel(QStringLiteral("Halvane"), brand);
     title->setObjectName(QStringLiteral("loginTitle"));
-    title->setStyleSheet(LoginStyle::textCss(16, Qt::white, 700));
+    title->setStyleSheet(Style::text(16, Qt::white, 700));
     auto* slogan = new QLabel(QStringLiteral("海量应用，办公学习，游戏影视，即点即玩！"), brand);
     slogan->setObjectName(QStringLiteral("loginSlogan"));
-    slogan->setStyleSheet(LoginStyle::textCss(12, Qt::white));
+    slogan->setStyleSheet(Style::text(12, Qt::white));
     layout->addWidget(logo);
     layout->addWidget(title);
     layout->addWidget(slogan);
@@ -78,12 +76,6 @@ QWidget* Login::buildBrand()
 int Login::leftWidth() const
 {
     return int(std::lround(width() * leftShare));
-}
-
-void Login::refresh()
-{
-    // The right pane refreshes itself; the picture column only repaints.
-    update();
 }
 
 bool Login::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@ class LoginRight;
 
 // The login window's page, filling its parent: the picture column (0.398 of
 // the width) with logo, name and slogan, and the login pane on the right.
+// The picture column looks the same in both skins; the pane follows the theme.
 class Login : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +23,6 @@ public:
     QPointer<QrcodeLogin> qrcodeLoginStateKey() const { return m_qrcodeLoginStateKey; }
     LoginRight* loginRight() const { return m_right; }
     int leftWidth() const;
-
-    void refresh();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

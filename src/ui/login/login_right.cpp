@@ -3,10 +3,11 @@
 #include "core/log/log.h"
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
-#include "ui/login/login_style.h"
 #include "ui/login/phone_login.h"
 #include "ui/login/qrcode_login.h"
 #include "ui/login/tap_label.h"
+#include "ui/style/style.h"
+#include "ui/style/theme_follower.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int tabGap = 36;
+constexpr int tabPixelSize = 20;
 constexpr int tabToPanel = 40;
 // The column starts a little above the middle; the title bar covers the top 30 px.
 constexpr int columnTop = 150;
@@ -30,7 +32,7 @@ LoginRight::LoginRight(const LoginCallbacks& callbacks, QWidget* parent)
     outer->setContentsMargins(0, columnTop, 0, 0);
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("loginColumn"));
-    column->setFixedWidth(LoginStyle::contentWidth);
+    column->setFixedWidth(Style::formColumnWidth);
     outer->addStretch();
     outer->addWidget(column);
     outer->addStretch();
@@ -48,8 +50,7 @@ LoginRight::LoginRight(const LoginCallbacks& callbacks, QWidget* parent)
 
     connect(m_qrTab, &TapLabel::tapped, this, &LoginRight::onQrTabTapped);
     connect(m_smsTab, &TapLabel::tapped, this, &LoginRight::onSmsTabTapped);
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &LoginRight::refresh);
-    refresh();
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
 QrcodeLogin* LoginRight::qrcodeLogin() const
@@ -82,8 +83,7 @@ void LoginRight::onSmsTabTapped()
     // Logged and set on every tap, also when the tab is already selected.
     Log::info(QStringLiteral("短信登录"), {.isReport = false});
     GlobalNotify::instance().setLoginType(LOGIN_TYPE::PHONE);
-    m_currentIndex = smsTab;
-    refresh();
+    selectTab(smsTab);
 }
 
 void LoginRight::onQrTabTapped()
@@ -92,35 +92,38 @@ void LoginRight::onQrTabTapped()
         return;
     Log::info(QStringLiteral("扫码登录"), {.isReport = false});
     GlobalNotify::instance().setLoginType(LOGIN_TYPE::QRCODE);
-    m_currentIndex = qrTab;
-    refresh();
+    selectTab(qrTab);
     if (m_qrcodeLogin)
         m_qrcodeLogin->setQrCode();
 }
 
-void LoginRight::styleTab(TapLabel* tab, bool selected)
+void LoginRight::selectTab(int index)
 {
-    const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    const QColor color = selected ? login.loginRightTabFontColorBold.value_or(Qt::white)
-                                  : login.loginRightTabFontColor.value_or(LoginStyle::mutedGrey());
-    const QString border = selected ? LoginStyle::accentBlue().name(QColor::HexArgb) : QStringLiteral("transparent");
-    tab->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 20px; font-weight: %2; background: transparent;"
-                                      " border: none; border-bottom: 2px solid %3; padding-bottom: 6px; }")
-                           .arg(color.name(QColor::HexArgb))
-                           .arg(selected ? 700 : 400)
-                           .arg(border));
+    m_currentIndex = index;
+    styleTabs();
+    m_stack->setCurrentIndex(m_currentIndex);
 }
 
-void LoginRight::refresh()
+void LoginRight::styleTabs()
 {
-    styleTab(m_qrTab, m_currentIndex == qrTab);
-    styleTab(m_smsTab, m_currentIndex == smsTab);
-    m_stack->setCurrentIndex(m_currentIndex);
+    const ThemeLogin& login = GlobalNotify::instance().theme().login;
+    for (TapLabel* tab : {m_qrTab, m_smsTab}) {
+        const bool selected = (tab == m_qrTab ? qrTab : smsTab) == m_currentIndex;
+        const QColor color = selected ? Style::themed(login.loginRightTabFontColorBold, Qt::white)
+                                      : Style::themed(login.loginRightTabFontColor, Style::mutedGrey());
+        tab->setStyleSheet(Style::tab(tabPixelSize, color, selected, Style::loginAccent()));
+    }
+}
+
+void LoginRight::applyTheme()
+{
+    styleTabs();
+    // The pane's fill is painted from the theme.
     update();
 }
 
 void LoginRight::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), GlobalNotify::instance().theme().login.bg.value_or(Qt::black));
+    painter.fillRect(rect(), Style::themed(GlobalNotify::instance().theme().login.bg, Qt::black));
 }

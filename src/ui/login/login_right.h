@@ -26,7 +26,7 @@ public:
     TapLabel* qrTabLabel() const { return m_qrTab; }
     TapLabel* smsTabLabel() const { return m_smsTab; }
 
-    void refresh();
+    void applyTheme();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,7 +35,8 @@ private:
     QWidget* buildTabRow();
     void onQrTabTapped();
     void onSmsTabTapped();
-    void styleTab(TapLabel* tab, bool selected);
+    void selectTab(int index);
+    void styleTabs();
 
     int m_currentIndex = qrTab;
     TapLabel* m_qrTab = nullptr;

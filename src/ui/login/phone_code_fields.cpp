@@ -1,13 +1,15 @@
 #include "ui/login/phone_code_fields.h"
 
+#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/phone_validation.h"
 #include "core/login/sms_countdown.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
-#include "ui/login/login_style.h"
 #include "ui/login/tap_label.h"
+#include "ui/style/style.h"
+#include "ui/style/theme_follower.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QHBoxLayout>
@@ -28,12 +30,13 @@ PhoneCodeFields::PhoneCodeFields(int mode, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     m_phone = buildField(QStringLiteral("手机号"), phoneMaxLength, QStringLiteral("phoneField"));
-    m_phone->setFixedSize(LoginStyle::fieldWidth, LoginStyle::fieldHeight);
+    m_phone->setFixedSize(Style::fieldSize);
     layout->addWidget(m_phone);
     m_codeRow = buildCodeRow();
     layout->addWidget(m_codeRow);
     m_hint = new QLabel(QStringLiteral("若未收到验证码，请使用微信扫码登录或5分钟后再试。"), this);
     m_hint->setObjectName(QStringLiteral("codeHint"));
+    m_hint->setStyleSheet(Style::text(13, Style::mutedGrey()));
     layout->addWidget(m_hint);
     connect(m_send, &TapLabel::tapped, this, [this] {
         if (m_onSendTapped)
@@ -41,8 +44,9 @@ PhoneCodeFields::PhoneCodeFields(int mode, QWidget* parent)
         getPhoneCode();
     });
     connect(m_countdown, &SmsCountdown::changed, this, &PhoneCodeFields::refresh);
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &PhoneCodeFields::refresh);
+    styleSendControl();
     refresh();
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
 QLineEdit* PhoneCodeFields::buildField(const QString& hint, int maxLength, const QString& name)
@@ -62,7 +66,7 @@ QFrame* PhoneCodeFields::buildCodeRow()
 {
     auto* row = new QFrame(this);
     row->setObjectName(QStringLiteral("codeRow"));
-    row->setFixedSize(LoginStyle::fieldWidth, LoginStyle::fieldHeight);
+    row->setFixedSize(Style::fieldSize);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(8);
@@ -91,29 +95,41 @@ QString PhoneCodeFields::code() const
     return m_code->text();
 }
 
-void PhoneCodeFields::refresh()
+void PhoneCodeFields::applyTheme()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    const QString field = LoginStyle::fieldCss(login);
+    const QString field = Style::inputBox(login.loginRightInputBg, login.loginRightInputBorder, login.fontNormal);
     m_phone->setStyleSheet(QStringLiteral("QLineEdit#phoneField { %1 padding: 0 12px; }").arg(field));
     m_codeRow->setStyleSheet(QStringLiteral("QFrame#codeRow { %1 }").arg(field));
     m_code->setStyleSheet(QStringLiteral("QLineEdit#codeField { background: transparent; border: none; color: %1;"
                                          " font-size: 14px; padding: 0 12px; }")
-                              .arg(LoginStyle::cssColor(login.fontNormal, Qt::white)));
+                              .arg(Style::colorName(login.fontNormal, Qt::white)));
+    const QColor quiet = Style::themed(login.loginRightTabFontColor, Style::mutedGrey());
     for (QLineEdit* edit : {m_phone, m_code}) {
+        // Polish first: a later first polish would put the style sheet's own
+        // placeholder colour over this one.
+        edit->ensurePolished();
         QPalette palette = edit->palette();
-        palette.setColor(QPalette::PlaceholderText, login.loginRightTabFontColor.value_or(LoginStyle::mutedGrey()));
+        palette.setColor(QPalette::PlaceholderText, quiet);
         edit->setPalette(palette);
     }
-    m_divider->setStyleSheet(QStringLiteral("background: %1;")
-                                 .arg(login.loginRightTabFontColor.value_or(LoginStyle::mutedGrey())
-                                          .name(QColor::HexArgb)));
+    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(Style::colorName(quiet)));
+}
 
+void PhoneCodeFields::styleSendControl()
+{
+    m_sendCounting = m_countdown->counting();
+    m_send->setStyleSheet(Style::text(14, m_sendCounting ? Style::mutedGrey() : Style::loginAccent()));
+    m_send->setCursor(m_sendCounting ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+void PhoneCodeFields::refresh()
+{
     const bool counting = m_countdown->counting();
     m_send->setText(m_countdown->label());
-    m_send->setStyleSheet(LoginStyle::textCss(14, counting ? LoginStyle::mutedGrey() : LoginStyle::accentBlue()));
-    m_send->setCursor(counting ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    m_hint->setStyleSheet(LoginStyle::textCss(13, LoginStyle::mutedGrey()));
+    // The control's look changes when the countdown starts or ends, not on every tick.
+    if (counting != m_sendCounting)
+        styleSendControl();
     m_hint->setVisible(counting);
 }
 
@@ -133,7 +149,7 @@ QCoro::Task<void> PhoneCodeFields::getPhoneCode()
             co_return;
         // Any other answer was already shown by the request layer.
         const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-        if (hasKey(ret, QStringLiteral("code")) && readInt(ret, QStringLiteral("code"), -1) == 0)
+        if (hasKey(ret, QStringLiteral("code")) && readInt(ret, QStringLiteral("code"), -1) == ServerCode::ok)
             m_countdown->begin();
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("getPhoneCode err ") + QString::fromUtf8(e.what()));

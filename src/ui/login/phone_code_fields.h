@@ -28,9 +28,12 @@ public:
     // Runs on every tap of the send control, before anything else.
     void setOnSendTapped(std::function<void()> hook) { m_onSendTapped = std::move(hook); }
 
+    void applyTheme();
+    // Brings the send control and the hint up to date with the countdown.
     void refresh();
 
 private:
+    void styleSendControl();
     QLineEdit* buildField(const QString& hint, int maxLength, const QString& name);
     QFrame* buildCodeRow();
     QCoro::Task<void> getPhoneCode();
@@ -43,5 +46,6 @@ private:
     TapLabel* m_send = nullptr;
     QLabel* m_hint = nullptr;
     SmsCountdown* m_countdown = nullptr;
+    bool m_sendCounting = false;
     std::function<void()> m_onSendTapped;
 };

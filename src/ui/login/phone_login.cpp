@@ -1,17 +1,21 @@
 #include "ui/login/phone_login.h"
 
+#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/new_user_gift.h"
 #include "core/login/phone_validation.h"
 #include "core/login/protocol_urls.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/api/api_login.h"
 #include "net/request/request_layer.h"
-#include "ui/login/login_style.h"
 #include "ui/login/phone_code_fields.h"
 #include "ui/login/protocol_row.h"
+#include "ui/style/style.h"
+#include "ui/style/theme_follower.h"
+#include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QCheckBox>
@@ -25,6 +29,7 @@ namespace {
 
 const QString loginErrPrefix = QStringLiteral("handleLogin err ");
 constexpr int phoneLoginMode = 0;
+const ButtonShape submitShape{.size = Style::fieldSize, .radius = 4, .pixelSize = 16, .weight = 700};
 
 } // namespace
 
@@ -43,10 +48,8 @@ PhoneLogin::PhoneLogin(std::function<void(QJsonObject)> tryLogin, QWidget* paren
     m_autoLoginBox->setObjectName(QStringLiteral("autoLogin"));
     m_autoLoginBox->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_autoLoginBox);
-    m_loginButton = new QPushButton(QStringLiteral("登录"), this);
+    m_loginButton = new AccentButton(QStringLiteral("登录"), submitShape, this, Style::loginAccent());
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setFixedSize(LoginStyle::fieldWidth, LoginStyle::fieldHeight);
-    m_loginButton->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_loginButton);
     m_protocolRow = new ProtocolRow(this);
     layout->addWidget(m_protocolRow);
@@ -55,17 +58,16 @@ PhoneLogin::PhoneLogin(std::function<void(QJsonObject)> tryLogin, QWidget* paren
     connect(m_autoLoginBox, &QCheckBox::toggled, this, &PhoneLogin::onAutoLoginToggled);
     connect(m_loginButton, &QPushButton::clicked, this, [this] { handleLogin(); });
     connect(m_protocolRow, &ProtocolRow::protocolTapped, this, &PhoneLogin::toProtocol);
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &PhoneLogin::refresh);
     getSettings();
     intProtocol();
-    refresh();
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
 void PhoneLogin::getSettings()
 {
     PreferenceStore& prefs = PreferenceStore::instance();
     prefs.open();
-    m_autoLogin = prefs.boolean(QStringLiteral("isAutoLogin"), false);
+    m_autoLogin = prefs.boolean(PrefKey::isAutoLogin, false);
     const QSignalBlocker quiet(m_autoLoginBox);
     m_autoLoginBox->setChecked(m_autoLogin);
 }
@@ -78,17 +80,11 @@ QCoro::Task<void> PhoneLogin::intProtocol()
         m_protocolRow->setUrls(urls);
 }
 
-void PhoneLogin::refresh()
+void PhoneLogin::applyTheme()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    const QString label = LoginStyle::cssColor(login.loginRightTabFontColor, LoginStyle::mutedGrey());
-    m_autoLoginBox->setStyleSheet(
-        QStringLiteral("QCheckBox { color: %1; font-size: 14px; spacing: 8px; background: transparent; }"
-                       " QCheckBox::indicator { width: 14px; height: 14px; border-radius: 2px;"
-                       " border: 1px solid %1; background: transparent; }"
-                       " QCheckBox::indicator:checked { background: %2; border-color: %2; }")
-            .arg(label, LoginStyle::accentBlue().name(QColor::HexArgb)));
-    m_loginButton->setStyleSheet(LoginStyle::buttonCss());
+    m_autoLoginBox->setStyleSheet(Style::checkBox(
+        14, Style::themed(login.loginRightTabFontColor, Style::mutedGrey()), Style::loginAccent()));
 }
 
 void PhoneLogin::toProtocol(const QString& kind)
@@ -107,7 +103,7 @@ void PhoneLogin::setUserInfo()
 {
     // Without the choice no automatic login may follow, whatever happens next.
     if (!m_autoLogin)
-        PreferenceStore::instance().remove(QStringLiteral("uid"));
+        PreferenceStore::instance().remove(PrefKey::uid);
 }
 
 QCoro::Task<void> PhoneLogin::handleLogin()
@@ -133,7 +129,7 @@ QCoro::Task<void> PhoneLogin::handleLogin()
             co_return;
         }
         const QJsonObject retMap = ret.toObject();
-        if (hasKey(retMap, QStringLiteral("code")) && readInt(retMap, QStringLiteral("code"), -1) == 0) {
+        if (hasKey(retMap, QStringLiteral("code")) && readInt(retMap, QStringLiteral("code"), -1) == ServerCode::ok) {
             completeLogin(phone, answer.value(QStringLiteral("body")).toObject());
             co_return;
         }

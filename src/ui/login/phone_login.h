@@ -20,7 +20,7 @@ public:
 
     bool autoLogin() const { return m_autoLogin; }
     PhoneCodeFields* fields() const { return m_fields; }
-    void refresh();
+    void applyTheme();
     void toProtocol(const QString& kind);
 
 private:

@@ -2,12 +2,19 @@
 
 #include "core/log/log.h"
 #include "core/state/global_notify.h"
-#include "ui/login/login_style.h"
 #include "ui/login/tap_label.h"
+#include "ui/style/style.h"
+#include "ui/style/theme_follower.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QUrl>
+
+namespace {
+
+constexpr int pixelSize = 12;
+
+} // namespace
 
 ProtocolRow::ProtocolRow(QWidget* parent)
     : QWidget(parent)
@@ -26,12 +33,14 @@ ProtocolRow::ProtocolRow(QWidget* parent)
     for (QLabel* label : {m_lead, static_cast<QLabel*>(m_user), static_cast<QLabel*>(m_privacy)})
         layout->addWidget(label);
     layout->addStretch();
-    for (TapLabel* link : {m_user, m_privacy})
+    for (TapLabel* link : {m_user, m_privacy}) {
         link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(Style::text(pixelSize, Style::loginAccent()));
+    }
     connect(m_user, &TapLabel::tapped, this, [this] { Q_EMIT protocolTapped(QStringLiteral("u")); });
     connect(m_privacy, &TapLabel::tapped, this, [this] { Q_EMIT protocolTapped(QStringLiteral("p")); });
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &ProtocolRow::refresh);
     refresh();
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
 void ProtocolRow::setUrls(const ProtocolUrls& urls)
@@ -40,12 +49,14 @@ void ProtocolRow::setUrls(const ProtocolUrls& urls)
     refresh();
 }
 
-void ProtocolRow::refresh()
+void ProtocolRow::applyTheme()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    m_lead->setStyleSheet(LoginStyle::textCss(12, login.loginRightTabFontColor.value_or(LoginStyle::mutedGrey())));
-    m_user->setStyleSheet(LoginStyle::textCss(12, LoginStyle::accentBlue()));
-    m_privacy->setStyleSheet(LoginStyle::textCss(12, LoginStyle::accentBlue()));
+    m_lead->setStyleSheet(Style::text(pixelSize, Style::themed(login.loginRightTabFontColor, Style::mutedGrey())));
+}
+
+void ProtocolRow::refresh()
+{
     m_user->setVisible(!m_urls.user.isEmpty());
     m_privacy->setVisible(!m_urls.privacy.isEmpty());
     setVisible(!m_urls.bothEmpty());

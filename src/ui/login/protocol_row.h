@@ -16,6 +16,8 @@ public:
 
     void setUrls(const ProtocolUrls& urls);
     const ProtocolUrls& urls() const { return m_urls; }
+    void applyTheme();
+    // Shows the links whose addresses are set.
     void refresh();
 
 Q_SIGNALS:

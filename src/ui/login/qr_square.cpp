@@ -1,6 +1,6 @@
 #include "ui/login/qr_square.h"
 
-#include "ui/login/login_style.h"
+#include "ui/style/style.h"
 #include "ui/widgets/qr_image.h"
 
 #include <QLabel>
@@ -41,7 +41,7 @@ QWidget* QrSquare::buildVeil()
         auto* label = new QLabel(line, veil);
         label->setObjectName(QStringLiteral("qrVeilLine"));
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(LoginStyle::textCss(14, QColor::fromRgba(0xFF131921)));
+        label->setStyleSheet(Style::text(14, QColor::fromRgba(0xFF131921)));
         layout->addWidget(label);
     }
     layout->addStretch();
@@ -74,7 +74,7 @@ void QrSquare::paintEvent(QPaintEvent*)
                                                  -borderWidth / 2.0);
     QPainterPath shape;
     shape.addRoundedRect(outer, cornerRadius, cornerRadius);
-    painter.fillPath(shape, m_image.isNull() ? LoginStyle::squareGrey() : QColor(Qt::white));
+    painter.fillPath(shape, m_image.isNull() ? Style::squareGrey() : QColor(Qt::white));
     if (!m_image.isNull()) {
         painter.save();
         painter.setClipPath(shape);
@@ -82,7 +82,7 @@ void QrSquare::paintEvent(QPaintEvent*)
         painter.drawImage(rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth), m_image);
         painter.restore();
     }
-    painter.setPen(QPen(LoginStyle::squareGrey(), borderWidth));
+    painter.setPen(QPen(Style::squareGrey(), borderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 }

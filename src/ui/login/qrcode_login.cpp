@@ -1,23 +1,19 @@
 #include "ui/login/qrcode_login.h"
 
+#include "core/codes/logout_type.h"
 #include "core/login/protocol_urls.h"
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
 #include "net/request/request_layer.h"
 #include "ui/login/bind_phone_view.h"
-#include "ui/login/login_style.h"
 #include "ui/login/protocol_row.h"
 #include "ui/login/qr_square.h"
+#include "ui/style/style.h"
+#include "ui/style/theme_follower.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int logoutAbandonScan = 1;
-
-} // namespace
 
 QrcodeLogin::QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(int)> handleLogout,
                          QWidget* parent)
@@ -45,6 +41,7 @@ QrcodeLogin::QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void
     connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &QrcodeLogin::refresh);
     intProtocol();
     refresh();
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
 QWidget* QrcodeLogin::buildCodeView()
@@ -71,7 +68,7 @@ bool QrcodeLogin::showsBindView() const
 void QrcodeLogin::setQrCode()
 {
     if (showsBindView() && m_handleLogout)
-        m_handleLogout(logoutAbandonScan);
+        m_handleLogout(LogoutType::byUser);
 }
 
 QCoro::Task<void> QrcodeLogin::intProtocol()
@@ -95,7 +92,12 @@ void QrcodeLogin::refresh()
     m_codeView->setVisible(!bind);
     m_bindView->setVisible(bind);
     m_square->setCode(notify.wxQrcode(), notify.qrcodeValid());
-    m_caption->setStyleSheet(LoginStyle::textCss(16, notify.theme().fontNormal.value_or(Qt::white))
+}
+
+void QrcodeLogin::applyTheme()
+{
+    const Theme& theme = GlobalNotify::instance().theme();
+    m_caption->setStyleSheet(Style::text(16, Style::themed(theme.fontNormal, Qt::white))
                              + QStringLiteral(" font-family: \"MicrosoftYaHei\", \"Microsoft YaHei\","
                                               " \"Noto Sans CJK SC\";"));
 }

@@ -24,7 +24,9 @@ public:
     QCoro::Task<void> intProtocol();
     // "p" opens the privacy policy, anything else the user agreement.
     void toProtocol(const QString& kind);
+    // Code or bind view, from the shared state.
     void refresh();
+    void applyTheme();
 
     QrSquare* square() const { return m_square; }
     BindPhoneView* bindView() const { return m_bindView; }

@@ -1,27 +1,41 @@
 #include "ui/shell/kick_notice.h"
 
 #include "core/state/global_notify.h"
-#include "ui/shell/kick_dialog.h"
-#include "ui/widgets/dialog_card.h"
-#include "ui/widgets/dialog_style.h"
+#include "ui/style/theme_follower.h"
+#include "ui/widgets/accent_button.h"
 
 namespace {
 
-constexpr int cornerRadius = 8;
+ConfirmLook look()
+{
+    return {
+        .arrangement = ConfirmArrangement::Stacked,
+        .card = Notice::cardSize,
+        .cornerRadius = 8,
+        .confirm = {.size = {100, 36}, .radius = 8},
+    };
+}
 
 } // namespace
 
 Notice::Notice(QWidget* parent, std::function<void()> backByKick)
-    : DialogFrame(parent, cardSize, cornerRadius)
-    , m_dialog(new KickDialog(card(), std::move(backByKick)))
+    : ConfirmDialog(parent, look(),
+                    {.text = QStringLiteral("该账号已在其他设备登录"), .confirm = QStringLiteral("知道了")})
 {
     setObjectName(QStringLiteral("kickNotice"));
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &Notice::refresh);
-    refresh();
+    confirmButton()->setObjectName(QStringLiteral("ok"));
+    connect(this, &ConfirmDialog::answered, this, [backByKick = std::move(backByKick)] {
+        if (backByKick)
+            backByKick();
+    });
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
-void Notice::refresh()
+void Notice::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
-    card()->setColor(DialogStyle::themed(theme.identity.identityBg, QColor::fromRgba(0xFF131921)));
+    setColors({
+        .card = Style::themed(theme.identity.identityBg, Style::nightCard()),
+        .text = Style::themed(theme.fontNormal, Qt::white),
+    });
 }

@@ -1,24 +1,18 @@
 #pragma once
 
-#include "ui/widgets/dialog_frame.h"
+#include "ui/widgets/confirm_dialog.h"
 
 #include <functional>
 
-class KickDialog;
-
-// Tells this device that another one took the account over. Fills its parent
-// (a layer of the root screen, below the title bar) and shows a KickDialog in
-// its centre, handing it `backByKick`.
-class Notice : public DialogFrame {
+// Tells this device that another one took the account over: the kick dialog's
+// card ("该账号已在其他设备登录", "知道了") on its veil. Fills its parent (a
+// layer of the root screen, below the title bar); "知道了" runs `backByKick`.
+class Notice : public ConfirmDialog {
     Q_OBJECT
 public:
     static constexpr QSize cardSize{320, 152};
 
     Notice(QWidget* parent, std::function<void()> backByKick);
 
-    KickDialog* kickDialog() const { return m_dialog; }
-    void refresh();
-
-private:
-    KickDialog* m_dialog = nullptr;
+    void applyTheme();
 };

@@ -1,5 +1,6 @@
 #include "ui/shell/top_menu.h"
 
+#include "core/codes/logout_type.h"
 #include "core/flow/flow_rules.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
@@ -7,6 +8,8 @@
 #include "core/state/names.h"
 #include "net/api/api_flow.h"
 #include "ui/home/logout_texts.h"
+#include "ui/style/style.h"
+#include "ui/style/theme_follower.h"
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QMouseEvent>
@@ -70,16 +73,15 @@ TopMenu::TopMenu(QWidget* parent)
     m_close = flatButton(this, QStringLiteral("close"), QSize(closeIconSize, closeIconSize));
     connect(m_minimise, &QPushButton::clicked, this, [this] { window()->showMinimized(); });
     connect(m_close, &QPushButton::clicked, this, &TopMenu::closeWindowFn);
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &TopMenu::refresh);
-    refresh();
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
-void TopMenu::refresh()
+void TopMenu::applyTheme()
 {
     const GlobalNotify& shared = GlobalNotify::instance();
     const bool dark = shared.themeMode() == THEME_MODE::DARK;
     m_minimise->setIcon(minimiseIcon(dark ? Qt::white : Qt::black));
-    m_close->setIcon(closeIcon(shared.theme().iconColor.value_or(Qt::white)));
+    m_close->setIcon(closeIcon(Style::themed(shared.theme().iconColor, Qt::white)));
 }
 
 void TopMenu::resizeEvent(QResizeEvent* event)
@@ -185,7 +187,7 @@ void TopMenu::clearWindowData()
     if (m_callbacks.destroyBridge)
         m_callbacks.destroyBridge();
     if (m_callbacks.handleLogout)
-        m_callbacks.handleLogout(2);
+        m_callbacks.handleLogout(LogoutType::windowClose);
     if (m_callbacks.closeWindow)
         m_callbacks.closeWindow();
 }

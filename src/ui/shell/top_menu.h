@@ -38,7 +38,7 @@ public:
     void closeWindowFn();
     PopWindowDialog* openDialog() const;
 
-    void refresh();
+    void applyTheme();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,111 +1,78 @@
 #include "ui/shell/update_dialog.h"
 
 #include "core/state/global_notify.h"
+#include "ui/style/theme_follower.h"
+#include "ui/widgets/accent_button.h"
 #include "ui/widgets/dialog_card.h"
-#include "ui/widgets/dialog_style.h"
+#include "ui/widgets/plain_button.h"
 #include "ui/widgets/round_progress_bar.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
-constexpr QSize buttonSize{120, 36};
-constexpr int buttonRadius = 8;
+constexpr int questionPixelSize = 18;
+constexpr int errorPixelSize = 16;
 constexpr int barHeight = 10;
-constexpr int gap = 20;
-constexpr int errorTextWidth = 360;
+
+ConfirmLook look()
+{
+    return {
+        .arrangement = ConfirmArrangement::Centred,
+        .card = UpdateDialog::cardSize,
+        .cornerRadius = UpdateDialog::cornerRadius,
+        .cancel = {.size = {120, 36}, .radius = 8},
+        .confirm = {.size = {120, 36}, .radius = 8, .weight = 700},
+        .textPixelSize = questionPixelSize,
+        .textWidth = 360,
+    };
+}
+
+ConfirmTexts texts()
+{
+    return {
+        .text = QStringLiteral("检测到新版本，是否更新？"),
+        .cancel = QStringLiteral("暂不更新"),
+        .confirm = QStringLiteral("更新"),
+    };
+}
 
 } // namespace
 
 UpdateDialog::UpdateDialog(QWidget* parent, std::function<void(bool)> handleUpdate)
-    : DialogFrame(parent, cardSize, cornerRadius)
+    : ConfirmDialog(parent, look(), texts())
     , m_handleUpdate(std::move(handleUpdate))
 {
     setObjectName(QStringLiteral("updateDialog"));
-    build();
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &UpdateDialog::refresh);
+    cancelButton()->setObjectName(QStringLiteral("later"));
+    buildProgressView();
+    connect(this, &ConfirmDialog::answered, this, &UpdateDialog::onAnswered);
     refresh();
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
-void UpdateDialog::build()
+void UpdateDialog::buildProgressView()
 {
-    m_question = new QLabel(QStringLiteral("检测到新版本，是否更新？"), card());
-    m_question->setObjectName(QStringLiteral("question"));
-    m_question->setAlignment(Qt::AlignCenter);
-    m_update = new QPushButton(QStringLiteral("更新"), card());
-    m_update->setObjectName(QStringLiteral("update"));
-    m_update->setFixedSize(buttonSize);
-    m_update->setCursor(Qt::PointingHandCursor);
-    m_update->setFocusPolicy(Qt::NoFocus);
-    connect(m_update, &QPushButton::clicked, this, &UpdateDialog::onUpdatePressed);
-
     m_status = new QLabel(card());
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setAlignment(Qt::AlignCenter);
+    m_status->setStyleSheet(Style::text(questionPixelSize, Style::orange()));
     m_bar = new RoundProgressBar(card());
     m_bar->setObjectName(QStringLiteral("progress"));
     m_bar->setFixedSize(cardSize.width(), barHeight);
-
-    buildFailureView();
-
-    auto* column = new QVBoxLayout(card());
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(gap);
-    column->addStretch(1);
-    column->addWidget(m_question);
-    column->addWidget(m_update, 0, Qt::AlignHCenter);
-    column->addWidget(m_status);
-    column->addWidget(m_bar, 0, Qt::AlignHCenter);
-    column->addWidget(m_errorText, 0, Qt::AlignHCenter);
-    column->addWidget(m_failureButtons, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    addContent(m_status);
+    addContent(m_bar, Qt::AlignHCenter);
 }
 
-void UpdateDialog::buildFailureView()
+void UpdateDialog::onAnswered(bool accept)
 {
-    m_errorText = new QLabel(card());
-    m_errorText->setObjectName(QStringLiteral("error"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setFixedWidth(errorTextWidth);
-
-    m_failureButtons = new QWidget(card());
-    m_retry = new QPushButton(QStringLiteral("重试"), m_failureButtons);
-    m_retry->setObjectName(QStringLiteral("retry"));
-    m_later = new QPushButton(QStringLiteral("暂不更新"), m_failureButtons);
-    m_later->setObjectName(QStringLiteral("later"));
-    auto* row = new QHBoxLayout(m_failureButtons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(gap);
-    for (QPushButton* button : {m_later, m_retry}) {
-        button->setFixedSize(buttonSize);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(button);
-    }
-    connect(m_retry, &QPushButton::clicked, this, &UpdateDialog::onRetryPressed);
-    connect(m_later, &QPushButton::clicked, this, [this] {
+    if (!accept) {
         if (m_handleUpdate)
             m_handleUpdate(false);
-    });
-}
-
-void UpdateDialog::onUpdatePressed()
-{
-    if (m_downloading)
         return;
-    m_downloading = true;
-    refresh();
-    if (m_handleUpdate)
-        m_handleUpdate(true);
-}
-
-void UpdateDialog::onRetryPressed()
-{
-    if (m_error.isEmpty())
+    }
+    // "更新" before the download, "重试" after a failed one.
+    if (m_downloading && !failed())
         return;
     m_error.clear();
     m_downloading = true;
@@ -128,33 +95,43 @@ void UpdateDialog::setProgress(double progress)
     refresh();
 }
 
-void UpdateDialog::refresh()
+QColor UpdateDialog::cardColor() const
+{
+    if (m_downloading && !failed())
+        return Qt::transparent;
+    return Style::themed(GlobalNotify::instance().theme().updateDialog.bgColor, Style::nightCard());
+}
+
+void UpdateDialog::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
-    const ThemeUpdateDialog& colors = theme.updateDialog;
-    const bool failed = !m_error.isEmpty();
-    const bool downloading = m_downloading && !failed;
-    card()->setColor(downloading ? QColor(Qt::transparent)
-                                 : DialogStyle::themed(colors.bgColor, QColor::fromRgba(0xFF131921)));
-    m_question->setVisible(!m_downloading && !failed);
-    m_update->setVisible(!m_downloading && !failed);
-    m_status->setVisible(downloading);
-    m_bar->setVisible(downloading);
-    m_errorText->setVisible(failed);
-    m_failureButtons->setVisible(failed);
+    const QColor text = Style::themed(theme.updateDialog.fontNormal, Qt::white);
+    setColors({
+        .card = cardColor(),
+        .text = text,
+        .cancelBackground = Style::themed(theme.home.text_bg, QColor::fromRgba(0x19FFFFFF)),
+        .cancelText = text,
+    });
+    m_bar->setColors(Style::themed(theme.updateDialog.progressBg, Qt::white), Style::orange());
+}
 
-    const QColor text = DialogStyle::themed(colors.fontNormal, Qt::white);
-    m_question->setStyleSheet(DialogStyle::textCss(18, text));
-    m_errorText->setText(m_error);
-    m_errorText->setStyleSheet(DialogStyle::textCss(16, text));
-    m_retry->setStyleSheet(DialogStyle::buttonCss(DialogStyle::accentBlue(), Qt::white, buttonRadius, 14, 700));
-    m_later->setStyleSheet(DialogStyle::buttonCss(DialogStyle::themed(theme.home.text_bg, QColor::fromRgba(0x19FFFFFF)),
-                                                  text, buttonRadius, 14));
-    m_update->setStyleSheet(DialogStyle::buttonCss(DialogStyle::accentBlue(), Qt::white, buttonRadius, 14, 700));
+void UpdateDialog::refresh()
+{
+    const bool asking = !m_downloading || failed();
+    card()->setColor(cardColor());
+    // The question and the failure share the text and the buttons.
+    textLabel()->setVisible(asking);
+    buttonRow()->setVisible(asking);
+    textLabel()->setText(failed() ? m_error : QStringLiteral("检测到新版本，是否更新？"));
+    setTextPixelSize(failed() ? errorPixelSize : questionPixelSize);
+    textLabel()->setObjectName(failed() ? QStringLiteral("error") : QStringLiteral("question"));
+    cancelButton()->setVisible(failed());
+    confirmButton()->setText(failed() ? QStringLiteral("重试") : QStringLiteral("更新"));
+    confirmButton()->setObjectName(failed() ? QStringLiteral("retry") : QStringLiteral("update"));
+    m_status->setVisible(!asking);
+    m_bar->setVisible(!asking);
     // Only a finished download reads as done; 0.999 is still downloading.
     m_status->setText(m_progress == 1.0 ? QStringLiteral("更新完成，请稍后...")
                                         : QStringLiteral("正在下载更新文件，请稍后..."));
-    m_status->setStyleSheet(DialogStyle::textCss(18, DialogStyle::orange()));
-    m_bar->setColors(DialogStyle::themed(colors.progressBg, Qt::white), DialogStyle::orange());
     m_bar->setValue(m_progress);
 }

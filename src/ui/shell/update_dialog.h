@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ui/widgets/dialog_frame.h"
+#include "ui/widgets/confirm_dialog.h"
 
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class RoundProgressBar;
 
 // Offers the update that the service announced; it cannot be dismissed.
@@ -13,7 +12,7 @@ class RoundProgressBar;
 // owner then feeds the download's progress through setProgress. When the
 // owner reports a failed download (setError), the dialog shows why, with
 // "重试" (handleUpdate(true) again) and "暂不更新" (handleUpdate(false)).
-class UpdateDialog : public DialogFrame {
+class UpdateDialog : public ConfirmDialog {
     Q_OBJECT
 public:
     static constexpr QSize cardSize{400, 200};
@@ -26,24 +25,20 @@ public:
     void setError(const QString& message);
     double progress() const { return m_progress; }
     bool downloading() const { return m_downloading; }
+
+    void applyTheme();
     void refresh();
 
 private:
-    void build();
-    void buildFailureView();
-    void onUpdatePressed();
-    void onRetryPressed();
+    void buildProgressView();
+    void onAnswered(bool accept);
+    bool failed() const { return !m_error.isEmpty(); }
+    QColor cardColor() const;
 
     std::function<void(bool)> m_handleUpdate;
     bool m_downloading = false;
     double m_progress = 0;
     QString m_error;
-    QLabel* m_question = nullptr;
-    QPushButton* m_update = nullptr;
     QLabel* m_status = nullptr;
     RoundProgressBar* m_bar = nullptr;
-    QLabel* m_errorText = nullptr;
-    QWidget* m_failureButtons = nullptr;
-    QPushButton* m_retry = nullptr;
-    QPushButton* m_later = nullptr;
 };

@@ -2,9 +2,10 @@
 
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
+#include "ui/style/style.h"
+#include "ui/style/theme_follower.h"
 #include "ui/widgets/close_cross.h"
 #include "ui/widgets/dialog_card.h"
-#include "ui/widgets/dialog_style.h"
 #include "ui/widgets/global_toast.h"
 #include "ui/widgets/qr_image.h"
 
@@ -48,8 +49,7 @@ BingWechatDialog::BingWechatDialog(QWidget* window, QString qrBase64, bool polli
         connect(m_timer, &QTimer::timeout, this, &BingWechatDialog::onPollTick);
         m_timer->start();
     }
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &BingWechatDialog::refresh);
-    refresh();
+    Style::followTheme(this, [this] { applyTheme(); });
 }
 
 void BingWechatDialog::build(const QString& qrBase64)
@@ -95,19 +95,25 @@ void BingWechatDialog::setUserInfoFetch(UserInfoFetch fetch)
     m_fetch = std::move(fetch);
 }
 
+void BingWechatDialog::setPollInterval(int ms)
+{
+    if (m_timer)
+        m_timer->setInterval(ms);
+}
+
 bool BingWechatDialog::isPolling() const
 {
     return m_timer && m_timer->isActive();
 }
 
-void BingWechatDialog::refresh()
+void BingWechatDialog::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
-    const QColor text = DialogStyle::themed(theme.setting.fontNormal, Qt::white);
-    card()->setColor(DialogStyle::themed(theme.homeBg, QColor::fromRgba(0xFF131921)));
-    m_close->setColor(DialogStyle::themed(theme.setting.iconColor, Qt::white));
-    m_title->setStyleSheet(DialogStyle::textCss(16, text, 800));
-    m_hint->setStyleSheet(DialogStyle::textCss(14, text));
+    const QColor text = Style::themed(theme.setting.fontNormal, Qt::white);
+    card()->setColor(Style::themed(theme.homeBg, Style::nightCard()));
+    m_close->setColor(Style::themed(theme.setting.iconColor, Qt::white));
+    m_title->setStyleSheet(Style::text(16, text, 800));
+    m_hint->setStyleSheet(Style::text(14, text));
 }
 
 bool BingWechatDialog::hasWxOpenid(const QJsonObject& record)

@@ -32,8 +32,10 @@ public:
 
     // Where the polling reads the user record (default: api::getUserInfo).
     void setUserInfoFetch(UserInfoFetch fetch);
+    // Replaces the 2-second polling interval (tests poll faster).
+    void setPollInterval(int ms);
     bool isPolling() const;
-    void refresh();
+    void applyTheme();
 
     static bool hasWxOpenid(const QJsonObject& record);
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/global_toast.h"
 
 #include "core/state/global_notify.h"
+#include "ui/style/style.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -74,8 +75,8 @@ void GlobalToast::showToast(const QString& message, int seconds, int width)
     // The skin's own text colour sits on the skin's own background, so the
     // plain toast reads in both skins (white text on white would vanish).
     const Theme& theme = GlobalNotify::instance().theme();
-    const QColor text = theme.fontNormal.value_or(Qt::white);
-    const QColor box = theme.bg.value_or(Qt::black);
+    const QColor text = Style::themed(theme.fontNormal, Qt::white);
+    const QColor box = Style::themed(theme.bg, Qt::black);
     show(message, QSize(width, 36), text, box, seconds);
 }
 
@@ -91,8 +92,8 @@ void GlobalToast::show(const QString& message, QSize box, const QColor& textColo
     toast->setAttribute(Qt::WA_TransparentForMouseEvents);
     toast->setStyleSheet(QStringLiteral("QLabel#globalToast { background: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 5px; font-size: 14px; }")
-                             .arg(boxColor.name(QColor::HexArgb), textColor.name(QColor::HexArgb),
-                                  toastBorder.name(QColor::HexArgb)));
+                             .arg(Style::colorName(boxColor), Style::colorName(textColor),
+                                  Style::colorName(toastBorder)));
     auto* shadow = new QGraphicsDropShadowEffect(toast);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 2);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+namespace Style {
+
+// Runs `applyTheme` now and again each time the theme mode changes, for as
+// long as `screen` lives. Other changes of the shared state do not run it:
+// a screen refreshes its data on those separately, without touching styles.
+void followTheme(QObject* screen, std::function<void()> applyTheme);
+
+} // namespace Style
