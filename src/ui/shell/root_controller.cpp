@@ -15,7 +15,7 @@
 #include "net/json/ordered_json.h"
 #include "net/push/web_socket.h"
 #include "ui/shell/dialog_closer.h"
-#include "ui/shell/login_qr_code.h"
+#include "ui/shell/qr_login.h"
 #include "ui/shell/session_watch.h"
 #include "ui/shell/startup_settings.h"
 #include "ui/shell/tap_publisher.h"
@@ -42,10 +42,9 @@ RootController::RootController(QObject* parent)
     : QObject(parent)
     , m_dialogCloser(new DialogCloser(this))
     , m_watch(new SessionWatch([this](const QString& reason) { killFlow(reason); }, this))
-    , m_qrCode(new LoginQrCode(this))
+    , m_qrLogin(new QrLogin(this))
 {
-    m_loginPoll.setParent(this);
-    connect(&m_loginPoll, &QTimer::timeout, this, [this] { getLoginInfo(); });
+    connect(m_qrLogin, &QrLogin::pollAnswered, this, &RootController::onLoginPollAnswer);
     connect(m_watch, &SessionWatch::userRecordChanged, this, &RootController::changed);
     connect(m_watch, &SessionWatch::loginEnded, this, [this] { handleLogout(LogoutType::forced); });
     QCoreApplication::instance()->installEventFilter(new TapPublisher(this));
@@ -65,7 +64,7 @@ void RootController::setIntervals(Intervals intervals)
 {
     m_intervals = intervals;
     m_watch->setPollInterval(intervals.userPollMs);
-    m_qrCode->setTickMs(intervals.qrTickMs);
+    m_qrLogin->setIntervals(intervals.qrTickMs, intervals.loginPollMs);
 }
 
 void RootController::start()
@@ -113,8 +112,6 @@ QCoro::Task<void> RootController::initData()
     GlobalState::init();
     GlobalState::initflowID();
     checkLoginStatus();
-    m_startupFinished = true;
-    Q_EMIT startupStepsDone();
 }
 
 QCoro::Task<void> RootController::checkLoginStatus()
@@ -131,7 +128,7 @@ QCoro::Task<void> RootController::checkLoginStatus()
     if (isAutoLogin && uid != 0) {
         Log::info(QStringLiteral("用户自动登录 ---> ") + QString::number(uid));
         Log::info(QString(), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("LOGIN_3"))});
-        pollLoginInfo();
+        m_qrLogin->startPoll();
         const QJsonObject answer = co_await api::checklogin();
         if (!self)
             co_return;
@@ -140,32 +137,22 @@ QCoro::Task<void> RootController::checkLoginStatus()
     }
     Log::info(QStringLiteral("checkLoginStatus：not autoLogin"));
     prefs.remove(PrefKey::uid);
-    pollLoginInfo();
+    m_qrLogin->startPoll();
 }
 
 // ---- QR code and login poll -----------------------------------------------
 
 void RootController::getWxQrcodeFn()
 {
-    m_qrCode->fetch();
+    m_qrLogin->fetchCode();
 }
 
-void RootController::pollLoginInfo()
+void RootController::onLoginPollAnswer(const QJsonObject& answer)
 {
-    m_loginPoll.stop();
-    m_loginPoll.start(m_intervals.loginPollMs);
-}
-
-QCoro::Task<void> RootController::getLoginInfo()
-{
-    QPointer<RootController> self(this);
-    const QJsonObject answer = co_await api::checkwxqrcodeinfo();
-    if (!self)
-        co_return;
     GlobalNotify& shared = GlobalNotify::instance();
     // A late answer must not undo a login that completed meanwhile.
     if (shared.loginState() == LOGIN_STATE::LOGIN_AUTH)
-        co_return;
+        return;
     const bool qrTab = loginTypeNow() == LOGIN_TYPE::QRCODE;
     const qint64 uid = readInt(answer, QStringLiteral("uid"), 0);
     if (qrTab && uid != 0) {
@@ -235,8 +222,7 @@ QCoro::Task<void> RootController::setLoginState(QJsonObject answer)
         co_return;
     }
     Log::info(QStringLiteral("用户扫码登录,手机号码: ") + phone + QLatin1Char(' '));
-    m_qrCode->stopCountdown();
-    m_loginPoll.stop();
+    m_qrLogin->stop();
     m_watch->start();
     ++m_loginSerial;
     shared.setLoginState(LOGIN_STATE::LOGIN_AUTH);
@@ -340,7 +326,7 @@ QCoro::Task<void> RootController::handleLogoutTask(int type)
     QTimer::singleShot(m_intervals.newQrDelayMs, this, [this] {
         Log::info(QStringLiteral("【Main】 handleLogout: 重新获取二维码，重新轮询登录信息"));
         getWxQrcodeFn();
-        pollLoginInfo();
+        m_qrLogin->startPoll();
     });
 }
 

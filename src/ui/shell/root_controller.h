@@ -7,15 +7,14 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
-#include <QTimer>
 
 class DialogCloser;
-class LoginQrCode;
+class QrLogin;
 class SessionWatch;
 
 // The state of the home screen, alive for the whole run: the start-up
-// sequence and the login (QR code, its countdown and poll, automatic login,
-// the take-over prompt), logout and kick. The session watch keeps the user
+// sequence and the login (QR code and its scan, automatic login, the
+// take-over prompt), logout and kick. The session watch keeps the user
 // record and its checks while logged in. Screens read its state and call its
 // operations; it emits changed() when they must rebuild.
 class RootController : public QObject {
@@ -37,7 +36,6 @@ public:
 
     // Starts the start-up sequence without waiting for it.
     void start();
-    bool startupFinished() const { return m_startupFinished; }
 
     // Operations handed to the screens.
     void getWxQrcodeFn();
@@ -60,15 +58,13 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void startupStepsDone();
     // The main frame should open one of its check-in / invitation popups.
     void mainFrameRequested(MethodName name);
 
 private:
     QCoro::Task<void> initData();
     QCoro::Task<void> checkLoginStatus();
-    void pollLoginInfo();
-    QCoro::Task<void> getLoginInfo();
+    void onLoginPollAnswer(const QJsonObject& answer);
     QCoro::Task<void> tryLoginTask(QJsonObject answer);
     QCoro::Task<void> setLoginState(QJsonObject answer);
     QCoro::Task<void> afterLoginChecks(QJsonObject answer, int loginSerial);
@@ -82,10 +78,9 @@ private:
 
     RootServices m_services;
     Intervals m_intervals;
-    bool m_startupFinished = false;
     DialogCloser* m_dialogCloser = nullptr;
     SessionWatch* m_watch = nullptr;
-    LoginQrCode* m_qrCode = nullptr;
+    QrLogin* m_qrLogin = nullptr;
     // Counts logins and logouts: work started for one login checks it is still that login.
     int m_loginSerial = 0;
     bool m_loginKickRunning = false;
@@ -95,6 +90,4 @@ private:
     bool m_showNotice = false;
     QString m_showCheckin = QStringLiteral("0");
     QString m_userConfigReady = QStringLiteral("0");
-
-    QTimer m_loginPoll;
 };

@@ -1,4 +1,4 @@
-#include "ui/shell/login_qr_code.h"
+#include "ui/shell/qr_login.h"
 
 #include "core/log/log.h"
 #include "core/record/record_read.h"
@@ -13,26 +13,41 @@ constexpr int defaultLifetimeSeconds = 120;
 
 } // namespace
 
-LoginQrCode::LoginQrCode(QObject* parent)
+QrLogin::QrLogin(QObject* parent)
     : QObject(parent)
 {
-    m_timer.setParent(this);
-    connect(&m_timer, &QTimer::timeout, this, &LoginQrCode::onTick);
+    m_countdown.setParent(this);
+    m_poll.setParent(this);
+    connect(&m_countdown, &QTimer::timeout, this, &QrLogin::onTick);
+    connect(&m_poll, &QTimer::timeout, this, [this] { pollTask(); });
 }
 
-void LoginQrCode::fetch()
+void QrLogin::setIntervals(int tickMs, int pollMs)
+{
+    m_tickMs = tickMs;
+    m_pollMs = pollMs;
+}
+
+void QrLogin::fetchCode()
 {
     fetchTask();
 }
 
-void LoginQrCode::stopCountdown()
+void QrLogin::startPoll()
 {
-    m_timer.stop();
+    m_poll.stop();
+    m_poll.start(m_pollMs);
 }
 
-QCoro::Task<void> LoginQrCode::fetchTask()
+void QrLogin::stop()
 {
-    QPointer<LoginQrCode> self(this);
+    m_countdown.stop();
+    m_poll.stop();
+}
+
+QCoro::Task<void> QrLogin::fetchTask()
+{
+    QPointer<QrLogin> self(this);
     const QJsonObject answer = co_await api::getwxqrcodeForLogin();
     if (!self)
         co_return;
@@ -45,14 +60,23 @@ QCoro::Task<void> LoginQrCode::fetchTask()
     shared.setWxQrcode(comma < 0 ? QString() : buffer.mid(comma + 1));
 }
 
-void LoginQrCode::startCountdown(int seconds)
+QCoro::Task<void> QrLogin::pollTask()
 {
-    m_timer.stop();
-    m_secondsLeft = seconds;
-    m_timer.start(m_tickMs);
+    QPointer<QrLogin> self(this);
+    const QJsonObject answer = co_await api::checkwxqrcodeinfo();
+    if (!self)
+        co_return;
+    Q_EMIT pollAnswered(answer);
 }
 
-void LoginQrCode::onTick()
+void QrLogin::startCountdown(int seconds)
+{
+    m_countdown.stop();
+    m_secondsLeft = seconds;
+    m_countdown.start(m_tickMs);
+}
+
+void QrLogin::onTick()
 {
     // A code of 120 seconds expires on the 120th tick.
     if (m_secondsLeft > 1) {
@@ -60,6 +84,6 @@ void LoginQrCode::onTick()
         return;
     }
     Log::info(QStringLiteral("二维码失效"));
-    m_timer.stop();
+    m_countdown.stop();
     GlobalNotify::instance().setQrcodeValid(false);
 }
