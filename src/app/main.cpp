@@ -33,13 +33,13 @@ void useApplicationFont()
     QApplication::setFont(font);
 }
 
-RootServices rootServices(MainWindow& window, UpdateFlow& updates)
+RootServices rootServices(MainWindow& window)
 {
     RootServices services;
     services.killFlow = [](const QString& reason) { killFlow(reason); };
     services.initBridge = [] { DllMessage::instance().init(); };
     services.checkAndBind = [&window](QJsonObject record) { return WechatBindUtil::checkAndBind(&window, record); };
-    updates.provide(services);
+    window.homePage()->updateFlow()->provide(services);
     return services;
 }
 
@@ -67,8 +67,7 @@ int main(int argc, char** argv)
 
     MainWindow window;
     QObject::connect(&guard, &SingleInstance::secondLaunch, &window, &MainWindow::onSecondWindow);
-    UpdateFlow updates(window.homePage()->controller());
-    window.homePage()->setServices(rootServices(window, updates), [] { DllMessage::instance().fmDestroyServer(); });
+    window.homePage()->setServices(rootServices(window), [] { DllMessage::instance().fmDestroyServer(); });
     window.present();
 
     CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);

@@ -3,14 +3,18 @@
 #include "root_world.h"
 #include "stub_api_server.h"
 
+#include "core/codes/fm_code.h"
 #include "core/helpers/throttle.h"
 #include "core/state/event_bus.h"
 #include "net/push/push_event.h"
 #include "net/push/web_socket.h"
 #include "ui/home/home.h"
 #include "ui/home/home_model.h"
+#include "ui/home/home_navigation.h"
 #include "ui/home/logout_texts.h"
 #include "ui/home/new_user_gift.h"
+#include "ui/home/popup_layers.h"
+#include "ui/home/user_event_sender.h"
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QLabel>
@@ -18,6 +22,12 @@
 #include <QTest>
 
 namespace {
+
+// What the root was asked, as "name=argument".
+QString recorded(MethodName name, const QJsonValue& argument)
+{
+    return QString(MethodNames::text(name)) + QLatin1Char('=') + argument.toVariant().toString();
+}
 
 // A logged-in client world: the root controller did the login, so requests
 // carry a real token; the frame's model is built on top.
@@ -45,12 +55,12 @@ struct LoggedIn {
         HomeCallbacks callbacks;
         callbacks.handleLogout = [this](int type) { root->handleLogout(type); };
         callbacks.showKickNoticeDialog = [this] { ++kicks; };
-        callbacks.toMethod = [this](const QString& name, const QJsonValue& argument) {
-            toMethods << name + QLatin1Char('=') + argument.toVariant().toString();
+        callbacks.toMethod = [this](MethodName name, const QJsonValue& argument) {
+            toMethods << recorded(name, argument);
         };
         callbacks.killFlow = [this](const QString& reason) { world.kills << reason; };
         auto frame = std::make_unique<HomeModel>(callbacks, record);
-        frame->setUsereventRetryMs(100);
+        frame->userEvents()->setRetryMs(100);
         return frame;
     }
 };
@@ -65,9 +75,7 @@ struct StubbedFrame {
     {
         HomeCallbacks out;
         out.handleLogout = [this](int type) { logouts << type; };
-        out.toMethod = [this](const QString& name, const QJsonValue& argument) {
-            toMethods << name + QLatin1Char('=') + argument.toVariant().toString();
-        };
+        out.toMethod = [this](MethodName name, const QJsonValue& argument) { toMethods << recorded(name, argument); };
         out.killFlow = [this](const QString& reason) { kills << reason; };
         return out;
     }
@@ -129,7 +137,7 @@ private Q_SLOTS:
         client.world.sim.adminPost(QStringLiteral("/sim/fault"),
                                    {{"path", "userevent"}, {"kind", "code"}, {"code", 4001}, {"count", 2}});
         auto frame = client.model(client.root->userRecord());
-        frame->usereventFn(10002);
+        frame->userEvents()->usereventFn(FMCODE::firstFrame);
         QTRY_VERIFY_WITH_TIMEOUT(client.world.logText().contains(QStringLiteral("userevent success 10002")), 5000);
         QCOMPARE(client.world.logText().count(QStringLiteral("userevent err ")), 2);
     }
@@ -140,7 +148,7 @@ private Q_SLOTS:
         RootWorld world;
         QVERIFY(world.ready);
         HomeModel frame(HomeCallbacks{}, QJsonObject{});
-        frame.usereventFn(10004);
+        frame.userEvents()->usereventFn(FMCODE::quitApp);
         QTest::qWait(200);
         QVERIFY(!world.logText().contains(QStringLiteral("userevent")));
     }
@@ -171,18 +179,18 @@ private Q_SLOTS:
         QJsonObject after = before;
         after.insert("coin", 70);
         auto frame = client.model(before);
-        frame->toRechargeFn(QJsonObject{{"id", 1}});
-        frame->toMethod(QStringLiteral("openIdentity"), QJsonValue());
+        frame->navigation()->toRechargeFn(QJsonObject{{"id", 1}});
+        frame->toMethod(MethodName::openIdentity, QJsonValue());
         frame->setUserRecordFromRoot(after);
-        QCOMPARE(frame->popup(QStringLiteral("pay")), 0);
-        QCOMPARE(frame->popup(QStringLiteral("identity")), 0);
+        QVERIFY(!frame->navigation()->isShown(Popup::pay));
+        QVERIFY(!frame->navigation()->isShown(Popup::identity));
 
         auto checkin = client.model(before);
-        checkin->toShowSignIn();
-        checkin->toRechargeFn(QJsonObject{{"id", 1}});
+        checkin->navigation()->toShowSignIn();
+        checkin->navigation()->toRechargeFn(QJsonObject{{"id", 1}});
         checkin->setUserRecordFromRoot(after);
-        QCOMPARE(checkin->popup(QStringLiteral("pay")), 1);
-        QCOMPARE(checkin->popup(QStringLiteral("signin")), 1);
+        QVERIFY(checkin->navigation()->isShown(Popup::pay));
+        QVERIFY(checkin->navigation()->isShown(Popup::signin));
     }
 
     // The payment check's defaults land in the record the frame keeps, as
@@ -194,22 +202,143 @@ private Q_SLOTS:
         QCOMPARE(frame.userRecord(), (QJsonObject{{"uid", 5}, {"coin", 10}, {"duration", 0}}));
     }
 
-    void popupRules()
+    // Page requests switch the page; popups lie over it and never change it.
+    void pagesAndPopups()
     {
         HomeModel frame(HomeCallbacks{}, QJsonObject{});
-        frame.setPageFn(QStringLiteral("account"));
-        QCOMPARE(frame.currentPage(), QStringLiteral("0"));
-        QCOMPARE(frame.popup(QStringLiteral("account")), 1);
-        frame.toShowSignIn();
-        QCOMPARE(frame.popup(QStringLiteral("signin")), 0);
-        frame.closePopupFn();
-        frame.toShowSignIn();
-        QCOMPARE(frame.popup(QStringLiteral("signin")), 1);
-        frame.toMethod(QStringLiteral("tocharge"), QJsonValue());
-        QCOMPARE(frame.currentPage(), QStringLiteral("1"));
-        QCOMPARE(frame.popup(QStringLiteral("signin")), 0);
-        frame.setPageFn(QStringLiteral("2"));
-        QCOMPARE(frame.currentPage(), QStringLiteral("2"));
+        HomeNavigation* nav = frame.navigation();
+        QList<int> menu;
+        connect(nav, &HomeNavigation::sideMenuSelected, this, [&menu](int index) { menu << index; });
+        nav->setPageFn(QStringLiteral("account"));
+        QCOMPARE(nav->currentPage(), QStringLiteral("0"));
+        QVERIFY(nav->isShown(Popup::account));
+        nav->setPageFn(QStringLiteral("region"), QJsonObject{{QStringLiteral("zone_id"), 101}});
+        QCOMPARE(nav->regionData().value(QStringLiteral("zone_id")).toInt(), 101);
+        frame.toMethod(MethodName::tocharge, QJsonValue());
+        QCOMPARE(nav->currentPage(), QStringLiteral("1"));
+        QVERIFY(nav->popups().shown().isEmpty());
+        nav->setPageFn(QStringLiteral("2"));
+        QCOMPARE(nav->currentPage(), QStringLiteral("2"));
+        nav->setPageFn(QStringLiteral("home"));
+        QCOMPARE(nav->currentPage(), QStringLiteral("0"));
+        QCOMPARE(menu, (QList<int>{1, 2, 0}));
+    }
+
+    void popupRequests_data()
+    {
+        QTest::addColumn<QList<Popup>>("shownBefore");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QList<Popup>>("shownAfter");
+        using P = Popup;
+        const QList<P> all{P::pay, P::account, P::region, P::signin, P::invitePage, P::inviteList, P::newUser, P::identity};
+        QTest::newRow("closePopup keeps the new-user gift")
+            << all << int(MethodName::closePopup) << QList<P>{P::newUser};
+        QTest::newRow("toInvitelist keeps the invitation page")
+            << QList<P>{P::invitePage} << int(MethodName::toInvitelist) << QList<P>{P::invitePage, P::inviteList};
+        QTest::newRow("closenewuser hides only the gift")
+            << QList<P>{P::pay, P::newUser} << int(MethodName::closenewuser) << QList<P>{P::pay};
+        QTest::newRow("openIdentity over the zone page")
+            << QList<P>{P::region} << int(MethodName::openIdentity) << QList<P>{P::region, P::identity};
+        QTest::newRow("closeIdentity") << QList<P>{P::region, P::identity} << int(MethodName::closeIdentity)
+                                       << QList<P>{P::region};
+        QTest::newRow("identity done") << QList<P>{P::identity} << int(MethodName::identity) << QList<P>{};
+        QTest::newRow("a root name changes nothing") << QList<P>{P::pay} << int(MethodName::signIn) << QList<P>{P::pay};
+    }
+
+    // What pages ask of the frame, read as the popups shown bottom to top.
+    void popupRequests()
+    {
+        QFETCH(QList<Popup>, shownBefore);
+        QFETCH(int, method);
+        QFETCH(QList<Popup>, shownAfter);
+        StubbedFrame root;
+        HomeModel frame(root.callbacks(), QJsonObject{});
+        for (const Popup popup : shownBefore)
+            frame.navigation()->showPopup(popup);
+        frame.toMethod(MethodName(method), QJsonValue());
+        QCOMPARE(frame.navigation()->popups().shown(), shownAfter);
+    }
+
+    void closeInvitePopupKeepsTheInvitationPage()
+    {
+        PopupStack popups;
+        popups.show(Popup::invitePage);
+        popups.show(Popup::inviteList);
+        popups.show(Popup::pay);
+        popups.closeInviteList();
+        QCOMPARE(popups.shown(), (QList<Popup>{Popup::pay, Popup::invitePage}));
+    }
+
+    void checkInAndInvitationOpenOnlyWhenNothingIsInTheWay_data()
+    {
+        QTest::addColumn<Popup>("shown");
+        QTest::addColumn<bool>("signInOpens");
+        QTest::addColumn<bool>("invitationOpens");
+        QTest::newRow("nothing shown") << Popup::newUser << true << true; // the gift is in nobody's way
+        QTest::newRow("payment") << Popup::pay << false << false;
+        QTest::newRow("account") << Popup::account << false << false;
+        QTest::newRow("zone page") << Popup::region << false << false;
+        QTest::newRow("invite records") << Popup::inviteList << false << false;
+        QTest::newRow("check-in") << Popup::signin << true << false;
+        QTest::newRow("invitation page") << Popup::invitePage << false << true;
+        QTest::newRow("real-name popup") << Popup::identity << true << true;
+    }
+
+    void checkInAndInvitationOpenOnlyWhenNothingIsInTheWay()
+    {
+        QFETCH(Popup, shown);
+        QFETCH(bool, signInOpens);
+        QFETCH(bool, invitationOpens);
+        PopupStack forSignIn;
+        forSignIn.show(shown);
+        QCOMPARE(forSignIn.showSignIn(), signInOpens);
+        QCOMPARE(forSignIn.isShown(Popup::signin), signInOpens || shown == Popup::signin);
+        PopupStack forInvitation;
+        forInvitation.show(shown);
+        QCOMPARE(forInvitation.showInvitePage(), invitationOpens);
+        QCOMPARE(forInvitation.isShown(Popup::invitePage), invitationOpens || shown == Popup::invitePage);
+    }
+
+    // The popups' widgets follow the stack: made on show, dropped on close,
+    // and stacked in the fixed order whatever order they opened in.
+    void popupWidgetsFollowTheStack()
+    {
+        QWidget host;
+        host.resize(1200, 700);
+        auto* page = new QWidget(&host);
+        PopupLayers layers(&host);
+        int made = 0;
+        for (const Popup popup : PopupStack::stackingOrder()) {
+            layers.setFactory(popup, [popup, &made](QWidget* parent) {
+                ++made;
+                auto* widget = new QWidget(parent);
+                widget->setObjectName(PopupStack::name(popup));
+                return widget;
+            });
+        }
+        PopupStack popups;
+        for (const Popup popup : {Popup::identity, Popup::newUser, Popup::inviteList, Popup::pay})
+            popups.show(popup);
+        layers.sync(popups);
+        page->raise(); // a refresh of the page must not matter once synced again
+        layers.sync(popups);
+        QCOMPARE(made, 4);
+        QStringList stacked;
+        for (QObject* child : host.children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child); widget && widget != page && !widget->isHidden())
+                stacked << widget->objectName();
+        }
+        QCOMPARE(stacked, (QStringList{QStringLiteral("pay"), QStringLiteral("inviteList"), QStringLiteral("newUser"),
+                                       QStringLiteral("identity")}));
+        QCOMPARE(layers.widget(Popup::pay)->geometry(), host.rect());
+
+        QPointer<QWidget> pay = layers.widget(Popup::pay);
+        popups.closePopups();
+        layers.sync(popups);
+        QVERIFY(!layers.widget(Popup::pay));
+        QTRY_VERIFY(pay.isNull());
+        QVERIFY(layers.widget(Popup::newUser));
+        QCOMPARE(made, 4);
     }
 
     void closeAppOnlyInUse()

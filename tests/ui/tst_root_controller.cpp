@@ -13,6 +13,7 @@
 #include "net/push/web_socket.h"
 #include "ui/shell/dialog_closer.h"
 #include "ui/shell/root_controller.h"
+#include "ui/shell/session_watch.h"
 #include "ui/shell/top_menu.h"
 #include "ui/shell/update_flow.h"
 #include "ui/widgets/dialog_frame.h"
@@ -229,14 +230,14 @@ private Q_SLOTS:
         QTRY_VERIFY(controller->userRecord().contains(QStringLiteral("coin")));
         for (int i = 0; i < 6; ++i)
             EventBus::instance().publish(QStringLiteral("FMMsg"), 10000);
-        QCOMPARE(controller->disconnectCount(), 6);
+        QCOMPARE(controller->sessionWatch()->disconnectCount(), 6);
         QVERIFY(world.kills.isEmpty());
         EventBus::instance().publish(QStringLiteral("tap"), QStringLiteral("0"));
-        QCOMPARE(controller->disconnectCount(), 6);
+        QCOMPARE(controller->sessionWatch()->disconnectCount(), 6);
         EventBus::instance().publish(QStringLiteral("FMMsg"), 10000);
         QCOMPARE(world.kills.size(), 1);
         QVERIFY(world.kills.first().startsWith(QStringLiteral("detection resource has been released disconnectCount=7")));
-        QCOMPARE(controller->disconnectCount(), 0);
+        QCOMPARE(controller->sessionWatch()->disconnectCount(), 0);
     }
 
     // An offered version is shown after the first login of the run only;
@@ -246,7 +247,7 @@ private Q_SLOTS:
         RootWorld world({QStringLiteral("--offer-update"), QStringLiteral("9.9.9")});
         QVERIFY(world.ready);
         auto controller = world.makeController();
-        UpdateFlow updates(controller.get());
+        UpdateFlow updates;
         RootServices services;
         services.killFlow = [&world](const QString& reason) { world.kills << reason; };
         updates.provide(services);
@@ -255,17 +256,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
         world.scan(QStringLiteral("13800000005"));
         QTRY_VERIFY(loggedIn());
-        QTRY_VERIFY(controller->showUpdate());
-        QVERIFY(controller->downloadUrl().contains(QStringLiteral("/download/halvane.zip")));
+        QTRY_VERIFY(updates.showUpdate());
+        QVERIFY(updates.downloadUrl().contains(QStringLiteral("/download/halvane.zip")));
 
-        controller->handleUpdate(false);
+        updates.handleUpdate(false);
         controller->handleLogout(1);
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
         world.scan(QStringLiteral("13800000005"));
         QTRY_VERIFY(loggedIn());
         QTest::qWait(500);
-        QVERIFY(!controller->showUpdate());
+        QVERIFY(!updates.showUpdate());
     }
 
     // A user poll answering with an error keeps what the client knows of the
@@ -479,10 +480,11 @@ private Q_SLOTS:
     void toMethodShowSignIn()
     {
         RootController controller;
-        controller.toMethod(QStringLiteral("showSignIn"), QStringLiteral("0"));
+        controller.toMethod(MethodName::showSignIn, QStringLiteral("0"));
         QCOMPARE(controller.showCheckin(), QStringLiteral("0"));
         QCOMPARE(controller.userConfigReady(), QStringLiteral("1"));
-        controller.toMethod(QStringLiteral("nothing"), QJsonValue());
+        // The main frame's own names mean nothing here.
+        controller.toMethod(MethodName::closePopup, QStringLiteral("1"));
         QCOMPARE(controller.showCheckin(), QStringLiteral("0"));
     }
 };

@@ -1,6 +1,5 @@
 #include "test_registry.h"
 
-#include "ui/shell/root_controller.h"
 #include "ui/shell/update_flow.h"
 
 #include <QDir>
@@ -8,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The update dialog's state in the root controller while the self-update
-// flow downloads, run in a private program folder.
+// The update dialog's state while the self-update downloads, run in a
+// private program folder.
 class UpdateFlowTest : public QObject {
     Q_OBJECT
 
@@ -40,21 +39,20 @@ private Q_SLOTS:
     // retries (the reason goes while it runs), declining closes the dialog.
     void aFailedDownloadLeavesAReasonAndAWayOut()
     {
-        RootController controller;
-        UpdateFlow updates(&controller);
+        UpdateFlow updates;
         const QString failed = QStringLiteral("更新文件下载失败，请检查网络后重试");
-        controller.offerUpdate(QStringLiteral("http://127.0.0.1:%1/download/halvane.zip").arg(closedPort()));
-        controller.handleUpdate(true);
-        QTRY_COMPARE_WITH_TIMEOUT(controller.updateError(), failed, 15000);
-        QVERIFY(controller.showUpdate());
+        updates.offerUpdate(QStringLiteral("http://127.0.0.1:%1/download/halvane.zip").arg(closedPort()));
+        updates.handleUpdate(true);
+        QTRY_COMPARE_WITH_TIMEOUT(updates.updateError(), failed, 15000);
+        QVERIFY(updates.showUpdate());
 
-        controller.handleUpdate(true);
-        QCOMPARE(controller.updateError(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(controller.updateError(), failed, 15000);
+        updates.handleUpdate(true);
+        QCOMPARE(updates.updateError(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(updates.updateError(), failed, 15000);
 
-        controller.handleUpdate(false);
-        QVERIFY(!controller.showUpdate());
-        QCOMPARE(controller.updateError(), QString());
+        updates.handleUpdate(false);
+        QVERIFY(!updates.showUpdate());
+        QCOMPARE(updates.updateError(), QString());
     }
 };
 HALVANE_TEST(UpdateFlowTest);

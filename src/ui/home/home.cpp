@@ -5,7 +5,9 @@
 #include "core/state/global_notify.h"
 #include "core/theme/theme.h"
 #include "ui/home/home_model.h"
+#include "ui/home/home_navigation.h"
 #include "ui/home/logout_texts.h"
+#include "ui/home/popup_layers.h"
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QLabel>
@@ -35,6 +37,7 @@ QFont sized(int pixels, int weight = QFont::Normal)
 Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
     : QWidget(parent)
     , m_model(new HomeModel(std::move(callbacks), std::move(userRecord), this))
+    , m_popupLayers(new PopupLayers(this))
 {
     setObjectName(QStringLiteral("home"));
     setAttribute(Qt::WA_StyledBackground);
@@ -65,6 +68,7 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
 
     connect(m_logout, &QPushButton::clicked, this, &Home::logoutFn);
     connect(m_model, &HomeModel::changed, this, &Home::refresh);
+    connect(m_model->navigation(), &HomeNavigation::changed, this, &Home::refresh);
     connect(m_model, &HomeModel::logoutRequested, this, &Home::logoutFn);
     connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &Home::refresh);
     m_model->start();
@@ -78,12 +82,12 @@ void Home::setUserRecord(QJsonObject record)
 
 void Home::toShowSignIn()
 {
-    m_model->toShowSignIn();
+    m_model->navigation()->toShowSignIn();
 }
 
 void Home::toShowInventPage()
 {
-    m_model->toShowInventPage();
+    m_model->navigation()->toShowInventPage();
 }
 
 void Home::logoutFn()
@@ -115,6 +119,7 @@ void Home::refresh()
                            .arg(readText(record, QStringLiteral("coin"), QStringLiteral("0")),
                                 formatSeconds2(readInt(record, QStringLiteral("duration"), 0))));
     m_welcome->setText(QStringLiteral("欢迎使用 Halvane"));
+    m_popupLayers->sync(m_model->navigation()->popups());
 }
 
 Home::~Home() = default;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class HomeModel;
+class PopupLayers;
 class QLabel;
 class QPushButton;
 class PopWindowDialog;
@@ -20,6 +21,8 @@ public:
     ~Home() override;
 
     HomeModel* model() const { return m_model; }
+    // The popups' widgets over the page; each popup registers its factory here.
+    PopupLayers* popupLayers() const { return m_popupLayers; }
     // The root controller's newer record.
     void setUserRecord(QJsonObject record);
     void toShowSignIn();
@@ -33,6 +36,7 @@ public:
 
 private:
     HomeModel* m_model = nullptr;
+    PopupLayers* m_popupLayers = nullptr;
     QWidget* m_column = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_balance = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/home/method_name.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -12,7 +14,7 @@ enum class SharedDialog;
 struct HomeCallbacks {
     std::function<void(int type)> handleLogout;
     std::function<void()> showKickNoticeDialog;
-    std::function<void(const QString& name, const QJsonValue& argument)> toMethod;
+    std::function<void(MethodName name, const QJsonValue& argument)> toMethod;
     std::function<void(const QString& reason)> killFlow;
     // Opens a dialog that sets one of the shared "is open" flags, so that a
     // logout or a kick can close it.

@@ -10,14 +10,17 @@
 #include "ui/shell/root_controller.h"
 #include "ui/shell/top_menu.h"
 #include "ui/shell/update_dialog.h"
+#include "ui/shell/update_flow.h"
 
 MyHomePage::MyHomePage(QWidget* parent)
     : QWidget(parent)
     , m_controller(new RootController(this))
+    , m_updates(new UpdateFlow(this))
 {
     setObjectName(QStringLiteral("myHomePage"));
     m_topMenu = new TopMenu(this);
     connect(m_controller, &RootController::changed, this, &MyHomePage::refresh);
+    connect(m_updates, &UpdateFlow::changed, this, &MyHomePage::refresh);
     connect(m_controller, &RootController::mainFrameRequested, this, &MyHomePage::onMainFrameRequested);
     connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &MyHomePage::refresh);
     setServices({}, {});
@@ -112,7 +115,7 @@ void MyHomePage::showHome()
             if (root)
                 root->showKickNoticeDialog();
         },
-        [root](const QString& name, const QJsonValue& argument) {
+        [root](MethodName name, const QJsonValue& argument) {
             if (root)
                 root->toMethod(name, argument);
         },
@@ -128,23 +131,29 @@ void MyHomePage::showHome()
     m_home->lower();
 }
 
-void MyHomePage::refreshOverlays()
+void MyHomePage::refreshUpdateDialog()
 {
-    const QPointer<RootController> root(m_controller);
-    if (m_controller->showUpdate() && !m_updateDialog) {
-        m_updateDialog = new UpdateDialog(this, [root](bool accept) {
-            if (root)
-                root->handleUpdate(accept);
+    const QPointer<UpdateFlow> updates(m_updates);
+    if (m_updates->showUpdate() && !m_updateDialog) {
+        m_updateDialog = new UpdateDialog(this, [updates](bool accept) {
+            if (updates)
+                updates->handleUpdate(accept);
         });
         m_updateDialog->show();
-    } else if (!m_controller->showUpdate() && m_updateDialog) {
+    } else if (!m_updates->showUpdate() && m_updateDialog) {
         delete m_updateDialog;
     }
     if (m_updateDialog) {
-        m_updateDialog->setProgress(m_controller->progress());
-        m_updateDialog->setError(m_controller->updateError());
+        m_updateDialog->setProgress(m_updates->progress());
+        m_updateDialog->setError(m_updates->updateError());
         m_updateDialog->raise();
     }
+}
+
+void MyHomePage::refreshOverlays()
+{
+    refreshUpdateDialog();
+    const QPointer<RootController> root(m_controller);
 
     if (m_controller->showLoginKick() && !m_loginKick) {
         m_loginKick = new Loginkick(this, [root](int choice) {
@@ -171,13 +180,13 @@ void MyHomePage::refreshOverlays()
         m_notice->raise();
 }
 
-void MyHomePage::onMainFrameRequested(const QString& name)
+void MyHomePage::onMainFrameRequested(MethodName name)
 {
     if (!m_home)
         return;
-    if (name == QLatin1String("signIn"))
+    if (name == MethodName::signIn)
         m_home->toShowSignIn();
-    else if (name == QLatin1String("showInvent"))
+    else if (name == MethodName::showInvent)
         m_home->toShowInventPage();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/home/method_name.h"
 #include "ui/shell/root_services.h"
 
 #include <QJsonObject>
@@ -13,10 +14,12 @@ class Notice;
 class RootController;
 class TopMenu;
 class UpdateDialog;
+class UpdateFlow;
 
 // The root screen: its layers are child widgets stacked bottom to top — the
 // login window or the main frame, the update dialog, the take-over prompt,
-// the kick notice, and the title bar always on top.
+// the kick notice, and the title bar always on top. It holds the root
+// controller and the self-update, whose states decide the layers.
 class MyHomePage : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ public:
 
     QString title() const { return QStringLiteral("Orlavo"); }
     RootController* controller() const { return m_controller; }
+    UpdateFlow* updateFlow() const { return m_updates; }
     TopMenu* topMenu() const { return m_topMenu; }
     Login* login() const;
     Home* homeStateKey() const;
@@ -51,9 +55,11 @@ private:
     void refreshOverlays();
     void showLogin();
     void showHome();
-    void onMainFrameRequested(const QString& name);
+    void refreshUpdateDialog();
+    void onMainFrameRequested(MethodName name);
 
     RootController* m_controller = nullptr;
+    UpdateFlow* m_updates = nullptr;
     RootServices m_services;
     QPointer<Login> m_login;
     QPointer<Home> m_home;

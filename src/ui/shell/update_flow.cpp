@@ -1,44 +1,70 @@
 #include "ui/shell/update_flow.h"
 
-#include "net/update/self_update.h"
-#include "ui/shell/root_controller.h"
-
 #include <QCoreApplication>
+#include <QPointer>
 
-UpdateFlow::UpdateFlow(RootController* root, QObject* parent)
+namespace {
+
+// A free coroutine keeps its arguments in its own frame; a capturing
+// coroutine lambda would read them from a lambda that may be gone.
+QCoro::Task<void> checkOnceOf(QPointer<UpdateFlow> flow, QString phone)
+{
+    if (flow)
+        co_await flow->checkOnce(std::move(phone));
+}
+
+} // namespace
+
+UpdateFlow::UpdateFlow(QObject* parent)
     : QObject(parent)
-    , m_root(root)
     , m_update(new SelfUpdate(this))
 {
     connect(m_update, &SelfUpdate::progress, this, [this](double value) {
-        if (m_root)
-            m_root->setProgress(value);
+        m_progress = value;
+        Q_EMIT changed();
     });
     connect(m_update, &SelfUpdate::handOver, this, [] { QCoreApplication::exit(0); });
-    connect(root, &RootController::updateAccepted, this, [this](const QString& url) { download(url); });
 }
 
 void UpdateFlow::provide(RootServices& services)
 {
     const QPointer<UpdateFlow> self(this);
     services.checkUpdaterVersion = [] { SelfUpdate::checkUpdaterVersion(); };
-    services.deleteDownloadZip = []() -> QCoro::Task<void> {
-        SelfUpdate::deleteDownloadZip();
+    services.checkUpdateOnce = [self](QString phone) { return checkOnceOf(self, std::move(phone)); };
+}
+
+QCoro::Task<void> UpdateFlow::checkOnce(QString phone)
+{
+    if (m_updateChecked)
         co_return;
-    };
-    services.checkUpdate = [self](const QString& phone) {
-        if (self)
-            self->check(phone);
-    };
+    SelfUpdate::deleteDownloadZip();
+    m_updateChecked = true;
+    check(std::move(phone));
 }
 
 QCoro::Task<void> UpdateFlow::check(QString phone)
 {
     const QPointer<UpdateFlow> self(this);
     const std::optional<QString> url = co_await m_update->checkUpdate(phone);
-    if (!self || !url || !m_root)
+    if (!self || !url)
         co_return;
-    m_root->offerUpdate(*url);
+    offerUpdate(*url);
+}
+
+void UpdateFlow::offerUpdate(const QString& downloadUrl)
+{
+    m_downloadUrl = downloadUrl;
+    m_showUpdate = true;
+    Q_EMIT changed();
+}
+
+void UpdateFlow::handleUpdate(bool accept)
+{
+    m_showUpdate = accept;
+    m_updateError.clear();
+    Q_EMIT changed();
+    if (accept)
+        download(m_downloadUrl);
 }
 
 QCoro::Task<void> UpdateFlow::download(QString url)
@@ -52,8 +78,10 @@ QCoro::Task<void> UpdateFlow::download(QString url)
         co_return;
     m_downloading = false;
     const QString error = errorText(outcome);
-    if (!error.isEmpty() && m_root)
-        m_root->setUpdateError(error);
+    if (!error.isEmpty()) {
+        m_updateError = error;
+        Q_EMIT changed();
+    }
 }
 
 QString UpdateFlow::errorText(SelfUpdate::Outcome outcome)

@@ -1,0 +1,66 @@
+#include "ui/home/home_navigation.h"
+
+void HomeNavigation::setPageFn(const QString& name, const QJsonObject& data)
+{
+    if (name == QLatin1String("shop")) {
+        showPage(storePage, 1);
+    } else if (name == QLatin1String("home")) {
+        showPage(homePage, 0);
+    } else if (name == QLatin1String("account")) {
+        showPopup(Popup::account);
+    } else if (name == QLatin1String("region")) {
+        m_regionData = data;
+        showPopup(Popup::region);
+    } else {
+        showPage(name, name.toInt());
+    }
+}
+
+void HomeNavigation::showPage(const QString& page, int menuItem)
+{
+    m_currentPage = page;
+    Q_EMIT sideMenuSelected(menuItem);
+    Q_EMIT changed();
+}
+
+void HomeNavigation::toRechargeFn(const QJsonObject& payment)
+{
+    m_paymentData = payment;
+    showPopup(Popup::pay);
+}
+
+void HomeNavigation::closePopupFn()
+{
+    m_popups.closePopups();
+    Q_EMIT changed();
+}
+
+void HomeNavigation::closeInvitePopupFn()
+{
+    m_popups.closeInviteList();
+    Q_EMIT changed();
+}
+
+void HomeNavigation::toShowSignIn()
+{
+    if (m_popups.showSignIn())
+        Q_EMIT changed();
+}
+
+void HomeNavigation::toShowInventPage()
+{
+    if (m_popups.showInvitePage())
+        Q_EMIT changed();
+}
+
+void HomeNavigation::showPopup(Popup popup)
+{
+    m_popups.show(popup);
+    Q_EMIT changed();
+}
+
+void HomeNavigation::hidePopup(Popup popup)
+{
+    m_popups.hide(popup);
+    Q_EMIT changed();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/home/popup_stack.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+// The main frame's page and popup state: which page fills the right-hand
+// side, which popups lie over it, and what the payment and zone popups were
+// opened with. Opening or closing popups never changes the page.
+class HomeNavigation : public QObject {
+    Q_OBJECT
+public:
+    // The page names of the current page.
+    static inline const QString homePage = QStringLiteral("0");
+    static inline const QString storePage = QStringLiteral("1");
+
+    using QObject::QObject;
+
+    // "shop", "home", "account", "region" (with the zone data), or a side-menu
+    // index as text ("0", "1", "2").
+    void setPageFn(const QString& name, const QJsonObject& data = {});
+    void toRechargeFn(const QJsonObject& payment);
+    void closePopupFn();
+    void closeInvitePopupFn();
+    void toShowSignIn();
+    void toShowInventPage();
+    void showPopup(Popup popup);
+    void hidePopup(Popup popup);
+
+    // "0" home page, "1" store, anything else the settings page.
+    QString currentPage() const { return m_currentPage; }
+    const PopupStack& popups() const { return m_popups; }
+    bool isShown(Popup popup) const { return m_popups.isShown(popup); }
+    const QJsonObject& paymentData() const { return m_paymentData; }
+    const QJsonObject& regionData() const { return m_regionData; }
+
+Q_SIGNALS:
+    void changed();
+    // The left column should select this side-menu item.
+    void sideMenuSelected(int index);
+
+private:
+    void showPage(const QString& page, int menuItem);
+
+    QString m_currentPage = homePage;
+    PopupStack m_popups;
+    QJsonObject m_paymentData;
+    QJsonObject m_regionData;
+};

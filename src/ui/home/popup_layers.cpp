@@ -1,0 +1,54 @@
+#include "ui/home/popup_layers.h"
+
+#include <QWidget>
+
+namespace {
+
+std::size_t slot(Popup popup)
+{
+    return static_cast<std::size_t>(popup);
+}
+
+} // namespace
+
+PopupLayers::PopupLayers(QWidget* host)
+    : QObject(host)
+    , m_host(host)
+{
+}
+
+void PopupLayers::setFactory(Popup popup, Factory factory)
+{
+    m_factories[slot(popup)] = std::move(factory);
+}
+
+QWidget* PopupLayers::widget(Popup popup) const
+{
+    return m_widgets[slot(popup)];
+}
+
+void PopupLayers::sync(const PopupStack& popups)
+{
+    for (const Popup popup : PopupStack::stackingOrder()) {
+        QPointer<QWidget>& shown = m_widgets[slot(popup)];
+        if (!popups.isShown(popup)) {
+            // Later: the close may come from a control of this very popup.
+            if (shown) {
+                shown->hide();
+                shown->deleteLater();
+                shown = nullptr;
+            }
+            continue;
+        }
+        if (!shown && m_factories[slot(popup)]) {
+            shown = m_factories[slot(popup)](m_host);
+            if (shown) {
+                shown->setGeometry(m_host->rect());
+                shown->show();
+            }
+        }
+        // Bottom to top: each raise puts it above those raised before.
+        if (shown)
+            shown->raise();
+    }
+}
