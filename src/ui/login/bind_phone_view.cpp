@@ -43,7 +43,7 @@ BindPhoneView::BindPhoneView(QWidget* parent)
     m_bindButton->setObjectName(QStringLiteral("bindButton"));
     layout->addWidget(m_bindButton);
     connect(m_bindButton, &QPushButton::clicked, this, [this] { bindPhoneNumber(); });
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &BindPhoneView::applyTheme);
 }
 
 void BindPhoneView::applyTheme()

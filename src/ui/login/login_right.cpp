@@ -50,7 +50,7 @@ LoginRight::LoginRight(const LoginCallbacks& callbacks, QWidget* parent)
 
     connect(m_qrTab, &TapLabel::tapped, this, &LoginRight::onQrTabTapped);
     connect(m_smsTab, &TapLabel::tapped, this, &LoginRight::onSmsTabTapped);
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &LoginRight::applyTheme);
 }
 
 QrcodeLogin* LoginRight::qrcodeLogin() const

@@ -46,7 +46,7 @@ PhoneCodeFields::PhoneCodeFields(int mode, QWidget* parent)
     connect(m_countdown, &SmsCountdown::changed, this, &PhoneCodeFields::refresh);
     styleSendControl();
     refresh();
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &PhoneCodeFields::applyTheme);
 }
 
 QLineEdit* PhoneCodeFields::buildField(const QString& hint, int maxLength, const QString& name)

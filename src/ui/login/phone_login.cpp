@@ -60,7 +60,7 @@ PhoneLogin::PhoneLogin(std::function<void(QJsonObject)> tryLogin, QWidget* paren
     connect(m_protocolRow, &ProtocolRow::protocolTapped, this, &PhoneLogin::toProtocol);
     getSettings();
     intProtocol();
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &PhoneLogin::applyTheme);
 }
 
 void PhoneLogin::getSettings()

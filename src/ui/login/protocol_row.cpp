@@ -40,7 +40,7 @@ ProtocolRow::ProtocolRow(QWidget* parent)
     connect(m_user, &TapLabel::tapped, this, [this] { Q_EMIT protocolTapped(QStringLiteral("u")); });
     connect(m_privacy, &TapLabel::tapped, this, [this] { Q_EMIT protocolTapped(QStringLiteral("p")); });
     refresh();
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &ProtocolRow::applyTheme);
 }
 
 void ProtocolRow::setUrls(const ProtocolUrls& urls)

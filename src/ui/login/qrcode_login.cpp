@@ -41,7 +41,7 @@ QrcodeLogin::QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void
     connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &QrcodeLogin::refresh);
     intProtocol();
     refresh();
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &QrcodeLogin::applyTheme);
 }
 
 QWidget* QrcodeLogin::buildCodeView()

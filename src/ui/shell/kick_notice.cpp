@@ -28,7 +28,7 @@ Notice::Notice(QWidget* parent, std::function<void()> backByKick)
         if (backByKick)
             backByKick();
     });
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &Notice::applyTheme);
 }
 
 void Notice::applyTheme()

@@ -39,7 +39,7 @@ Loginkick::Loginkick(QWidget* parent, std::function<void(int)> handleLoginKick)
         if (handleLoginKick)
             handleLoginKick(takeOver ? KickChoice::takeOver : KickChoice::cancel);
     });
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &Loginkick::applyTheme);
 }
 
 void Loginkick::applyTheme()

@@ -73,7 +73,7 @@ TopMenu::TopMenu(QWidget* parent)
     m_close = flatButton(this, QStringLiteral("close"), QSize(closeIconSize, closeIconSize));
     connect(m_minimise, &QPushButton::clicked, this, [this] { window()->showMinimized(); });
     connect(m_close, &QPushButton::clicked, this, &TopMenu::closeWindowFn);
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &TopMenu::applyTheme);
 }
 
 void TopMenu::applyTheme()

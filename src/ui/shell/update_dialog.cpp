@@ -48,7 +48,7 @@ UpdateDialog::UpdateDialog(QWidget* parent, std::function<void(bool)> handleUpda
     buildProgressView();
     connect(this, &ConfirmDialog::answered, this, &UpdateDialog::onAnswered);
     refresh();
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &UpdateDialog::applyTheme);
 }
 
 void UpdateDialog::buildProgressView()
@@ -119,7 +119,8 @@ void UpdateDialog::refresh()
 {
     const bool asking = !m_downloading || failed();
     card()->setColor(cardColor());
-    // The question and the failure share the text and the buttons.
+    // The question and the failure share the text and the buttons; their
+    // names follow what they say ("question"/"error", "update"/"retry").
     textLabel()->setVisible(asking);
     buttonRow()->setVisible(asking);
     textLabel()->setText(failed() ? m_error : QStringLiteral("检测到新版本，是否更新？"));

@@ -17,8 +17,21 @@ struct ButtonShape {
 
 // The one place where the typed theme and the design's fixed colours become
 // widget styles. A screen picks its colours here in its applyTheme(), which
-// runs only when the theme changes (see Style::followTheme), and keeps its
-// data refresh free of style sheets.
+// runs only when the theme changes, and keeps its data refresh free of style
+// sheets:
+//
+//   Screen::Screen(QWidget* parent) : QWidget(parent)
+//   {
+//       build();                                        // children, layout, texts
+//       Style::followTheme(this, &Screen::applyTheme);  // now and on every switch
+//   }
+//   void Screen::applyTheme()
+//   {
+//       const Theme& theme = GlobalNotify::instance().theme();
+//       m_title->setStyleSheet(Style::text(16, Style::themed(theme.fontNormal, Qt::white), 800));
+//       m_cancel->setColors(Style::themed(theme.home.text_bg, ...), ...);   // a PlainButton
+//   }
+//   void Screen::refresh() { ... }                      // texts and visibility only
 namespace Style {
 
 // ---- fixed colours (the same in both skins) ----------------------------------

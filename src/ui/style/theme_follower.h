@@ -11,4 +11,11 @@ namespace Style {
 // a screen refreshes its data on those separately, without touching styles.
 void followTheme(QObject* screen, std::function<void()> applyTheme);
 
+// The same for a screen's own member: Style::followTheme(this, &Screen::applyTheme).
+template <typename Screen>
+void followTheme(Screen* screen, void (Screen::*applyTheme)())
+{
+    followTheme(screen, [screen, applyTheme] { (screen->*applyTheme)(); });
+}
+
 } // namespace Style

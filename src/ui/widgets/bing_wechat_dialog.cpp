@@ -49,7 +49,7 @@ BingWechatDialog::BingWechatDialog(QWidget* window, QString qrBase64, bool polli
         connect(m_timer, &QTimer::timeout, this, &BingWechatDialog::onPollTick);
         m_timer->start();
     }
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &BingWechatDialog::applyTheme);
 }
 
 void BingWechatDialog::build(const QString& qrBase64)

@@ -72,7 +72,7 @@ PopWindowDialog::PopWindowDialog(QWidget* window, const QString& title, const QS
     textLabel()->setObjectName(QStringLiteral("body"));
     throttleConfirm(confirmLockMs);
     closeOnAnswer(std::move(confirm));
-    Style::followTheme(this, [this] { applyTheme(); });
+    Style::followTheme(this, &PopWindowDialog::applyTheme);
 }
 
 void PopWindowDialog::endFlowFn()
