@@ -12,3 +12,14 @@ target_compile_definitions(halvane_settings INTERFACE
   QT_NO_CAST_FROM_BYTEARRAY
   QT_USE_QSTRINGBUILDER
   QT_STRICT_ITERATORS)
+
+# Sanitized builds: every target of the tree (libraries, the client, tools,
+# stand-ins, tests) gets the same instrumentation, so a child process or a
+# loaded library reports its own faults too. Any undefined behaviour stops the
+# process instead of printing and carrying on, so a test cannot pass over it.
+if(HALVANE_SANITIZE)
+  set(halvane_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  add_compile_options(${halvane_sanitize_flags})
+  add_link_options(${halvane_sanitize_flags})
+endif()
