@@ -12,3 +12,20 @@ target_compile_definitions(halvane_settings INTERFACE
   QT_NO_CAST_FROM_BYTEARRAY
   QT_USE_QSTRINGBUILDER
   QT_STRICT_ITERATORS)
+
+# Sanitized builds: every target of the tree (libraries, the client, tools,
+# stand-ins, tests) gets the same instrumentation, so a child process or a
+# loaded library reports its own faults too. Undefined behaviour stops the
+# process (null checks stay recoverable only so that the one known fault in
+# the Qt headers can be suppressed; at run time they halt like the rest).
+# The runtimes are linked statically into each program: GCC's separate
+# UBSan runtime cannot write its reports to the log folder next to a shared
+# ASan runtime, one static copy can. Programs then export the runtime's entry
+# points so that a library they load (the message library) finds them.
+if(HALVANE_SANITIZE)
+  set(halvane_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fsanitize-recover=null -fno-omit-frame-pointer)
+  add_compile_options(${halvane_sanitize_flags})
+  add_link_options(${halvane_sanitize_flags} -static-libasan -static-libubsan
+    "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--dynamic-list=${CMAKE_CURRENT_LIST_DIR}/sanitizer-exports.list>")
+endif()

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QTcpServer>
+#include <QTest>
 #include <QUuid>
 
 NetTestEnv::NetTestEnv(const Urls& urls, const QJsonObject& overrides)
@@ -81,4 +83,10 @@ quint16 closedPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
+}
+
+bool settleReports(const QObject& senders, int timeoutMs)
+{
+    // A finished reply is deleted later; waiting runs those deletions too.
+    return QTest::qWaitFor([&senders] { return senders.findChildren<QNetworkReply*>().isEmpty(); }, timeoutMs);
 }

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -37,6 +38,12 @@ public:
 
 // A loopback port with nothing listening (for refused connections).
 quint16 closedPort();
+
+// Waits until none of the given report senders' requests is on its way. A
+// sender deleted with a request in flight leaves that request's coroutine
+// waiting for ever (its reply goes without finishing), so a test lets its
+// reports land before the senders go.
+bool settleReports(const QObject& senders, int timeoutMs = 10000);
 
 // One test's world: a private preference file, log file and configuration
 // file pointing at the given servers, the recording sink installed in Log.

@@ -314,7 +314,14 @@ private Q_SLOTS:
         QVERIFY(answers.waitFor(100, 10000));
         ticker.stop();
 
-        QVERIFY2(longestBusy <= 16,
+        // An instrumented (sanitized) build runs every instruction several
+        // times slower; the bound is about blocking, not about that.
+#ifdef __SANITIZE_ADDRESS__
+        const qint64 busyLimit = 3 * 16;
+#else
+        const qint64 busyLimit = 16;
+#endif
+        QVERIFY2(longestBusy <= busyLimit,
                  qPrintable(QStringLiteral("longest busy %1 ms, wall %2 ms").arg(longestBusy).arg(longestWall)));
         for (const Answer& answer : std::as_const(answers.list))
             QVERIFY2(answer.delay >= 6 && answer.delay < pendingDelay, qPrintable(QString::number(answer.delay)));

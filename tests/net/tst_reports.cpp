@@ -163,6 +163,7 @@ private Q_SLOTS:
         }
         QCOMPARE(flowIds, (QSet<QString>{QStringLiteral("0_") + GlobalState::flowId(), QStringLiteral("F1")}));
         Log::setReportSink(nullptr);
+        QVERIFY(settleReports(senders));
     }
 
     // The configuration's first load logs reported lines; they must not start
@@ -188,6 +189,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_sink->requestsTo(QStringLiteral("/report")).size(), 1);
         QVERIFY(body(QStringLiteral("/report")).contains(QStringLiteral("\"customParams\":\"first line\"")));
         Log::setReportSink(nullptr);
+        QVERIFY(settleReports(senders));
     }
 
     // A report that cannot be delivered is logged locally, once, and causes

@@ -76,6 +76,7 @@ private Q_SLOTS:
         EventBus::instance().subscribe(QStringLiteral("sessionAgainstSimTest"), [](const QString&, const QVariant&) {});
         m_published.clear();
         Log::setReportSink(nullptr);
+        QVERIFY(settleReports(*m_senders));
         RequestLayer::shared().useConfig(nullptr);
         RequestLayer::shared().setFeedback(nullptr);
         CrashReporter::instance().init(QString(), QString(), 1.0);
@@ -167,9 +168,19 @@ private Q_SLOTS:
         channel.useConfig(&m_env->config());
         channel.init(10001);
         QTRY_VERIFY(channel.isConnectOk());
-        QTRY_COMPARE(m_sim->adminPost(QStringLiteral("/sim/push"), QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("type"), 1}})
-                         .value(QStringLiteral("ok")).toBool(),
-                     true);
+        // One push only: the simulator refuses it until it has the channel,
+        // and a QTRY around the post would post again on every evaluation.
+        const auto pushOnce = [this] {
+            return m_sim->adminPost(QStringLiteral("/sim/push"), QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("type"), 1}})
+                .value(QStringLiteral("ok"))
+                .toBool();
+        };
+        bool pushed = pushOnce();
+        for (int attempt = 0; !pushed && attempt < 100; ++attempt) {
+            QTest::qWait(50);
+            pushed = pushOnce();
+        }
+        QVERIFY(pushed);
         QTRY_COMPARE(published.size(), 1);
         const QJsonObject frame = QJsonDocument::fromJson(published.first().toUtf8()).object();
         QCOMPARE(frame.value(QStringLiteral("header")).toObject().value(QStringLiteral("cmdid")).toInt(), 100001);

@@ -35,6 +35,13 @@ BridgeClient::BridgeClient(quint16 port, int heartbeatLimit, QObject* parent)
     });
 }
 
+BridgeClient::~BridgeClient()
+{
+    // The socket closes in its own destructor, after the timers are gone; its
+    // last "disconnected" must not reach them.
+    m_socket.disconnect(this);
+}
+
 void BridgeClient::start()
 {
     if (m_socket.state() == QAbstractSocket::UnconnectedState)

@@ -13,6 +13,7 @@ class BridgeClient : public QObject {
 public:
     // heartbeatLimit < 0 means no limit.
     BridgeClient(quint16 port, int heartbeatLimit, QObject* parent = nullptr);
+    ~BridgeClient() override;
 
     void start();
     int heartbeatsSent() const { return m_sent; }
