@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client_world.h"
+
 #include "core/config/client_config.h"
 #include "core/log/log_report_sink.h"
 #include "net/request/request_feedback.h"
@@ -7,7 +9,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -38,8 +39,8 @@ public:
 // A loopback port with nothing listening (for refused connections).
 quint16 closedPort();
 
-// One test's world: a private preference file, log file and configuration
-// file pointing at the given servers, the recording sink installed in Log.
+// One test's client world with a configuration of its own pointing at the
+// given servers, and the recording sink installed in Log.
 class NetTestEnv {
 public:
     struct Urls {
@@ -64,6 +65,6 @@ public:
     RecordingReportSink sink;
 
 private:
-    QTemporaryDir m_dir;
+    ClientWorld m_world;
     std::unique_ptr<ClientConfig> m_config;
 };
