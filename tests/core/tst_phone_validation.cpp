@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "client_world.h"
+
 #include "core/login/new_user_gift.h"
 #include "core/login/phone_validation.h"
 #include "core/login/protocol_urls.h"
@@ -7,9 +9,7 @@
 #include "core/state/preference_store.h"
 
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -24,15 +24,13 @@ QJsonArray jsonArray(const char* text)
 class PhoneValidationTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ClientWorld> m_world;
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString service = QStringLiteral("halvane-test-") + QUuid::createUuid().toString(QUuid::Id128);
-        PreferenceStore::instance().useLocation(m_dir->filePath(QStringLiteral("prefs.ini")), service);
-        QVERIFY(PreferenceStore::instance().open());
+        m_world = std::make_unique<ClientWorld>();
+        QVERIFY(PreferenceStore::instance().isOpen());
     }
 
     void phoneNumbers_data()

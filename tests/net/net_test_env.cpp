@@ -1,12 +1,9 @@
 #include "net_test_env.h"
 
-#include "core/log/local_logger.h"
 #include "core/log/log.h"
 #include "core/state/global_state.h"
 #include "core/state/preference_store.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -16,38 +13,23 @@
 
 NetTestEnv::NetTestEnv(const Urls& urls, const QJsonObject& overrides)
 {
-    QJsonObject file{
+    QJsonObject fields{
         {QStringLiteral("server_url"), urls.server},
         {QStringLiteral("access_key"), QLatin1String(accessKey)},
         {QStringLiteral("client_key"), QLatin1String(clientKey)},
-        {QStringLiteral("net_type"), 1},
         {QStringLiteral("bit_rate"), QJsonArray{}},
         {QStringLiteral("ws_url"), urls.ws},
         {QStringLiteral("report_url"), urls.report},
-        {QStringLiteral("report_name"), QStringLiteral("ev_name")},
         {QStringLiteral("report_flow_url"), urls.reportFlow},
-        {QStringLiteral("reportflow_name"), QStringLiteral("flowname")},
-        {QStringLiteral("updater_version"), QStringLiteral("1.0.0")},
     };
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
-        file.insert(it.key(), it.value());
-    const QString configPath = m_dir.filePath(QStringLiteral("config.json"));
-    QFile out(configPath);
-    if (out.open(QIODevice::WriteOnly))
-        out.write(QJsonDocument(file).toJson());
-    out.close();
-    m_config = std::make_unique<ClientConfig>(configPath, [](QStringList) -> QCoro::Task<RegCommandResult> {
-        co_return RegCommandResult{1, QString()};
-    });
-
-    const QString service = QStringLiteral("halvane-net-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    PreferenceStore::instance().useLocation(m_dir.filePath(QStringLiteral("prefs.ini")), service);
-    PreferenceStore::instance().open();
+        fields.insert(it.key(), it.value());
+    m_config = m_world.privateConfig(fields);
     GlobalState::initflowID();
     GlobalState::init();
     // Loaded before the log starts: its own lines are not what a test looks at.
     QCoro::waitFor(m_config->getConfigInfo());
-    LocalLogger::initAt(m_dir.filePath(QStringLiteral("logs")), QDateTime::currentDateTime());
+    m_world.startLog();
     Log::setReportSink(&sink);
 }
 
@@ -58,10 +40,7 @@ NetTestEnv::~NetTestEnv()
 
 QString NetTestEnv::logText() const
 {
-    QFile file(LocalLogger::currentFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    return m_world.logText();
 }
 
 void NetTestEnv::logIn(qint64 uid, const QString& token)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client_world.h"
+
 #include "core/config/client_config.h"
 #include "core/log/log_report_sink.h"
 #include "net/request/request_feedback.h"
@@ -8,7 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -45,8 +46,8 @@ quint16 closedPort();
 // reports land before the senders go.
 bool settleReports(const QObject& senders, int timeoutMs = 10000);
 
-// One test's world: a private preference file, log file and configuration
-// file pointing at the given servers, the recording sink installed in Log.
+// One test's client world with a configuration of its own pointing at the
+// given servers, and the recording sink installed in Log.
 class NetTestEnv {
 public:
     struct Urls {
@@ -71,6 +72,6 @@ public:
     RecordingReportSink sink;
 
 private:
-    QTemporaryDir m_dir;
+    ClientWorld m_world;
     std::unique_ptr<ClientConfig> m_config;
 };

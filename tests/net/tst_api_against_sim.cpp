@@ -35,14 +35,14 @@ class ApiAgainstSimTest : public QObject {
 
     enum class Shape { Answer, Body, BodyOrEmpty, UserInfo, Update };
 
-    std::unique_ptr<SimServerProcess> m_sim;
+    std::unique_ptr<SimProcess> m_sim;
     std::unique_ptr<NetTestEnv> m_env;
 
     void logIn(qint64 uid)
     {
         const QJsonObject qr = QCoro::waitFor(api::getwxqrcodeForLogin());
         QJsonObject scan{{QStringLiteral("code"), qr.value(QStringLiteral("ticket"))}, {QStringLiteral("uid"), uid}};
-        m_sim->adminPost(QStringLiteral("/sim/scan"), scan);
+        m_sim->admin(QStringLiteral("scan"), scan);
         const QJsonObject login = QCoro::waitFor(api::checkwxqrcodeinfo());
         m_env->logIn(login.value(QStringLiteral("uid")).toInteger(), login.value(QStringLiteral("token")).toString());
     }
@@ -51,7 +51,7 @@ class ApiAgainstSimTest : public QObject {
     {
         QJsonObject apply{{QStringLiteral("zone_id"), 101}, {QStringLiteral("type"), 0}, {QStringLiteral("scene_type"), 1}};
         QCoro::waitFor(api::toApplyRes(apply));
-        m_sim->adminPost(QStringLiteral("/sim/resource"), QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("action"), QStringLiteral("ready")}});
+        m_sim->admin(QStringLiteral("resource"), QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("action"), QStringLiteral("ready")}});
         return QJsonObject{{QStringLiteral("zone_id"), 101}};
     }
 
@@ -100,7 +100,7 @@ class ApiAgainstSimTest : public QObject {
         const QJsonObject paging{{QStringLiteral("offset"), 0}, {QStringLiteral("limit"), 10}};
         if (name == QLatin1String("checkcaptcha")) {
             QCoro::waitFor(api::getcaptcha(QStringLiteral("13700137000"), 0));
-            m_smsCode = m_sim->adminGet(QStringLiteral("/sim/sms?phone=13700137000")).value(QStringLiteral("code")).toString();
+            m_smsCode = m_sim->adminGet(QStringLiteral("sms?phone=13700137000")).value(QStringLiteral("code")).toString();
         } else if (name == QLatin1String("handleIdentity")) {
             logIn(10004);
         } else if (name == QLatin1String("toApplyRes")) {
@@ -115,7 +115,7 @@ class ApiAgainstSimTest : public QObject {
             const QJsonObject list = QCoro::waitFor(api::getcheckinlist());
             m_map = QJsonObject{{QStringLiteral("prize_id"), list.value(QStringLiteral("checkin_list")).toArray().first().toObject().value(QStringLiteral("prize_id"))}};
         } else if (name == QLatin1String("getUpdateInfo")) {
-            m_sim->adminPost(QStringLiteral("/sim/update"), QJsonObject{{QStringLiteral("enabled"), true}});
+            m_sim->admin(QStringLiteral("update"), QJsonObject{{QStringLiteral("enabled"), true}});
         } else if (name == QLatin1String("costHistory") || name == QLatin1String("getOrderHistory")
                    || name == QLatin1String("getinviterecord")) {
             m_map = paging;
@@ -128,15 +128,15 @@ class ApiAgainstSimTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!SimServerProcess::available())
+        if (!SimProcess::available())
             QSKIP("korvi-sim is not built");
-        m_sim = std::make_unique<SimServerProcess>();
+        m_sim = std::make_unique<SimProcess>();
         QVERIFY(m_sim->start({QStringLiteral("--access-key"), QLatin1String(NetTestEnv::accessKey)}));
     }
 
     void init()
     {
-        m_sim->adminPost(QStringLiteral("/sim/reset"), QJsonObject{});
+        m_sim->admin(QStringLiteral("reset"), QJsonObject{});
         m_env = std::make_unique<NetTestEnv>(
             NetTestEnv::Urls{m_sim->apiUrl(), m_sim->pushUrl(), m_sim->reportsUrl(QStringLiteral("/report")),
                              m_sim->reportsUrl(QStringLiteral("/flowreport"))});
@@ -208,12 +208,12 @@ private Q_SLOTS:
                 QCOMPARE(object.value(QStringLiteral("ret")).toObject().value(QStringLiteral("code")).toInt(-1), 0);
             if (!successKey.isEmpty())
                 QVERIFY2(object.contains(successKey), QJsonDocument(object).toJson().constData());
-            m_sim->adminPost(QStringLiteral("/sim/reset"), QJsonObject{});
+            m_sim->admin(QStringLiteral("reset"), QJsonObject{});
             logIn(10001);
         }
 
         // A refusal: the message is shown once and the caller gets the empty shape.
-        m_sim->adminPost(QStringLiteral("/sim/fault"), QJsonObject{{QStringLiteral("path"), QStringLiteral("*")},
+        m_sim->admin(QStringLiteral("fault"), QJsonObject{{QStringLiteral("path"), QStringLiteral("*")},
                                                                    {QStringLiteral("kind"), QStringLiteral("code")},
                                                                    {QStringLiteral("code"), 3584470},
                                                                    {QStringLiteral("msg"), QStringLiteral("暂不可用")}});
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(m_env->feedback.toasts, s == Shape::Update ? QStringList{} : QStringList{QStringLiteral("暂不可用")});
 
         // A network failure (no answer in time): "网络异常" once, the network-error shape.
-        m_sim->adminPost(QStringLiteral("/sim/fault"), QJsonObject{{QStringLiteral("path"), QStringLiteral("*")},
+        m_sim->admin(QStringLiteral("fault"), QJsonObject{{QStringLiteral("path"), QStringLiteral("*")},
                                                                    {QStringLiteral("kind"), QStringLiteral("delay")},
                                                                    {QStringLiteral("delay_ms"), 1500}});
         RequestLayer::shared().setTimeout(300);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         case Shape::Update: QCOMPARE(failed, QJsonValue(QJsonObject{})); break;
         }
         QCOMPARE(m_env->feedback.toasts, s == Shape::Update ? QStringList{} : QStringList{QStringLiteral("网络异常")});
-        m_sim->adminDelete(QStringLiteral("/sim/fault?path=*"));
+        m_sim->adminDelete(QStringLiteral("fault?path=*"));
     }
 };
 

@@ -103,6 +103,11 @@ class PushChannelTest : public QObject {
     void start(const QString& wsUrl, int pingMs = 5'000, int reconnectMs = 300)
     {
         m_env = std::make_unique<NetTestEnv>(NetTestEnv::Urls{QStringLiteral("http://127.0.0.1:9"), wsUrl, {}, {}});
+        // After the world: a new world starts with no handlers on the bus.
+        EventBus::instance().subscribe(QStringLiteral("pushChannelTest"), [this](const QString& topic, const QVariant& data) {
+            if (topic == QLatin1String("WsMsg"))
+                m_published << data.value<PushEvent>().raw;
+        });
         PreferenceStore::instance().setValue(QStringLiteral("machine_id"), QStringLiteral("M-1"));
         m_env->logIn(123, QStringLiteral("tok"));
         m_channel = std::make_unique<PushChannel>();
@@ -115,10 +120,6 @@ private Q_SLOTS:
     void init()
     {
         m_published.clear();
-        EventBus::instance().subscribe(QStringLiteral("pushChannelTest"), [this](const QString& topic, const QVariant& data) {
-            if (topic == QLatin1String("WsMsg"))
-                m_published << data.value<PushEvent>().raw;
-        });
         m_server = std::make_unique<PushServer>();
     }
 

@@ -26,7 +26,7 @@
 class SessionAgainstSimTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SimServerProcess> m_sim;
+    std::unique_ptr<SimProcess> m_sim;
     std::unique_ptr<NetTestEnv> m_env;
     std::unique_ptr<ReportSenders> m_senders;
     QString m_token;
@@ -35,7 +35,7 @@ class SessionAgainstSimTest : public QObject {
     void logIn(qint64 uid)
     {
         const QJsonObject qr = QCoro::waitFor(api::getwxqrcodeForLogin());
-        m_sim->adminPost(QStringLiteral("/sim/scan"),
+        m_sim->admin(QStringLiteral("scan"),
                          QJsonObject{{QStringLiteral("code"), qr.value(QStringLiteral("ticket"))}, {QStringLiteral("uid"), uid}});
         const QJsonObject login = QCoro::waitFor(api::checkwxqrcodeinfo());
         m_token = login.value(QStringLiteral("token")).toString();
@@ -44,21 +44,21 @@ class SessionAgainstSimTest : public QObject {
 
     QJsonArray received(const char* kind)
     {
-        return m_sim->adminGet(QStringLiteral("/sim/reports")).value(QLatin1String(kind)).toArray();
+        return m_sim->adminGet(QStringLiteral("reports")).value(QLatin1String(kind)).toArray();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!SimServerProcess::available())
+        if (!SimProcess::available())
             QSKIP("korvi-sim is not built");
-        m_sim = std::make_unique<SimServerProcess>();
+        m_sim = std::make_unique<SimProcess>();
         QVERIFY(m_sim->start({QStringLiteral("--access-key"), QLatin1String(NetTestEnv::accessKey)}));
     }
 
     void init()
     {
-        m_sim->adminPost(QStringLiteral("/sim/reset"), QJsonObject{});
+        m_sim->admin(QStringLiteral("reset"), QJsonObject{});
         m_env = std::make_unique<NetTestEnv>(
             NetTestEnv::Urls{m_sim->apiUrl(), m_sim->pushUrl(), m_sim->reportsUrl(QStringLiteral("/report")),
                              m_sim->reportsUrl(QStringLiteral("/flowreport"))});
@@ -116,20 +116,20 @@ private Q_SLOTS:
     // crash reports the simulator received.
     void secretsNeverLeave()
     {
-        const QString dsn = m_sim->adminGet(QStringLiteral("/sim/config")).value(QStringLiteral("crash_dsn")).toString();
+        const QString dsn = m_sim->adminGet(QStringLiteral("config")).value(QStringLiteral("crash_dsn")).toString();
         CrashReporter::instance().init(dsn, QStringLiteral("test"), 1.0);
         HiddenFields::installCrashReportScrubber();
 
         logIn(10004);
         QCoro::waitFor(api::checklogin()); // traced: its answer carries the token
         QCoro::waitFor(api::getcaptcha(QStringLiteral("13700137000"), 1));
-        const QString sms = m_sim->adminGet(QStringLiteral("/sim/sms?phone=13700137000")).value(QStringLiteral("code")).toString();
+        const QString sms = m_sim->adminGet(QStringLiteral("sms?phone=13700137000")).value(QStringLiteral("code")).toString();
         QVERIFY(!sms.isEmpty());
         QCoro::waitFor(api::checkcaptcha(QStringLiteral("13700137000"), sms, 1));
         const QString idNumber = QStringLiteral("11010519491231002X");
         QCoro::waitFor(api::handleIdentity(QStringLiteral("张三"), idNumber));
         // A crash-reported failure whose map carries all three.
-        m_sim->adminPost(QStringLiteral("/sim/fault"), QJsonObject{{QStringLiteral("path"), QStringLiteral("rename")},
+        m_sim->admin(QStringLiteral("fault"), QJsonObject{{QStringLiteral("path"), QStringLiteral("rename")},
                                                                    {QStringLiteral("kind"), QStringLiteral("code")},
                                                                    {QStringLiteral("code"), 3584400}});
         const QJsonObject renameBody{{QStringLiteral("new_name"), QStringLiteral("x")},
@@ -171,7 +171,7 @@ private Q_SLOTS:
         // One push only: the simulator refuses it until it has the channel,
         // and a QTRY around the post would post again on every evaluation.
         const auto pushOnce = [this] {
-            return m_sim->adminPost(QStringLiteral("/sim/push"), QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("type"), 1}})
+            return m_sim->admin(QStringLiteral("push"), QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("type"), 1}})
                 .value(QStringLiteral("ok"))
                 .toBool();
         };

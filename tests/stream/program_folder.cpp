@@ -1,11 +1,9 @@
 #include "program_folder.h"
 
-#include "core/state/preference_store.h"
 #include "platform/os_file_names.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 bool enterProgramFolder(QString* error)
 {
@@ -19,11 +17,4 @@ bool enterProgramFolder(QString* error)
         }
     }
     return QDir::setCurrent(dist);
-}
-
-void usePrivatePreferences(const QTemporaryDir& dir)
-{
-    PreferenceStore::instance().useLocation(dir.filePath(QStringLiteral("preferences.ini")),
-                                            QStringLiteral("halvane-stream-tests"));
-    PreferenceStore::instance().open();
 }

@@ -1,6 +1,7 @@
 #include "bus_recorder.h"
 #include "core/state/preference_store.h"
 #include "log_capture.h"
+#include "client_world.h"
 #include "program_folder.h"
 #include "raw_stream_client.h"
 #include "stream/dll_message.h"
@@ -9,7 +10,6 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -44,8 +44,6 @@ private Q_SLOTS:
     {
         QString error;
         QVERIFY2(enterProgramFolder(&error), qPrintable(error));
-        QVERIFY(m_preferences.isValid());
-        usePrivatePreferences(m_preferences);
         // A port of its own: 26660 may be in use by a client running beside the tests.
         DllMessage::instance().setServerPort(0);
         DllMessage::instance().init();
@@ -238,7 +236,7 @@ private:
         QVERIFY(DllMessage::instance().serverHandle() != 0);
     }
 
-    QTemporaryDir m_preferences;
+    ClientWorld m_world;
 };
 
 HALVANE_TEST(DllMessageTest);

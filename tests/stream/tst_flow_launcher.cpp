@@ -3,6 +3,7 @@
 #include "core/state/global_notify.h"
 #include "core/state/preference_store.h"
 #include "log_capture.h"
+#include "client_world.h"
 #include "program_folder.h"
 #include "report_recorder.h"
 #include "stream/dll_message.h"
@@ -82,7 +83,6 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(enterProgramFolder(&error), qPrintable(error));
         QVERIFY(m_dir.isValid());
-        usePrivatePreferences(m_dir);
         QFile file(m_dir.filePath(QStringLiteral("config.json")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(clientConfigJson);
@@ -284,6 +284,7 @@ private:
         QVERIFY(DllMessage::instance().serverHandle() != 0);
     }
 
+    ClientWorld m_world;
     QTemporaryDir m_dir;
     std::optional<ClientConfig> m_config;
     ConfigInfo m_info;

@@ -3,26 +3,33 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QUuid>
 
-SimServerProcess::~SimServerProcess()
+namespace {
+
+const QByteArray readyPrefix = QByteArrayLiteral("KORVI_SIM_READY ");
+constexpr int replyTimeoutMs = 20'000;
+
+} // namespace
+
+SimProcess::~SimProcess()
 {
     stop();
 }
 
-QString SimServerProcess::binary()
+QString SimProcess::binary()
 {
     return qEnvironmentVariable("HALVANE_DIST_DIR") + QStringLiteral("/korvi-sim");
 }
 
-bool SimServerProcess::available()
+bool SimProcess::available()
 {
     return !qEnvironmentVariableIsEmpty("HALVANE_DIST_DIR") && QFileInfo(binary()).isExecutable();
 }
 
-bool SimServerProcess::start(const QStringList& extraArgs)
+bool SimProcess::start(const QStringList& extraArgs)
 {
     // Its log goes nowhere: an unread pipe would stall it once full.
     m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -31,22 +38,20 @@ bool SimServerProcess::start(const QStringList& extraArgs)
         return false;
     QByteArray output;
     const QDeadlineTimer deadline(10'000);
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+    while (!output.contains('\n') && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         output += m_process.readAllStandardOutput();
-        const qsizetype end = output.indexOf('\n');
-        if (end >= 0)
-            return parseReadyLine(output.left(end));
     }
-    return false;
+    m_readyLine = QString::fromUtf8(output.left(output.indexOf('\n'))).trimmed();
+    return parseReadyLine();
 }
 
-bool SimServerProcess::parseReadyLine(const QByteArray& line)
+bool SimProcess::parseReadyLine()
 {
-    const QByteArray prefix = "KORVI_SIM_READY ";
-    if (!line.startsWith(prefix))
+    const QByteArray line = m_readyLine.toUtf8();
+    if (!line.startsWith(readyPrefix))
         return false;
-    const QJsonObject ports = QJsonDocument::fromJson(line.mid(prefix.size())).object();
+    const QJsonObject ports = QJsonDocument::fromJson(line.mid(readyPrefix.size())).object();
     m_api = quint16(ports.value(QStringLiteral("api")).toInt());
     m_push = quint16(ports.value(QStringLiteral("push")).toInt());
     m_echo = quint16(ports.value(QStringLiteral("echo")).toInt());
@@ -54,7 +59,7 @@ bool SimServerProcess::parseReadyLine(const QByteArray& line)
     return m_api && m_push && m_echo && m_reports;
 }
 
-void SimServerProcess::stop()
+void SimProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -62,43 +67,113 @@ void SimServerProcess::stop()
     m_process.waitForFinished(5'000);
 }
 
-QString SimServerProcess::apiUrl(const QString& path) const
+QString SimProcess::apiUrl(const QString& path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_api).arg(path);
 }
 
-QString SimServerProcess::pushUrl() const
+QString SimProcess::pushUrl() const
 {
     return QStringLiteral("ws://127.0.0.1:%1").arg(m_push);
 }
 
-QString SimServerProcess::reportsUrl(const QString& path) const
+QString SimProcess::reportsUrl(const QString& path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_reports).arg(path);
 }
 
-QJsonObject SimServerProcess::finish(QNetworkReply* reply)
+QString SimProcess::operatorUrl(const QString& path) const
+{
+    return apiUrl(QStringLiteral("/sim/") + path);
+}
+
+SimProcess::Http SimProcess::finish(QNetworkReply* reply)
 {
     QSignalSpy done(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
-        done.wait(10'000);
+        done.wait(replyTimeoutMs);
+    Http http;
+    http.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    http.body = reply->readAll();
+    http.json = QJsonDocument::fromJson(http.body).object();
+    http.error = reply->error();
+    for (const auto& pair : reply->rawHeaderPairs())
+        http.headers.insert(pair.first.toLower(), pair.second);
     reply->deleteLater();
-    return QJsonDocument::fromJson(reply->readAll()).object();
+    return http;
 }
 
-QJsonObject SimServerProcess::adminGet(const QString& path)
+SimProcess::Http SimProcess::post(const QString& url, const QByteArray& body,
+                                  const QList<QPair<QByteArray, QByteArray>>& headers)
 {
-    return finish(m_network.get(QNetworkRequest(QUrl(apiUrl(path)))));
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    for (const auto& header : headers)
+        request.setRawHeader(header.first, header.second);
+    return finish(m_network.post(request, body));
 }
 
-QJsonObject SimServerProcess::adminPost(const QString& path, const QJsonObject& body)
+SimProcess::Http SimProcess::get(const QString& url, const QList<QPair<QByteArray, QByteArray>>& headers)
 {
-    QNetworkRequest request(QUrl(apiUrl(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    return finish(m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    QNetworkRequest request{QUrl(url)};
+    for (const auto& header : headers)
+        request.setRawHeader(header.first, header.second);
+    return finish(m_network.get(request));
 }
 
-QJsonObject SimServerProcess::adminDelete(const QString& path)
+SimProcess::Http SimProcess::head(const QString& url)
 {
-    return finish(m_network.deleteResource(QNetworkRequest(QUrl(apiUrl(path)))));
+    return finish(m_network.head(QNetworkRequest{QUrl(url)}));
+}
+
+QJsonObject SimProcess::call(const QString& endpoint, QJsonObject body, const QString& token, qint64 uid,
+                             const QString& machineId, bool addUid)
+{
+    if (addUid)
+        body.insert(QStringLiteral("uid"), uid);
+    const QList<QPair<QByteArray, QByteArray>> headers{
+        {QByteArrayLiteral("Authorization"), token.toUtf8()},
+        {QByteArrayLiteral("Version"), QByteArrayLiteral("1.0.0")},
+        {QByteArrayLiteral("Machineid"), machineId.toUtf8()},
+        {QByteArrayLiteral("Accesskey"), QByteArrayLiteral("halvane-dev-access")},
+        {QByteArrayLiteral("Uid"), QByteArray::number(uid)},
+        {QByteArrayLiteral("Platform"), QByteArrayLiteral("window")}};
+    return post(apiUrl(QStringLiteral("/v1/korvi/client/") + endpoint), QJsonDocument(body).toJson(QJsonDocument::Compact),
+                headers)
+        .json;
+}
+
+QJsonObject SimProcess::admin(const QString& path, const QJsonObject& body)
+{
+    return post(operatorUrl(path), QJsonDocument(body).toJson(QJsonDocument::Compact)).json;
+}
+
+QJsonObject SimProcess::adminGet(const QString& path)
+{
+    return get(operatorUrl(path)).json;
+}
+
+QJsonObject SimProcess::adminDelete(const QString& path)
+{
+    return finish(m_network.deleteResource(QNetworkRequest(QUrl(operatorUrl(path))))).json;
+}
+
+QString SimProcess::qrLogin(qint64 uid, const QString& machineId)
+{
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString flowId = QStringLiteral("KORVI_TESTFLOW0001");
+    const QJsonObject qrBody{{QStringLiteral("flow_id"), flowId},
+                             {QStringLiteral("uuid"), uuid},
+                             {QStringLiteral("access_key"), QStringLiteral("halvane-dev-access")},
+                             {QStringLiteral("setup_channel"), QString()}};
+    call(QStringLiteral("getwxqrcode"), qrBody, QString(), 0, machineId);
+    admin(QStringLiteral("scan"), {{QStringLiteral("uuid"), uuid}, {QStringLiteral("uid"), uid}});
+    const QJsonObject checkBody{{QStringLiteral("flow_id"), flowId}, {QStringLiteral("uuid"), uuid}};
+    const QJsonObject answer = call(QStringLiteral("checkwxqrcodeinfo"), checkBody, QString(), 0, machineId);
+    return answer.value(QStringLiteral("body")).toObject().value(QStringLiteral("token")).toString();
+}
+
+int SimProcess::code(const QJsonObject& answer)
+{
+    return answer.value(QStringLiteral("ret")).toObject().value(QStringLiteral("code")).toInt(-1);
 }

@@ -1,27 +1,44 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
-// The real korvi-sim of the program folder, started on free loopback ports
-// for one test and killed at its end.
-class SimServerProcess {
+// The built korvi-sim of the program folder, started on free loopback ports
+// for one test and killed at its end. It is talked to the way the client
+// does (POST with the client's headers, answers as JSON) and through its
+// operator API under /sim/.
+class SimProcess {
 public:
-    SimServerProcess() = default;
-    SimServerProcess(const SimServerProcess&) = delete;
-    SimServerProcess& operator=(const SimServerProcess&) = delete;
-    ~SimServerProcess();
+    struct Http {
+        int status = 0;
+        QByteArray body;
+        QJsonObject json;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QHash<QByteArray, QByteArray> headers;
+    };
+
+    SimProcess() = default;
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+    ~SimProcess();
 
     // ${HALVANE_DIST_DIR}/korvi-sim
     static QString binary();
     static bool available();
 
-    // Starts it and waits (up to 10 s) for its KORVI_SIM_READY line.
+    // Starts it and waits (up to 10 s) for its ready line.
     bool start(const QStringList& extraArgs = {});
+    // SIGKILL: nothing but what its state file holds survives.
     void stop();
+    QString readyLine() const { return m_readyLine; }
 
     quint16 api() const { return m_api; }
     quint16 push() const { return m_push; }
@@ -31,17 +48,32 @@ public:
     QString pushUrl() const;
     QString reportsUrl(const QString& path = QString()) const;
 
-    // The operator API under /sim/ (JSON in, JSON out); an empty map on failure.
+    // An API call with uid and token as the client would send them.
+    QJsonObject call(const QString& endpoint, QJsonObject body, const QString& token = QString(), qint64 uid = 0,
+                     const QString& machineId = QStringLiteral("machine-a"), bool addUid = true);
+    Http post(const QString& url, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers = {});
+    Http get(const QString& url, const QList<QPair<QByteArray, QByteArray>>& headers = {});
+    Http head(const QString& url);
+
+    // The operator API: `path` is under /sim/ ("scan", "fault?path=*"); an
+    // empty map on failure.
+    QJsonObject admin(const QString& path, const QJsonObject& body);
     QJsonObject adminGet(const QString& path);
-    QJsonObject adminPost(const QString& path, const QJsonObject& body);
     QJsonObject adminDelete(const QString& path);
 
+    // Logs a scenario user in through a scanned QR code; returns the token.
+    QString qrLogin(qint64 uid, const QString& machineId = QStringLiteral("machine-a"));
+    // The answer envelope's ret.code (-1 without one).
+    static int code(const QJsonObject& answer);
+
 private:
-    QJsonObject finish(class QNetworkReply* reply);
-    bool parseReadyLine(const QByteArray& line);
+    Http finish(QNetworkReply* reply);
+    bool parseReadyLine();
+    QString operatorUrl(const QString& path) const;
 
     QProcess m_process;
     QNetworkAccessManager m_network;
+    QString m_readyLine;
     quint16 m_api = 0;
     quint16 m_push = 0;
     quint16 m_echo = 0;

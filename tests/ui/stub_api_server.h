@@ -1,22 +1,14 @@
 #pragma once
 
-#include "core/config/client_config.h"
-#include "core/log/local_logger.h"
-#include "core/state/global_notify.h"
-#include "core/state/names.h"
-#include "core/state/preference_store.h"
+#include "client_world.h"
 
-#include <QCoroTask>
-#include <QFile>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
 
 namespace stub_api {
 
@@ -109,60 +101,26 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
-// The process-wide configuration, preference store, log and shared state of
-// one client pointed at a stub server; `extra` adds or replaces configuration keys.
+// One client world pointed at a stub server; `extra` adds or replaces
+// configuration keys.
 class StubWorld {
 public:
     explicit StubWorld(const QString& serverUrl, const QJsonObject& extra = {})
     {
-        QJsonObject file{
-            {"server_url", serverUrl},
-            {"access_key", "stub-access"},
-            {"client_key", "CK-stub"},
-            {"net_type", 1},
-            {"bit_rate", QJsonArray{QJsonObject{{"name", "流畅"}, {"value", "2500000-1"}},
-                                    QJsonObject{{"name", "高清"}, {"value", "4500000-2"}}}},
-            // A closed port: the push channel never connects.
-            {"ws_url", "ws://127.0.0.1:1"},
-            {"show_shop", "1"},
-            {"show_checkin", "1"},
-            {"report_url", ""},
-            {"report_name", "ev_name"},
-            {"report_flow_url", ""},
-            {"reportflow_name", "flowname"},
-            {"updater_version", "1.0.0"},
+        QJsonObject fields{
+            {QStringLiteral("server_url"), serverUrl},
+            {QStringLiteral("access_key"), QStringLiteral("stub-access")},
+            {QStringLiteral("client_key"), QStringLiteral("CK-stub")},
         };
         for (auto it = extra.begin(); it != extra.end(); ++it)
-            file.insert(it.key(), it.value());
-        const QString path = dir.filePath(QStringLiteral("config.json"));
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(QJsonDocument(file).toJson());
-        out.close();
-        ClientConfig::resetShared(path, [](QStringList) -> QCoro::Task<RegCommandResult> {
-            co_return RegCommandResult{1, QString()};
-        });
-        PreferenceStore::instance().useLocation(dir.filePath(QStringLiteral("prefs.ini")),
-                                                QStringLiteral("halvane-stub-test-") + QUuid::createUuid().toString(QUuid::Id128));
-        PreferenceStore::instance().open();
-        LocalLogger::initAt(dir.filePath(QStringLiteral("logs")), QDateTime::currentDateTime());
-        GlobalNotify& shared = GlobalNotify::instance();
-        shared.setLoginState(LOGIN_STATE::NOT_LOGIN);
-        shared.setLoginType(LOGIN_TYPE::QRCODE);
-        shared.setWxQrcode(QString());
-        shared.setAutoLogin(false);
-        shared.setExchangeCodeDialogShow(false);
-        shared.setQueueDialogShow(false);
-        shared.setFlowDialogShow(false);
+            fields.insert(it.key(), it.value());
+        client.useSharedConfig(fields);
+        client.startLog();
     }
 
-    QString logText() const
-    {
-        QFile file(LocalLogger::currentFile());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString logText() const { return client.logText(); }
 
-    QTemporaryDir dir;
+    ClientWorld client;
 };
 
 } // namespace stub_api

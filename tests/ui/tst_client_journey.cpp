@@ -2,12 +2,9 @@
 
 #include "root_world.h"
 
-#include "core/config/client_config.h"
-#include "core/log/local_logger.h"
 #include "core/state/global_notify.h"
 #include "core/state/global_state.h"
 #include "core/state/names.h"
-#include "core/state/preference_store.h"
 #include "net/push/web_socket.h"
 #include "ui/home/home.h"
 #include "ui/login/login.h"
@@ -18,16 +15,10 @@
 #include "ui/shell/top_menu.h"
 #include "ui/widgets/pop_window_dialog.h"
 
-#include <QCoroTask>
 #include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -58,9 +49,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_world.reset();
-        WebSocket::close();
-        WebSocket::clear();
-        WebSocket::cancelReconnect();
+        // No push channel of this test keeps reconnecting into the next one.
+        SharedSingletons::reset();
     }
 
     void loginLogoutAndKick()
@@ -81,7 +71,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         snapshot(window, QStringLiteral("01-login-qr"));
 
-        const qint64 uid = m_world->sim.adminPost(QStringLiteral("/sim/scan"),
+        const qint64 uid = m_world->sim.admin(QStringLiteral("scan"),
                                            QJsonObject{{"uuid", GlobalState::uuid()}, {"phone", "13900000001"}})
                                .value("uid").toInteger();
         QVERIFY(uid > 0);
@@ -108,7 +98,7 @@ private Q_SLOTS:
 
         // Another device takes the account: the notice shows over the login window.
         QTRY_VERIFY(WebSocket::isConnectOk());
-        m_world->sim.adminPost(QStringLiteral("/sim/push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
+        m_world->sim.admin(QStringLiteral("push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
         QTRY_VERIFY(window.homePage()->notice());
         QTRY_VERIFY(window.homePage()->login());
         QVERIFY(!loggedIn());

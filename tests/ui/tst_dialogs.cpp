@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "client_world.h"
+
 #include "core/codes/kick_choice.h"
 #include "core/config/client_config.h"
 #include "core/helpers/throttle.h"
@@ -123,36 +125,15 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
-// The process-wide configuration and preferences pointed at a responder, with
-// a logged-in user 7.
+// A client world pointed at a responder, with a logged-in user 7.
 struct LoggedInWorld {
-    QTemporaryDir dir;
+    ClientWorld client;
 
     explicit LoggedInWorld(const QString& serverUrl)
     {
-        const QString path = dir.filePath(QStringLiteral("config.json"));
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(QJsonDocument(QJsonObject{{"server_url", serverUrl},
-                                                {"access_key", "test-access"},
-                                                {"client_key", "CK1"},
-                                                {"net_type", 1},
-                                                {"bit_rate", QJsonArray{}},
-                                                {"ws_url", ""},
-                                                {"report_url", ""},
-                                                {"report_name", "ev_name"},
-                                                {"report_flow_url", ""},
-                                                {"reportflow_name", "flowname"},
-                                                {"updater_version", "1.0.0"}})
-                          .toJson());
-        out.close();
-        ClientConfig::resetShared(path, [](QStringList) -> QCoro::Task<RegCommandResult> {
-            co_return RegCommandResult{1, QString()};
-        });
-        PreferenceStore::instance().useLocation(dir.filePath(QStringLiteral("prefs.ini")),
-                                                QStringLiteral("halvane-dialogs-test-")
-                                                    + QUuid::createUuid().toString(QUuid::Id128));
-        PreferenceStore::instance().open();
+        client.useSharedConfig(QJsonObject{{QStringLiteral("server_url"), serverUrl},
+                                           {QStringLiteral("bit_rate"), QJsonArray{}},
+                                           {QStringLiteral("ws_url"), QString()}});
         PreferenceStore::instance().setValue(PrefKey::uid, 7);
         PreferenceStore::instance().setValue(PrefKey::token, QStringLiteral("t-7"));
         if (!QCoro::waitFor(ClientConfig::shared().getConfigInfo()))

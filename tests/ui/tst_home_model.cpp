@@ -5,9 +5,9 @@
 
 #include "core/codes/fm_code.h"
 #include "core/helpers/throttle.h"
+#include "core/state/preference_store.h"
 #include "core/state/event_bus.h"
 #include "net/push/push_event.h"
-#include "net/push/web_socket.h"
 #include "ui/home/home.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
@@ -94,9 +94,8 @@ class HomeModelTest : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        WebSocket::close();
-        WebSocket::clear();
-        WebSocket::cancelReconnect();
+        // No push channel of this test keeps reconnecting into the next one.
+        SharedSingletons::reset();
     }
 
     // Start: user configuration, banners and the record arrive; the title bar
@@ -120,7 +119,7 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000002"));
         QVERIFY(loggedIn());
-        client.world.sim.adminPost(QStringLiteral("/sim/fault"), {{"path", "userconfig"}, {"kind", "status"}, {"status", 500}});
+        client.world.sim.admin(QStringLiteral("fault"), {{"path", "userconfig"}, {"kind", "status"}, {"status", 500}});
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(client.toMethods.contains(QStringLiteral("showSignIn=1")));
@@ -134,7 +133,7 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000003"));
         QVERIFY(loggedIn());
-        client.world.sim.adminPost(QStringLiteral("/sim/fault"),
+        client.world.sim.admin(QStringLiteral("fault"),
                                    {{"path", "userevent"}, {"kind", "code"}, {"code", 4001}, {"count", 2}});
         auto frame = client.model(client.root->userRecord());
         frame->userEvents()->usereventFn(FMCODE::firstFrame);

@@ -1,7 +1,8 @@
 #include "test_registry.h"
 
+#include "client_world.h"
+
 #include "core/config/client_config.h"
-#include "core/log/local_logger.h"
 #include "core/log/log.h"
 #include "core/log/log_report_sink.h"
 #include "core/login/new_user_gift.h"
@@ -26,7 +27,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,9 +35,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -170,7 +168,7 @@ class LoginTest : public QObject {
         QStringList events;
     };
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ClientWorld> m_world;
     std::unique_ptr<CaptchaServer> m_server;
     std::unique_ptr<ClientConfig> m_config;
     std::unique_ptr<QWidget> m_window;
@@ -184,25 +182,15 @@ class LoginTest : public QObject {
     // The client configuration, pointing at the loopback server.
     void writeConfig(const QString& userUrl, const QString& privacyUrl)
     {
-        QJsonObject file{
+        QJsonObject fields{
             {QStringLiteral("server_url"), m_server->url()},
-            {QStringLiteral("access_key"), QStringLiteral("test-access")},
-            {QStringLiteral("client_key"), QStringLiteral("CK1")},
             {QStringLiteral("bit_rate"), QJsonArray{}},
-            {QStringLiteral("updater_version"), QStringLiteral("1.0.0")},
         };
         if (!userUrl.isNull())
-            file.insert(QStringLiteral("user_protocol_url"), userUrl);
+            fields.insert(QStringLiteral("user_protocol_url"), userUrl);
         if (!privacyUrl.isNull())
-            file.insert(QStringLiteral("privacy_protocol_url"), privacyUrl);
-        const QString path = m_dir->filePath(QStringLiteral("config.json"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(QJsonDocument(file).toJson());
-        out.close();
-        m_config = std::make_unique<ClientConfig>(path, [](QStringList) -> QCoro::Task<RegCommandResult> {
-            co_return RegCommandResult{1, QString()};
-        });
+            fields.insert(QStringLiteral("privacy_protocol_url"), privacyUrl);
+        m_config = m_world->privateConfig(fields);
         RequestLayer::shared().useConfig(m_config.get());
     }
 
@@ -240,11 +228,7 @@ class LoginTest : public QObject {
     void tapSms() { tap(right()->smsTabLabel()); }
     void tapQr() { tap(right()->qrTabLabel()); }
 
-    QString logText() const
-    {
-        QFile file(LocalLogger::currentFile());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString logText() const { return m_world->logText(); }
     int logCount(const QString& text) const { return int(logText().count(text)); }
 
     // Error and success toasts the window shows itself (not the request layer's).
@@ -256,34 +240,17 @@ class LoginTest : public QObject {
         return texts;
     }
 
-    // The shared state as the window starts with it; other test classes share it too.
-    static void resetSharedState()
-    {
-        GlobalNotify& notify = GlobalNotify::instance();
-        notify.setThemeMode(THEME_MODE::DARK);
-        notify.setLoginState(LOGIN_STATE::NOT_LOGIN);
-        notify.setLoginType(LOGIN_TYPE::QRCODE);
-        notify.setWxQrcode(QString());
-        notify.setQrcodeValid(true);
-        notify.setAutoLogin(false);
-    }
-
     static QColor pixelAt(QWidget* widget, QPoint point) { return widget->grab().toImage().pixelColor(point); }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_world = std::make_unique<ClientWorld>();
         m_server = std::make_unique<CaptchaServer>();
-        const QString service = QStringLiteral("halvane-login-test-") + QUuid::createUuid().toString(QUuid::Id128);
-        PreferenceStore::instance().useLocation(m_dir->filePath(QStringLiteral("prefs.ini")), service);
-        QVERIFY(PreferenceStore::instance().open());
-        LocalLogger::initAt(m_dir->filePath(QStringLiteral("logs")), QDateTime::currentDateTime());
+        m_world->startLog();
         Log::setReportSink(&m_reports);
         RequestLayer::shared().setFeedback(&m_feedback);
         writeConfig(QStringLiteral("https://example.com/user.html"), QStringLiteral("https://example.com/privacy.html"));
-
-        resetSharedState();
         m_window = std::make_unique<QWidget>();
         m_window->resize(1200, 700);
         GlobalToast::setHost(m_window.get());
@@ -296,9 +263,8 @@ private Q_SLOTS:
     {
         m_window.reset();
         GlobalToast::setHost(nullptr);
-        RequestLayer::shared().useConfig(nullptr);
-        RequestLayer::shared().setFeedback(nullptr);
-        Log::setReportSink(nullptr);
+        // Drops the request layer's configuration and feedback and the report sink.
+        m_world.reset();
         m_config.reset();
         m_server.reset();
         m_feedback.toasts.clear();
@@ -307,7 +273,6 @@ private Q_SLOTS:
         m_logouts.clear();
         m_logins.clear();
         m_qrRefreshes = 0;
-        resetSharedState();
     }
 
     // The page fills its parent, also after a resize: picture column 0.398 of

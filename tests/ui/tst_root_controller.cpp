@@ -3,8 +3,6 @@
 #include "root_world.h"
 #include "stub_api_server.h"
 
-#include "core/config/client_config.h"
-#include "core/log/local_logger.h"
 #include "core/state/event_bus.h"
 #include "core/state/global_notify.h"
 #include "core/state/global_state.h"
@@ -19,14 +17,8 @@
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/pop_window_dialog.h"
 
-#include <QCoroTask>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -91,9 +83,8 @@ class RootControllerTest : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        WebSocket::close();
-        WebSocket::clear();
-        WebSocket::cancelReconnect();
+        // No push channel of this test keeps reconnecting into the next one.
+        SharedSingletons::reset();
     }
 
     // Start-up shows a code; a scan logs in; logout goes back to a fresh code
@@ -193,7 +184,7 @@ private Q_SLOTS:
         auto controller = world.makeController();
         controller->start();
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
-        world.sim.adminPost(QStringLiteral("/sim/scan"), QJsonObject{{"uuid", GlobalState::uuid()}});
+        world.sim.admin(QStringLiteral("scan"), QJsonObject{{"uuid", GlobalState::uuid()}});
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::LOGIN_NOT_BIND));
         QTest::qWait(300);
         QCOMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::LOGIN_NOT_BIND));
@@ -210,7 +201,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
         const qint64 uid = world.scan(QStringLiteral("13800000003"));
         QTRY_VERIFY(loggedIn());
-        world.sim.adminPost(QStringLiteral("/sim/push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
+        world.sim.admin(QStringLiteral("push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
         QVERIFY(world.logText().contains(QStringLiteral("【getUserInfoFn】: 用户未登录 ")));
         QCOMPARE(PreferenceStore::instance().integer(QStringLiteral("uid"), 0), qint64(0));
