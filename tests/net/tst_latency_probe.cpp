@@ -139,17 +139,23 @@ private Q_SLOTS:
 
     void measuresHalfTheFastestRoundTrip_data()
     {
+        // The first and the last reply are not measured (faster than all).
+        // `below` is what picking a slower round trip would give at least:
+        // the delays are far apart so that a loaded machine, which only adds
+        // time on the wire, still stays under it.
         QTest::addColumn<QList<int>>("delays");
         QTest::addColumn<int>("expected");
-        QTest::newRow("30 22 41 25 60") << QList<int>{5, 30, 22, 41, 25, 60, 5} << 11;
-        QTest::newRow("steady 40 ms") << QList<int>{40} << 20;
-        QTest::newRow("fastest last") << QList<int>{1, 50, 50, 50, 50, 14, 1} << 7;
-        QTest::newRow("under 2 ms") << QList<int>{0} << 0;
+        QTest::addColumn<int>("below");
+        QTest::newRow("120 44 150 100 180") << QList<int>{5, 120, 44, 150, 100, 180, 5} << 22 << 50;
+        QTest::newRow("steady 40 ms") << QList<int>{40} << 20 << 40;
+        QTest::newRow("fastest last") << QList<int>{1, 100, 100, 100, 100, 14, 1} << 7 << 50;
+        QTest::newRow("under 2 ms") << QList<int>{0} << 0 << 10;
     }
     void measuresHalfTheFastestRoundTrip()
     {
         QFETCH(QList<int>, delays);
         QFETCH(int, expected);
+        QFETCH(int, below);
         EchoServer echo(delays);
         Answers answers;
         const QJsonObject zone{{QStringLiteral("id"), 42}};
@@ -158,8 +164,8 @@ private Q_SLOTS:
         const Answer answer = answers.list.first();
         QCOMPARE(answer.id, QStringLiteral("42"));
         QCOMPARE(answer.zone, zone);
-        // Within 1 ms of the true one-way delay; time on the wire only adds.
-        QVERIFY2(answer.delay >= expected && answer.delay <= expected + 1, qPrintable(QString::number(answer.delay)));
+        // Never under half the fastest round trip; time on the wire only adds.
+        QVERIFY2(answer.delay >= expected && answer.delay < below, qPrintable(QString::number(answer.delay)));
         QCOMPARE(echo.messages, 7);
         QTRY_COMPARE(echo.closedByPeer, 1);
         QTest::qWait(100);

@@ -139,6 +139,8 @@ void TstSimJourneys::qrLoginApplyUseBillReleasePay()
     const QJsonObject apply{{"zone_id", 101}, {"type", 0}, {"scene_type", 1}, {"access_key", kKey}};
     QCOMPARE(SimProcess::code(m_sim->call("applyresource", apply, token, 10001)), 0);
     QCOMPARE(waitForState(token, 10001, 6), 6);
+    // Stopped before use starts, so only the advance below is billed.
+    QVERIFY(m_sim->admin("clock", {{"paused", true}}).value("ok").toBool());
 
     const QJsonObject flow = body(m_sim->call("queryresource", {{"zone_id", 101}, {"net_type", 1}}, token, 10001));
     QCOMPARE(flow.value("resource_ipv4_address").toString(), QStringLiteral("127.0.0.1"));
@@ -153,7 +155,7 @@ void TstSimJourneys::qrLoginApplyUseBillReleasePay()
 
     // 2 coins per started minute: after 3.5 simulated minutes four units are paid.
     m_sim->admin("advance", {{"minutes", 3.5}});
-    QTRY_COMPARE(body(m_sim->call("getuserinfo", poll, token, 10001)).value("coin").toInt(), 112);
+    QCOMPARE(body(m_sim->call("getuserinfo", poll, token, 10001)).value("coin").toInt(), 112);
     const QJsonObject released = m_sim->call("releaseresource", {{"zone_id", 101}}, token, 10001);
     QCOMPARE(body(released).value("res_state").toInt(-1), 0);
     const QJsonObject costs = body(m_sim->call("costhistory", page(), token, 10001));
@@ -391,6 +393,8 @@ void TstSimJourneys::faultSwitches()
 void TstSimJourneys::fullZoneQueueMoves()
 {
     const QString token = m_sim->qrLogin(10001);
+    // Stopped, so the line moves only with the advances below.
+    QVERIFY(m_sim->admin("clock", {{"paused", true}}).value("ok").toBool());
     const QJsonObject apply{{"zone_id", 102}, {"type", 0}, {"scene_type", 1}, {"access_key", kKey}};
     QCOMPARE(SimProcess::code(m_sim->call("applyresource", apply, token, 10001)), 0);
     QJsonObject user = body(m_sim->call("getuserinfo", {}, token, 10001));
@@ -400,6 +404,8 @@ void TstSimJourneys::fullZoneQueueMoves()
     m_sim->admin("advance", {{"minutes", 2}});
     QCOMPARE(body(m_sim->call("getuserinfo", {}, token, 10001)).value("queue_no").toInt(), 2);
     m_sim->admin("advance", {{"minutes", 2}});
+    // Running again: the machine given meanwhile gets ready.
+    m_sim->admin("clock", {{"paused", false}});
     QTRY_COMPARE(body(m_sim->call("getuserinfo", {}, token, 10001)).value("res_state").toInt(), 6);
     // Cancelling gives the machine back; the zone list shows the shorter queue.
     QCOMPARE(body(m_sim->call("releaseresource", {{"zone_id", 102}}, token, 10001)).value("res_state").toInt(-1), 0);
