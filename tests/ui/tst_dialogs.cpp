@@ -4,6 +4,7 @@
 
 #include "core/config/client_config.h"
 #include "core/helpers/throttle.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "core/state/global_notify.h"
 #include "ui/shell/kick_dialog.h"
@@ -133,8 +134,8 @@ struct LoggedInWorld {
         client.useSharedConfig(QJsonObject{{QStringLiteral("server_url"), serverUrl},
                                            {QStringLiteral("bit_rate"), QJsonArray{}},
                                            {QStringLiteral("ws_url"), QString()}});
-        PreferenceStore::instance().setValue(QStringLiteral("uid"), 7);
-        PreferenceStore::instance().setValue(QStringLiteral("token"), QStringLiteral("t-7"));
+        PreferenceStore::instance().setValue(PrefKey::uid, 7);
+        PreferenceStore::instance().setValue(PrefKey::token, QStringLiteral("t-7"));
         if (!QCoro::waitFor(ClientConfig::shared().getConfigInfo()))
             qWarning().noquote() << "configuration not loaded:" << ClientConfig::shared().lastError();
     }

@@ -5,8 +5,9 @@
 
 #include "core/codes/fm_code.h"
 #include "core/helpers/throttle.h"
-#include "core/state/preference_store.h"
 #include "core/state/event_bus.h"
+#include "core/state/preference_keys.h"
+#include "core/state/preference_store.h"
 #include "net/push/push_event.h"
 #include "ui/home/home.h"
 #include "ui/home/home_model.h"
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!frame->bannerList().isEmpty());
         QTRY_VERIFY(client.toMethods.join(',').contains(QStringLiteral("showSignIn=")));
         QTRY_COMPARE(frame->userRecord().value("uid").toInteger(), client.uid);
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("userphone")), QStringLiteral("13700000001"));
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::userphone), QStringLiteral("13700000001"));
     }
 
     // A failing user configuration falls back to the client configuration.
@@ -123,7 +124,7 @@ private Q_SLOTS:
         frame->start();
         QTRY_VERIFY(client.toMethods.contains(QStringLiteral("showSignIn=1")));
         QCOMPARE(frame->showShop(), QStringLiteral("1"));
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("show_shop")), QStringLiteral("1"));
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::show_shop), QStringLiteral("1"));
     }
 
     // A refused user event is retried until the server takes it.
@@ -207,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(loggedIn());
         auto frame = client.model(QJsonObject{{"uid", client.uid}, {"res_state", 4}});
         frame->start();
-        EventBus::instance().publish(QStringLiteral("FMMsg"), 10005);
+        EventBus::instance().publish(QStringLiteral("FMMsg"), FMCODE::closeApp);
         QTest::qWait(300);
         QVERIFY(!client.world.logText().contains(QStringLiteral("fm leave userevent")));
     }
@@ -250,8 +251,8 @@ private Q_SLOTS:
         QTRY_COMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")).size(), 1);
         QCOMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")), QStringList{QStringLiteral("showSignIn=") + showSignIn});
         QCOMPARE(frame.showShop(), showShop);
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("show_shop")), showShop);
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("net_type")), netType);
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::show_shop), showShop);
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::net_type), netType);
         QCOMPARE(world.logText().contains(QStringLiteral("setUserConfig err ")), fallsBack);
     }
 

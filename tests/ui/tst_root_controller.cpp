@@ -4,9 +4,12 @@
 #include "stub_api_server.h"
 #include "stubbed_root.h"
 
+#include "core/codes/kick_choice.h"
+#include "core/codes/logout_type.h"
 #include "core/state/global_notify.h"
 #include "core/state/global_state.h"
 #include "core/state/names.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/push/web_socket.h"
 #include "ui/shell/dialog_closer.h"
@@ -51,18 +54,18 @@ private Q_SLOTS:
         const qint64 uid = world.scan(QStringLiteral("13800000001"));
         QVERIFY(uid > 0);
         QTRY_VERIFY(loggedIn());
-        QCOMPARE(PreferenceStore::instance().integer(QStringLiteral("uid"), 0), uid);
-        QVERIFY(!PreferenceStore::instance().text(QStringLiteral("token")).isEmpty());
+        QCOMPARE(PreferenceStore::instance().integer(PrefKey::uid, 0), uid);
+        QVERIFY(!PreferenceStore::instance().text(PrefKey::token).isEmpty());
         QTRY_COMPARE(controller->userRecord().value(QStringLiteral("uid")).toInteger(), uid);
         QTRY_VERIFY(controller->userRecord().contains(QStringLiteral("coin")));
         QVERIFY(world.logText().contains(QStringLiteral("用户扫码登录,手机号码: 13800000001 ")));
-        QVERIFY(!world.logText().contains(PreferenceStore::instance().text(QStringLiteral("token"))));
+        QVERIFY(!world.logText().contains(PreferenceStore::instance().text(PrefKey::token)));
         QTRY_VERIFY(WebSocket::isConnectOk());
 
-        controller->handleLogout(1);
+        controller->handleLogout(LogoutType::byUser);
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
-        QCOMPARE(PreferenceStore::instance().integer(QStringLiteral("uid"), 0), qint64(0));
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("token")), QString());
+        QCOMPARE(PreferenceStore::instance().integer(PrefKey::uid, 0), qint64(0));
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::token), QString());
         QCOMPARE(controller->userRecord().value(QStringLiteral("res_state")).toInt(), -1);
         QCOMPARE(world.kills, QStringList{QStringLiteral("Main handleLogout: kill Fennimar.exe: logout!")});
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
@@ -83,11 +86,11 @@ private Q_SLOTS:
             GlobalNotify::instance().setAutoLogin(true);
             world.scan(QStringLiteral("13800000002"));
             QTRY_VERIFY(loggedIn());
-            QTRY_VERIFY(PreferenceStore::instance().boolean(QStringLiteral("isAutoLogin"), false));
-            first->handleLogout(2);
+            QTRY_VERIFY(PreferenceStore::instance().boolean(PrefKey::isAutoLogin, false));
+            first->handleLogout(LogoutType::windowClose);
             QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
-            QVERIFY(PreferenceStore::instance().integer(QStringLiteral("uid"), 0) > 0);
-            QVERIFY(!PreferenceStore::instance().text(QStringLiteral("token")).isEmpty());
+            QVERIFY(PreferenceStore::instance().integer(PrefKey::uid, 0) > 0);
+            QVERIFY(!PreferenceStore::instance().text(PrefKey::token).isEmpty());
         }
         if (!PreferenceStore::instance().secretsPersist())
             QSKIP("no credential store: automatic login is off by design");
@@ -103,7 +106,7 @@ private Q_SLOTS:
     {
         RootWorld world;
         QVERIFY(world.ready);
-        PreferenceStore::instance().setValue(QStringLiteral("isAutoLogin"), true);
+        PreferenceStore::instance().setValue(PrefKey::isAutoLogin, true);
         auto controller = world.makeController();
         controller->start();
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
@@ -160,13 +163,13 @@ private Q_SLOTS:
             // The other device is gone before the take-over answers.
             root.server.delay(QStringLiteral("kickuser"), 600);
             root.server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(loginAnswer())});
-            root.controller->handleLoginKick(1);
+            root.controller->handleLoginKick(KickChoice::takeOver);
             QTRY_VERIFY(loggedIn());
         } else if (second == QLatin1String("two presses")) {
-            root.controller->handleLoginKick(1);
-            root.controller->handleLoginKick(1);
+            root.controller->handleLoginKick(KickChoice::takeOver);
+            root.controller->handleLoginKick(KickChoice::takeOver);
         } else {
-            root.controller->handleLoginKick(1);
+            root.controller->handleLoginKick(KickChoice::takeOver);
             QTRY_VERIFY(loggedIn());
             root.controller->tryLogin(withField(loginAnswer(), QStringLiteral("token"), QStringLiteral("t-late")));
         }
@@ -178,8 +181,8 @@ private Q_SLOTS:
         QCOMPARE(root.bindingChecks, 1);
         QCOMPARE(root.server.count(QStringLiteral("kickuser")), 1);
         QCOMPARE(GlobalNotify::instance().token(), QStringLiteral("t-7"));
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("token")), QStringLiteral("t-7"));
-        root.controller->handleLogout(999);
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::token), QStringLiteral("t-7"));
+        root.controller->handleLogout(LogoutType::forced);
     }
 
     void pushStartsOnlyForItsLogin_data()
@@ -207,7 +210,7 @@ private Q_SLOTS:
             QTRY_VERIFY(root.world->logText().contains(pushStartLine));
         if (when != QLatin1String("relogin"))
             root.stopScanning();
-        root.controller->handleLogout(999);
+        root.controller->handleLogout(LogoutType::forced);
         QVERIFY(!loggedIn());
         if (startsAfterLogout > 0) {
             QTRY_VERIFY_WITH_TIMEOUT(loggedIn(), 5000);
@@ -219,7 +222,7 @@ private Q_SLOTS:
             QCOMPARE(root.bindingChecks, 0);
             QVERIFY(!root.world->logText().contains(pushStartLine));
         }
-        root.controller->handleLogout(999);
+        root.controller->handleLogout(LogoutType::forced);
     }
 
     void endingALoginClosesFlaggedDialogs_data()
@@ -285,7 +288,7 @@ private Q_SLOTS:
         if (ending == QLatin1String("kick"))
             controller.showKickNoticeDialog();
         else
-            controller.handleLogout(1);
+            controller.handleLogout(LogoutType::byUser);
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
         QCOMPARE(closed, closedByLogout);
         for (const SharedDialog kind : kinds)
@@ -303,7 +306,7 @@ private Q_SLOTS:
         RootController controller;
         GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_AUTH);
         GlobalNotify::instance().setQueueDialogShow(true);
-        controller.handleLogout(999);
+        controller.handleLogout(LogoutType::forced);
         QVERIFY(!GlobalNotify::instance().queueDialogShow());
         QVERIFY(world.logText().contains(QStringLiteral("handleLogout >>> close error: no open dialog for queueDialogShow")));
     }
