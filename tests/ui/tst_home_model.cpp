@@ -108,8 +108,8 @@ private Q_SLOTS:
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(!frame->bannerList().isEmpty());
-        QTRY_VERIFY(client.toMethods.join(',').contains(QStringLiteral("showSignIn=")));
-        QTRY_COMPARE(frame->userRecord().value("uid").toInteger(), client.uid);
+        QTRY_VERIFY(client.toMethods.join(QLatin1Char(',')).contains(QStringLiteral("showSignIn=")));
+        QTRY_COMPARE(frame->userRecord().value(QStringLiteral("uid")).toInteger(), client.uid);
         QCOMPARE(PreferenceStore::instance().text(PrefKey::userphone), QStringLiteral("13700000001"));
     }
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000002"));
         QVERIFY(loggedIn());
-        client.world.sim.admin(QStringLiteral("fault"), {{"path", "userconfig"}, {"kind", "status"}, {"status", 500}});
+        client.world.sim.admin(QStringLiteral("fault"), {{QStringLiteral("path"), QStringLiteral("userconfig")}, {QStringLiteral("kind"), QStringLiteral("status")}, {QStringLiteral("status"), 500}});
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(client.toMethods.contains(QStringLiteral("showSignIn=1")));
@@ -134,7 +134,7 @@ private Q_SLOTS:
         client.logIn(QStringLiteral("13700000003"));
         QVERIFY(loggedIn());
         client.world.sim.admin(QStringLiteral("fault"),
-                                   {{"path", "userevent"}, {"kind", "code"}, {"code", 4001}, {"count", 2}});
+                                   {{QStringLiteral("path"), QStringLiteral("userevent")}, {QStringLiteral("kind"), QStringLiteral("code")}, {QStringLiteral("code"), 4001}, {QStringLiteral("count"), 2}});
         auto frame = client.model(client.root->userRecord());
         frame->userEvents()->usereventFn(FMCODE::firstFrame);
         QTRY_VERIFY_WITH_TIMEOUT(client.world.logText().contains(QStringLiteral("userevent success 10002")), 5000);
@@ -155,7 +155,7 @@ private Q_SLOTS:
     void pushedMessages()
     {
         LoggedIn client;
-        auto frame = client.model(QJsonObject{{"uid", 1}, {"res_state", 2}});
+        auto frame = client.model(QJsonObject{{QStringLiteral("uid"), 1}, {QStringLiteral("res_state"), 2}});
         frame->start();
         EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(1))));
         QCOMPARE(client.world.kills.size(), 1);
@@ -174,11 +174,11 @@ private Q_SLOTS:
     void paymentNoticedUnlessCheckinOpen()
     {
         LoggedIn client;
-        const QJsonObject before{{"uid", 5}, {"coin", 10}, {"duration", 0}};
+        const QJsonObject before{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}};
         QJsonObject after = before;
-        after.insert("coin", 70);
+        after.insert(QStringLiteral("coin"), 70);
         auto frame = client.model(before);
-        frame->navigation()->toRechargeFn(QJsonObject{{"id", 1}});
+        frame->navigation()->toRechargeFn(QJsonObject{{QStringLiteral("id"), 1}});
         frame->toMethod(MethodName::openIdentity, QJsonValue());
         frame->setUserRecordFromRoot(after);
         QVERIFY(!frame->navigation()->isShown(Popup::pay));
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
         auto checkin = client.model(before);
         checkin->navigation()->toShowSignIn();
-        checkin->navigation()->toRechargeFn(QJsonObject{{"id", 1}});
+        checkin->navigation()->toRechargeFn(QJsonObject{{QStringLiteral("id"), 1}});
         checkin->setUserRecordFromRoot(after);
         QVERIFY(checkin->navigation()->isShown(Popup::pay));
         QVERIFY(checkin->navigation()->isShown(Popup::signin));
@@ -196,9 +196,9 @@ private Q_SLOTS:
     // they do in the one it replaces.
     void paymentCheckDefaultsStayInKeptRecord()
     {
-        HomeModel frame(HomeCallbacks{}, QJsonObject{{"uid", 5}, {"coin", 10}});
-        frame.setUserRecordFromRoot(QJsonObject{{"uid", 5}, {"coin", 10}});
-        QCOMPARE(frame.userRecord(), (QJsonObject{{"uid", 5}, {"coin", 10}, {"duration", 0}}));
+        HomeModel frame(HomeCallbacks{}, QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}});
+        frame.setUserRecordFromRoot(QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}});
+        QCOMPARE(frame.userRecord(), (QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}}));
     }
 
     void closeAppOnlyInUse()
@@ -206,7 +206,7 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000004"));
         QVERIFY(loggedIn());
-        auto frame = client.model(QJsonObject{{"uid", client.uid}, {"res_state", 4}});
+        auto frame = client.model(QJsonObject{{QStringLiteral("uid"), client.uid}, {QStringLiteral("res_state"), 4}});
         frame->start();
         EventBus::instance().publish(QStringLiteral("FMMsg"), FMCODE::closeApp);
         QTest::qWait(300);
@@ -221,14 +221,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("showSignIn");
         QTest::addColumn<QString>("netType");
         QTest::addColumn<bool>("fallsBack");
+        const auto text = [](const char* value) { return QJsonValue(QString::fromUtf8(value)); };
         // The client configuration says show_shop "0", show_checkin "0", net_type 1.
-        QTest::newRow("objects") << QJsonValue("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}")
-                                 << QJsonValue("{\"net_type\":\"3\"}") << "1" << "1" << "3" << false;
-        QTest::newRow("empty texts") << QJsonValue("") << QJsonValue("") << "0" << "0" << "1" << false;
+        QTest::newRow("objects") << text("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}")
+                                 << text("{\"net_type\":\"3\"}") << "1" << "1" << "3" << false;
+        QTest::newRow("empty texts") << text("") << text("") << "0" << "0" << "1" << false;
         QTest::newRow("null values") << QJsonValue() << QJsonValue() << "0" << "0" << "1" << false;
-        QTest::newRow("user config not JSON") << QJsonValue("{show_shop") << QJsonValue("") << "0" << "1" << "1" << true;
-        QTest::newRow("user config a list") << QJsonValue("[1]") << QJsonValue("") << "0" << "1" << "1" << true;
-        QTest::newRow("stream config not JSON") << QJsonValue("") << QJsonValue("net_type=3") << "0" << "1" << "1" << true;
+        QTest::newRow("user config not JSON") << text("{show_shop") << text("") << "0" << "1" << "1" << true;
+        QTest::newRow("user config a list") << text("[1]") << text("") << "0" << "1" << "1" << true;
+        QTest::newRow("stream config not JSON") << text("") << text("net_type=3") << "0" << "1" << "1" << true;
     }
 
     // A configuration text that is not a JSON object takes the error path:
@@ -243,8 +244,8 @@ private Q_SLOTS:
         QFETCH(bool, fallsBack);
         StubApiServer server;
         server.answer(QStringLiteral("userconfig"),
-                      {stub_api::ok(QJsonObject{{"user_config", userConfig}, {"stream_config", streamConfig}})});
-        StubWorld world(server.url(), QJsonObject{{"show_shop", "0"}, {"show_checkin", "0"}});
+                      {stub_api::ok(QJsonObject{{QStringLiteral("user_config"), userConfig}, {QStringLiteral("stream_config"), streamConfig}})});
+        StubWorld world(server.url(), QJsonObject{{QStringLiteral("show_shop"), QStringLiteral("0")}, {QStringLiteral("show_checkin"), QStringLiteral("0")}});
         StubbedFrame root;
         HomeModel frame(root.callbacks(), QJsonObject{});
         frame.start();
@@ -259,8 +260,8 @@ private Q_SLOTS:
     void logoutUsesTheStateItWasOpenedFor_data()
     {
         QTest::addColumn<QJsonObject>("replacement");
-        QTest::newRow("an error answer") << QJsonObject{{"code", 5000}, {"msg", "服务繁忙"}, {"request_id", "r"}};
-        QTest::newRow("a record without a resource") << QJsonObject{{"uid", 7}, {"coin", 50}};
+        QTest::newRow("an error answer") << QJsonObject{{QStringLiteral("code"), 5000}, {QStringLiteral("msg"), QStringLiteral("服务繁忙")}, {QStringLiteral("request_id"), QStringLiteral("r")}};
+        QTest::newRow("a record without a resource") << QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("coin"), 50}};
     }
 
     // The dialog asked about ending an in-use machine: "确定" ends that one,
@@ -275,7 +276,7 @@ private Q_SLOTS:
         window.resize(1200, 700);
         window.show();
         auto* home = new Home(&window, root.callbacks(),
-                              QJsonObject{{"uid", 7}, {"res_state", 2}, {"zone_id", 101}, {"coin", 50}});
+                              QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 2}, {QStringLiteral("zone_id"), 101}, {QStringLiteral("coin"), 50}});
         home->logoutFn();
         PopWindowDialog* dialog = home->openDialog();
         QVERIFY(dialog);
@@ -287,7 +288,7 @@ private Q_SLOTS:
         QTRY_COMPARE(root.logouts, QList<int>{1});
         QCOMPARE(root.kills, QStringList{QStringLiteral("kill Fennimar.exe: setPage")});
         QCOMPARE(server.count(QStringLiteral("releaseresource")), 1);
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value("zone_id").toInt(), 101);
+        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(), 101);
         QVERIFY(world.logText().contains(QStringLiteral("user logout cur res_state=2")));
     }
 
@@ -299,12 +300,12 @@ private Q_SLOTS:
         server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(3584909)});
         StubWorld world(server.url());
         StubbedFrame root;
-        HomeModel frame(root.callbacks(), QJsonObject{{"uid", 7}, {"res_state", 4}, {"zone_id", 102}, {"coin", 3}});
+        HomeModel frame(root.callbacks(), QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 4}, {QStringLiteral("zone_id"), 102}, {QStringLiteral("coin"), 3}});
         frame.start();
-        QTRY_COMPARE(frame.userRecord().value("code").toInt(), 3584909);
-        QCOMPARE(frame.userRecord().value("res_state").toInt(), 4);
-        QCOMPARE(frame.userRecord().value("zone_id").toInt(), 102);
-        QCOMPARE(frame.userRecord().value("coin").toInt(), 3);
+        QTRY_COMPARE(frame.userRecord().value(QStringLiteral("code")).toInt(), 3584909);
+        QCOMPARE(frame.userRecord().value(QStringLiteral("res_state")).toInt(), 4);
+        QCOMPARE(frame.userRecord().value(QStringLiteral("zone_id")).toInt(), 102);
+        QCOMPARE(frame.userRecord().value(QStringLiteral("coin")).toInt(), 3);
         QCOMPARE(frame.logoutStateNow().resState, 4);
     }
 

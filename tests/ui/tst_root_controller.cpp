@@ -136,7 +136,7 @@ private Q_SLOTS:
         auto controller = world.makeController();
         controller->start();
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
-        world.sim.admin(QStringLiteral("scan"), QJsonObject{{"uuid", GlobalState::uuid()}});
+        world.sim.admin(QStringLiteral("scan"), QJsonObject{{QStringLiteral("uuid"), GlobalState::uuid()}});
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::LOGIN_NOT_BIND));
         QTest::qWait(300);
         QCOMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::LOGIN_NOT_BIND));

@@ -75,22 +75,22 @@ private Q_SLOTS:
     void pollErrorsKeepTheHeldMachine()
     {
         StubbedRoot root;
-        const QJsonObject held{{"uid", 7}, {"phone", "13800138000"}, {"res_state", 2}, {"zone_id", 101},
-                               {"coin", 3}, {"duration", 0}};
+        const QJsonObject held{{QStringLiteral("uid"), 7}, {QStringLiteral("phone"), QStringLiteral("13800138000")}, {QStringLiteral("res_state"), 2}, {QStringLiteral("zone_id"), 101},
+                               {QStringLiteral("coin"), 3}, {QStringLiteral("duration"), 0}};
         root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(held)});
         root.controller->start();
         QTRY_VERIFY(loggedIn());
-        QTRY_COMPARE(root.controller->userRecord().value("res_state").toInt(), 2);
+        QTRY_COMPARE(root.controller->userRecord().value(QStringLiteral("res_state")).toInt(), 2);
 
         // An answer without the record (refusals never get this far: the request layer drops them).
-        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(QJsonObject{{"msg", "系统维护中"}})});
-        QTRY_COMPARE(root.controller->userRecord().value("msg").toString(), QStringLiteral("系统维护中"));
+        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(QJsonObject{{QStringLiteral("msg"), QStringLiteral("系统维护中")}})});
+        QTRY_COMPARE(root.controller->userRecord().value(QStringLiteral("msg")).toString(), QStringLiteral("系统维护中"));
         const QJsonObject kept = root.controller->userRecord();
-        QCOMPARE(kept.value("res_state").toInt(), 2);
-        QCOMPARE(kept.value("zone_id").toInt(), 101);
-        QCOMPARE(kept.value("coin").toInt(), 3);
-        QCOMPARE(kept.value("duration").toInt(), 0);
-        QCOMPARE(kept.value("uid").toInt(), 7);
+        QCOMPARE(kept.value(QStringLiteral("res_state")).toInt(), 2);
+        QCOMPARE(kept.value(QStringLiteral("zone_id")).toInt(), 101);
+        QCOMPARE(kept.value(QStringLiteral("coin")).toInt(), 3);
+        QCOMPARE(kept.value(QStringLiteral("duration")).toInt(), 0);
+        QCOMPARE(kept.value(QStringLiteral("uid")).toInt(), 7);
 
         QWidget window;
         window.resize(1200, 700);
