@@ -20,13 +20,13 @@ inline QString apiPath(const QString& endpoint)
 // An accepted answer carrying `body`.
 inline QJsonObject ok(const QJsonObject& body = {})
 {
-    return QJsonObject{{"ret", QJsonObject{{"code", 0}, {"msg", ""}, {"request_id", "stub"}}}, {"body", body}};
+    return QJsonObject{{QStringLiteral("ret"), QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("msg"), QStringLiteral("")}, {QStringLiteral("request_id"), QStringLiteral("stub")}}}, {QStringLiteral("body"), body}};
 }
 
 // A refusal of the service with that code.
 inline QJsonObject refusal(int code, const QString& msg = QStringLiteral("服务繁忙，请稍后再试"))
 {
-    return QJsonObject{{"ret", QJsonObject{{"code", code}, {"msg", msg}, {"request_id", "stub"}}}, {"body", QJsonObject{}}};
+    return QJsonObject{{QStringLiteral("ret"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}, {QStringLiteral("request_id"), QStringLiteral("stub")}}}, {QStringLiteral("body"), QJsonObject{}}};
 }
 
 // The API server on loopback, for answers the simulator cannot stage: whole

@@ -72,8 +72,8 @@ private Q_SLOTS:
         snapshot(window, QStringLiteral("01-login-qr"));
 
         const qint64 uid = m_world->sim.admin(QStringLiteral("scan"),
-                                           QJsonObject{{"uuid", GlobalState::uuid()}, {"phone", "13900000001"}})
-                               .value("uid").toInteger();
+                                           QJsonObject{{QStringLiteral("uuid"), GlobalState::uuid()}, {QStringLiteral("phone"), QStringLiteral("13900000001")}})
+                               .value(QStringLiteral("uid")).toInteger();
         QVERIFY(uid > 0);
         QTRY_VERIFY(loggedIn());
         QTRY_VERIFY(window.homePage()->homeStateKey());
@@ -98,7 +98,7 @@ private Q_SLOTS:
 
         // Another device takes the account: the notice shows over the login window.
         QTRY_VERIFY(WebSocket::isConnectOk());
-        m_world->sim.admin(QStringLiteral("push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
+        m_world->sim.admin(QStringLiteral("push"), QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("type"), QStringLiteral("KICK")}});
         QTRY_VERIFY(window.homePage()->notice());
         QTRY_VERIFY(window.homePage()->login());
         QVERIFY(!loggedIn());

@@ -5,15 +5,15 @@
 
 #include "core/codes/fm_code.h"
 #include "core/helpers/throttle.h"
-#include "core/state/preference_store.h"
 #include "core/state/event_bus.h"
+#include "core/state/preference_keys.h"
+#include "core/state/preference_store.h"
 #include "net/push/push_event.h"
 #include "ui/home/home.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
 #include "ui/home/logout_texts.h"
 #include "ui/home/new_user_gift.h"
-#include "ui/home/popup_layers.h"
 #include "ui/home/user_event_sender.h"
 #include "ui/widgets/pop_window_dialog.h"
 
@@ -108,9 +108,9 @@ private Q_SLOTS:
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(!frame->bannerList().isEmpty());
-        QTRY_VERIFY(client.toMethods.join(',').contains(QStringLiteral("showSignIn=")));
-        QTRY_COMPARE(frame->userRecord().value("uid").toInteger(), client.uid);
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("userphone")), QStringLiteral("13700000001"));
+        QTRY_VERIFY(client.toMethods.join(QLatin1Char(',')).contains(QStringLiteral("showSignIn=")));
+        QTRY_COMPARE(frame->userRecord().value(QStringLiteral("uid")).toInteger(), client.uid);
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::userphone), QStringLiteral("13700000001"));
     }
 
     // A failing user configuration falls back to the client configuration.
@@ -119,12 +119,12 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000002"));
         QVERIFY(loggedIn());
-        client.world.sim.admin(QStringLiteral("fault"), {{"path", "userconfig"}, {"kind", "status"}, {"status", 500}});
+        client.world.sim.admin(QStringLiteral("fault"), {{QStringLiteral("path"), QStringLiteral("userconfig")}, {QStringLiteral("kind"), QStringLiteral("status")}, {QStringLiteral("status"), 500}});
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(client.toMethods.contains(QStringLiteral("showSignIn=1")));
         QCOMPARE(frame->showShop(), QStringLiteral("1"));
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("show_shop")), QStringLiteral("1"));
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::show_shop), QStringLiteral("1"));
     }
 
     // A refused user event is retried until the server takes it.
@@ -134,7 +134,7 @@ private Q_SLOTS:
         client.logIn(QStringLiteral("13700000003"));
         QVERIFY(loggedIn());
         client.world.sim.admin(QStringLiteral("fault"),
-                                   {{"path", "userevent"}, {"kind", "code"}, {"code", 4001}, {"count", 2}});
+                                   {{QStringLiteral("path"), QStringLiteral("userevent")}, {QStringLiteral("kind"), QStringLiteral("code")}, {QStringLiteral("code"), 4001}, {QStringLiteral("count"), 2}});
         auto frame = client.model(client.root->userRecord());
         frame->userEvents()->usereventFn(FMCODE::firstFrame);
         QTRY_VERIFY_WITH_TIMEOUT(client.world.logText().contains(QStringLiteral("userevent success 10002")), 5000);
@@ -155,7 +155,7 @@ private Q_SLOTS:
     void pushedMessages()
     {
         LoggedIn client;
-        auto frame = client.model(QJsonObject{{"uid", 1}, {"res_state", 2}});
+        auto frame = client.model(QJsonObject{{QStringLiteral("uid"), 1}, {QStringLiteral("res_state"), 2}});
         frame->start();
         EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(1))));
         QCOMPARE(client.world.kills.size(), 1);
@@ -174,11 +174,11 @@ private Q_SLOTS:
     void paymentNoticedUnlessCheckinOpen()
     {
         LoggedIn client;
-        const QJsonObject before{{"uid", 5}, {"coin", 10}, {"duration", 0}};
+        const QJsonObject before{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}};
         QJsonObject after = before;
-        after.insert("coin", 70);
+        after.insert(QStringLiteral("coin"), 70);
         auto frame = client.model(before);
-        frame->navigation()->toRechargeFn(QJsonObject{{"id", 1}});
+        frame->navigation()->toRechargeFn(QJsonObject{{QStringLiteral("id"), 1}});
         frame->toMethod(MethodName::openIdentity, QJsonValue());
         frame->setUserRecordFromRoot(after);
         QVERIFY(!frame->navigation()->isShown(Popup::pay));
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
         auto checkin = client.model(before);
         checkin->navigation()->toShowSignIn();
-        checkin->navigation()->toRechargeFn(QJsonObject{{"id", 1}});
+        checkin->navigation()->toRechargeFn(QJsonObject{{QStringLiteral("id"), 1}});
         checkin->setUserRecordFromRoot(after);
         QVERIFY(checkin->navigation()->isShown(Popup::pay));
         QVERIFY(checkin->navigation()->isShown(Popup::signin));
@@ -196,148 +196,9 @@ private Q_SLOTS:
     // they do in the one it replaces.
     void paymentCheckDefaultsStayInKeptRecord()
     {
-        HomeModel frame(HomeCallbacks{}, QJsonObject{{"uid", 5}, {"coin", 10}});
-        frame.setUserRecordFromRoot(QJsonObject{{"uid", 5}, {"coin", 10}});
-        QCOMPARE(frame.userRecord(), (QJsonObject{{"uid", 5}, {"coin", 10}, {"duration", 0}}));
-    }
-
-    // Page requests switch the page; popups lie over it and never change it.
-    void pagesAndPopups()
-    {
-        HomeModel frame(HomeCallbacks{}, QJsonObject{});
-        HomeNavigation* nav = frame.navigation();
-        QList<int> menu;
-        connect(nav, &HomeNavigation::sideMenuSelected, this, [&menu](int index) { menu << index; });
-        nav->setPageFn(QStringLiteral("account"));
-        QCOMPARE(nav->currentPage(), QStringLiteral("0"));
-        QVERIFY(nav->isShown(Popup::account));
-        nav->setPageFn(QStringLiteral("region"), QJsonObject{{QStringLiteral("zone_id"), 101}});
-        QCOMPARE(nav->regionData().value(QStringLiteral("zone_id")).toInt(), 101);
-        frame.toMethod(MethodName::tocharge, QJsonValue());
-        QCOMPARE(nav->currentPage(), QStringLiteral("1"));
-        QVERIFY(nav->popups().shown().isEmpty());
-        nav->setPageFn(QStringLiteral("2"));
-        QCOMPARE(nav->currentPage(), QStringLiteral("2"));
-        nav->setPageFn(QStringLiteral("home"));
-        QCOMPARE(nav->currentPage(), QStringLiteral("0"));
-        QCOMPARE(menu, (QList<int>{1, 2, 0}));
-    }
-
-    void popupRequests_data()
-    {
-        QTest::addColumn<QList<Popup>>("shownBefore");
-        QTest::addColumn<int>("method");
-        QTest::addColumn<QList<Popup>>("shownAfter");
-        using P = Popup;
-        const QList<P> all{P::pay, P::account, P::region, P::signin, P::invitePage, P::inviteList, P::newUser, P::identity};
-        QTest::newRow("closePopup keeps the new-user gift")
-            << all << int(MethodName::closePopup) << QList<P>{P::newUser};
-        QTest::newRow("toInvitelist keeps the invitation page")
-            << QList<P>{P::invitePage} << int(MethodName::toInvitelist) << QList<P>{P::invitePage, P::inviteList};
-        QTest::newRow("closenewuser hides only the gift")
-            << QList<P>{P::pay, P::newUser} << int(MethodName::closenewuser) << QList<P>{P::pay};
-        QTest::newRow("openIdentity over the zone page")
-            << QList<P>{P::region} << int(MethodName::openIdentity) << QList<P>{P::region, P::identity};
-        QTest::newRow("closeIdentity") << QList<P>{P::region, P::identity} << int(MethodName::closeIdentity)
-                                       << QList<P>{P::region};
-        QTest::newRow("identity done") << QList<P>{P::identity} << int(MethodName::identity) << QList<P>{};
-        QTest::newRow("a root name changes nothing") << QList<P>{P::pay} << int(MethodName::signIn) << QList<P>{P::pay};
-    }
-
-    // What pages ask of the frame, read as the popups shown bottom to top.
-    void popupRequests()
-    {
-        QFETCH(QList<Popup>, shownBefore);
-        QFETCH(int, method);
-        QFETCH(QList<Popup>, shownAfter);
-        StubbedFrame root;
-        HomeModel frame(root.callbacks(), QJsonObject{});
-        for (const Popup popup : shownBefore)
-            frame.navigation()->showPopup(popup);
-        frame.toMethod(MethodName(method), QJsonValue());
-        QCOMPARE(frame.navigation()->popups().shown(), shownAfter);
-    }
-
-    void closeInvitePopupKeepsTheInvitationPage()
-    {
-        PopupStack popups;
-        popups.show(Popup::invitePage);
-        popups.show(Popup::inviteList);
-        popups.show(Popup::pay);
-        popups.closeInviteList();
-        QCOMPARE(popups.shown(), (QList<Popup>{Popup::pay, Popup::invitePage}));
-    }
-
-    void checkInAndInvitationOpenOnlyWhenNothingIsInTheWay_data()
-    {
-        QTest::addColumn<Popup>("shown");
-        QTest::addColumn<bool>("signInOpens");
-        QTest::addColumn<bool>("invitationOpens");
-        QTest::newRow("nothing shown") << Popup::newUser << true << true; // the gift is in nobody's way
-        QTest::newRow("payment") << Popup::pay << false << false;
-        QTest::newRow("account") << Popup::account << false << false;
-        QTest::newRow("zone page") << Popup::region << false << false;
-        QTest::newRow("invite records") << Popup::inviteList << false << false;
-        QTest::newRow("check-in") << Popup::signin << true << false;
-        QTest::newRow("invitation page") << Popup::invitePage << false << true;
-        QTest::newRow("real-name popup") << Popup::identity << true << true;
-    }
-
-    void checkInAndInvitationOpenOnlyWhenNothingIsInTheWay()
-    {
-        QFETCH(Popup, shown);
-        QFETCH(bool, signInOpens);
-        QFETCH(bool, invitationOpens);
-        PopupStack forSignIn;
-        forSignIn.show(shown);
-        QCOMPARE(forSignIn.showSignIn(), signInOpens);
-        QCOMPARE(forSignIn.isShown(Popup::signin), signInOpens || shown == Popup::signin);
-        PopupStack forInvitation;
-        forInvitation.show(shown);
-        QCOMPARE(forInvitation.showInvitePage(), invitationOpens);
-        QCOMPARE(forInvitation.isShown(Popup::invitePage), invitationOpens || shown == Popup::invitePage);
-    }
-
-    // The popups' widgets follow the stack: made on show, dropped on close,
-    // and stacked in the fixed order whatever order they opened in.
-    void popupWidgetsFollowTheStack()
-    {
-        QWidget host;
-        host.resize(1200, 700);
-        auto* page = new QWidget(&host);
-        PopupLayers layers(&host);
-        int made = 0;
-        for (const Popup popup : PopupStack::stackingOrder()) {
-            layers.setFactory(popup, [popup, &made](QWidget* parent) {
-                ++made;
-                auto* widget = new QWidget(parent);
-                widget->setObjectName(PopupStack::name(popup));
-                return widget;
-            });
-        }
-        PopupStack popups;
-        for (const Popup popup : {Popup::identity, Popup::newUser, Popup::inviteList, Popup::pay})
-            popups.show(popup);
-        layers.sync(popups);
-        page->raise(); // a refresh of the page must not matter once synced again
-        layers.sync(popups);
-        QCOMPARE(made, 4);
-        QStringList stacked;
-        for (QObject* child : host.children()) {
-            if (auto* widget = qobject_cast<QWidget*>(child); widget && widget != page && !widget->isHidden())
-                stacked << widget->objectName();
-        }
-        QCOMPARE(stacked, (QStringList{QStringLiteral("pay"), QStringLiteral("inviteList"), QStringLiteral("newUser"),
-                                       QStringLiteral("identity")}));
-        QCOMPARE(layers.widget(Popup::pay)->geometry(), host.rect());
-
-        QPointer<QWidget> pay = layers.widget(Popup::pay);
-        popups.closePopups();
-        layers.sync(popups);
-        QVERIFY(!layers.widget(Popup::pay));
-        QTRY_VERIFY(pay.isNull());
-        QVERIFY(layers.widget(Popup::newUser));
-        QCOMPARE(made, 4);
+        HomeModel frame(HomeCallbacks{}, QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}});
+        frame.setUserRecordFromRoot(QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}});
+        QCOMPARE(frame.userRecord(), (QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}}));
     }
 
     void closeAppOnlyInUse()
@@ -345,9 +206,9 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000004"));
         QVERIFY(loggedIn());
-        auto frame = client.model(QJsonObject{{"uid", client.uid}, {"res_state", 4}});
+        auto frame = client.model(QJsonObject{{QStringLiteral("uid"), client.uid}, {QStringLiteral("res_state"), 4}});
         frame->start();
-        EventBus::instance().publish(QStringLiteral("FMMsg"), 10005);
+        EventBus::instance().publish(QStringLiteral("FMMsg"), FMCODE::closeApp);
         QTest::qWait(300);
         QVERIFY(!client.world.logText().contains(QStringLiteral("fm leave userevent")));
     }
@@ -360,14 +221,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("showSignIn");
         QTest::addColumn<QString>("netType");
         QTest::addColumn<bool>("fallsBack");
+        const auto text = [](const char* value) { return QJsonValue(QString::fromUtf8(value)); };
         // The client configuration says show_shop "0", show_checkin "0", net_type 1.
-        QTest::newRow("objects") << QJsonValue("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}")
-                                 << QJsonValue("{\"net_type\":\"3\"}") << "1" << "1" << "3" << false;
-        QTest::newRow("empty texts") << QJsonValue("") << QJsonValue("") << "0" << "0" << "1" << false;
+        QTest::newRow("objects") << text("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}")
+                                 << text("{\"net_type\":\"3\"}") << "1" << "1" << "3" << false;
+        QTest::newRow("empty texts") << text("") << text("") << "0" << "0" << "1" << false;
         QTest::newRow("null values") << QJsonValue() << QJsonValue() << "0" << "0" << "1" << false;
-        QTest::newRow("user config not JSON") << QJsonValue("{show_shop") << QJsonValue("") << "0" << "1" << "1" << true;
-        QTest::newRow("user config a list") << QJsonValue("[1]") << QJsonValue("") << "0" << "1" << "1" << true;
-        QTest::newRow("stream config not JSON") << QJsonValue("") << QJsonValue("net_type=3") << "0" << "1" << "1" << true;
+        QTest::newRow("user config not JSON") << text("{show_shop") << text("") << "0" << "1" << "1" << true;
+        QTest::newRow("user config a list") << text("[1]") << text("") << "0" << "1" << "1" << true;
+        QTest::newRow("stream config not JSON") << text("") << text("net_type=3") << "0" << "1" << "1" << true;
     }
 
     // A configuration text that is not a JSON object takes the error path:
@@ -382,24 +244,24 @@ private Q_SLOTS:
         QFETCH(bool, fallsBack);
         StubApiServer server;
         server.answer(QStringLiteral("userconfig"),
-                      {stub_api::ok(QJsonObject{{"user_config", userConfig}, {"stream_config", streamConfig}})});
-        StubWorld world(server.url(), QJsonObject{{"show_shop", "0"}, {"show_checkin", "0"}});
+                      {stub_api::ok(QJsonObject{{QStringLiteral("user_config"), userConfig}, {QStringLiteral("stream_config"), streamConfig}})});
+        StubWorld world(server.url(), QJsonObject{{QStringLiteral("show_shop"), QStringLiteral("0")}, {QStringLiteral("show_checkin"), QStringLiteral("0")}});
         StubbedFrame root;
         HomeModel frame(root.callbacks(), QJsonObject{});
         frame.start();
         QTRY_COMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")).size(), 1);
         QCOMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")), QStringList{QStringLiteral("showSignIn=") + showSignIn});
         QCOMPARE(frame.showShop(), showShop);
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("show_shop")), showShop);
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("net_type")), netType);
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::show_shop), showShop);
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::net_type), netType);
         QCOMPARE(world.logText().contains(QStringLiteral("setUserConfig err ")), fallsBack);
     }
 
     void logoutUsesTheStateItWasOpenedFor_data()
     {
         QTest::addColumn<QJsonObject>("replacement");
-        QTest::newRow("an error answer") << QJsonObject{{"code", 5000}, {"msg", "服务繁忙"}, {"request_id", "r"}};
-        QTest::newRow("a record without a resource") << QJsonObject{{"uid", 7}, {"coin", 50}};
+        QTest::newRow("an error answer") << QJsonObject{{QStringLiteral("code"), 5000}, {QStringLiteral("msg"), QStringLiteral("服务繁忙")}, {QStringLiteral("request_id"), QStringLiteral("r")}};
+        QTest::newRow("a record without a resource") << QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("coin"), 50}};
     }
 
     // The dialog asked about ending an in-use machine: "确定" ends that one,
@@ -414,7 +276,7 @@ private Q_SLOTS:
         window.resize(1200, 700);
         window.show();
         auto* home = new Home(&window, root.callbacks(),
-                              QJsonObject{{"uid", 7}, {"res_state", 2}, {"zone_id", 101}, {"coin", 50}});
+                              QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 2}, {QStringLiteral("zone_id"), 101}, {QStringLiteral("coin"), 50}});
         home->logoutFn();
         PopWindowDialog* dialog = home->openDialog();
         QVERIFY(dialog);
@@ -426,7 +288,7 @@ private Q_SLOTS:
         QTRY_COMPARE(root.logouts, QList<int>{1});
         QCOMPARE(root.kills, QStringList{QStringLiteral("kill Fennimar.exe: setPage")});
         QCOMPARE(server.count(QStringLiteral("releaseresource")), 1);
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value("zone_id").toInt(), 101);
+        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(), 101);
         QVERIFY(world.logText().contains(QStringLiteral("user logout cur res_state=2")));
     }
 
@@ -438,12 +300,12 @@ private Q_SLOTS:
         server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(3584909)});
         StubWorld world(server.url());
         StubbedFrame root;
-        HomeModel frame(root.callbacks(), QJsonObject{{"uid", 7}, {"res_state", 4}, {"zone_id", 102}, {"coin", 3}});
+        HomeModel frame(root.callbacks(), QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 4}, {QStringLiteral("zone_id"), 102}, {QStringLiteral("coin"), 3}});
         frame.start();
-        QTRY_COMPARE(frame.userRecord().value("code").toInt(), 3584909);
-        QCOMPARE(frame.userRecord().value("res_state").toInt(), 4);
-        QCOMPARE(frame.userRecord().value("zone_id").toInt(), 102);
-        QCOMPARE(frame.userRecord().value("coin").toInt(), 3);
+        QTRY_COMPARE(frame.userRecord().value(QStringLiteral("code")).toInt(), 3584909);
+        QCOMPARE(frame.userRecord().value(QStringLiteral("res_state")).toInt(), 4);
+        QCOMPARE(frame.userRecord().value(QStringLiteral("zone_id")).toInt(), 102);
+        QCOMPARE(frame.userRecord().value(QStringLiteral("coin")).toInt(), 3);
         QCOMPARE(frame.logoutStateNow().resState, 4);
     }
 

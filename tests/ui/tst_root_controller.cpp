@@ -2,81 +2,33 @@
 
 #include "root_world.h"
 #include "stub_api_server.h"
+#include "stubbed_root.h"
 
-#include "core/state/event_bus.h"
+#include "core/codes/kick_choice.h"
+#include "core/codes/logout_type.h"
 #include "core/state/global_notify.h"
 #include "core/state/global_state.h"
 #include "core/state/names.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/push/web_socket.h"
 #include "ui/shell/dialog_closer.h"
 #include "ui/shell/root_controller.h"
-#include "ui/shell/session_watch.h"
-#include "ui/shell/top_menu.h"
-#include "ui/shell/update_flow.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/pop_window_dialog.h"
 
-#include <QLabel>
 #include <QTest>
 
 namespace {
 
-const QJsonObject loginAnswer{{"uid", 7}, {"token", "t-7"}, {"phone", "13800138000"}, {"is_login", 0}};
-
-QJsonObject withField(QJsonObject map, const QString& key, const QJsonValue& value)
-{
-    map.insert(key, value);
-    return map;
-}
-
-// A root controller on a stub server whose login code is scanned at once by
-// user 7 (answer `scan`); kills and binding checks are counted.
-struct StubbedRoot {
-    StubApiServer server;
-    std::unique_ptr<StubWorld> world;
-    std::unique_ptr<RootController> controller;
-    QStringList kills;
-    int bindingChecks = 0;
-
-    explicit StubbedRoot(const QJsonObject& scan = loginAnswer, int pushStartDelayMs = 50)
-    {
-        server.answer(QStringLiteral("getwxqrcode"),
-                      {stub_api::ok(QJsonObject{{"qrcode_buff", "data:image/png;base64,iVBORw0K"}, {"expire_seconds", 120}})});
-        server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(scan)});
-        server.answer(QStringLiteral("getuserinfo"),
-                      {stub_api::ok(QJsonObject{{"uid", 7}, {"phone", "13800138000"}, {"res_state", 0}, {"coin", 10},
-                                                {"duration", 5}, {"wx_openid", "o-7"}})});
-        world = std::make_unique<StubWorld>(server.url());
-        controller = std::make_unique<RootController>();
-        controller->setIntervals({.qrTickMs = 1000, .loginPollMs = 100, .userPollMs = 150,
-                                  .pushStartDelayMs = pushStartDelayMs, .newQrDelayMs = 50});
-        RootServices services;
-        services.killFlow = [this](const QString& reason) { kills << reason; };
-        services.checkAndBind = [this](QJsonObject) -> QCoro::Task<bool> {
-            ++bindingChecks;
-            co_return true;
-        };
-        controller->setServices(services);
-    }
-
-    void stopScanning() { server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(QJsonObject{{"uid", 0}})}); }
-
-    // What the log says after the latest logout began.
-    QString logSinceLogout() const
-    {
-        const QString text = world->logText();
-        const qsizetype at = text.lastIndexOf(QStringLiteral("Main handleLogout --->"));
-        return at < 0 ? QString() : text.mid(at);
-    }
-};
+using stubbed_root::loginAnswer;
+using stubbed_root::withField;
 
 const QString pushInitLine = QStringLiteral("【WebSocket】 INIT >>> URI: ");
 const QString pushStartLine = QStringLiteral("【WebSocket】Login success connect >>> ");
 const QString completionLine = QStringLiteral("用户扫码登录,手机号码: ");
 
 } // namespace
-
 
 class RootControllerTest : public QObject {
     Q_OBJECT
@@ -102,18 +54,18 @@ private Q_SLOTS:
         const qint64 uid = world.scan(QStringLiteral("13800000001"));
         QVERIFY(uid > 0);
         QTRY_VERIFY(loggedIn());
-        QCOMPARE(PreferenceStore::instance().integer(QStringLiteral("uid"), 0), uid);
-        QVERIFY(!PreferenceStore::instance().text(QStringLiteral("token")).isEmpty());
+        QCOMPARE(PreferenceStore::instance().integer(PrefKey::uid, 0), uid);
+        QVERIFY(!PreferenceStore::instance().text(PrefKey::token).isEmpty());
         QTRY_COMPARE(controller->userRecord().value(QStringLiteral("uid")).toInteger(), uid);
         QTRY_VERIFY(controller->userRecord().contains(QStringLiteral("coin")));
         QVERIFY(world.logText().contains(QStringLiteral("用户扫码登录,手机号码: 13800000001 ")));
-        QVERIFY(!world.logText().contains(PreferenceStore::instance().text(QStringLiteral("token"))));
+        QVERIFY(!world.logText().contains(PreferenceStore::instance().text(PrefKey::token)));
         QTRY_VERIFY(WebSocket::isConnectOk());
 
-        controller->handleLogout(1);
+        controller->handleLogout(LogoutType::byUser);
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
-        QCOMPARE(PreferenceStore::instance().integer(QStringLiteral("uid"), 0), qint64(0));
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("token")), QString());
+        QCOMPARE(PreferenceStore::instance().integer(PrefKey::uid, 0), qint64(0));
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::token), QString());
         QCOMPARE(controller->userRecord().value(QStringLiteral("res_state")).toInt(), -1);
         QCOMPARE(world.kills, QStringList{QStringLiteral("Main handleLogout: kill Fennimar.exe: logout!")});
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
@@ -134,11 +86,11 @@ private Q_SLOTS:
             GlobalNotify::instance().setAutoLogin(true);
             world.scan(QStringLiteral("13800000002"));
             QTRY_VERIFY(loggedIn());
-            QTRY_VERIFY(PreferenceStore::instance().boolean(QStringLiteral("isAutoLogin"), false));
-            first->handleLogout(2);
+            QTRY_VERIFY(PreferenceStore::instance().boolean(PrefKey::isAutoLogin, false));
+            first->handleLogout(LogoutType::windowClose);
             QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
-            QVERIFY(PreferenceStore::instance().integer(QStringLiteral("uid"), 0) > 0);
-            QVERIFY(!PreferenceStore::instance().text(QStringLiteral("token")).isEmpty());
+            QVERIFY(PreferenceStore::instance().integer(PrefKey::uid, 0) > 0);
+            QVERIFY(!PreferenceStore::instance().text(PrefKey::token).isEmpty());
         }
         if (!PreferenceStore::instance().secretsPersist())
             QSKIP("no credential store: automatic login is off by design");
@@ -154,7 +106,7 @@ private Q_SLOTS:
     {
         RootWorld world;
         QVERIFY(world.ready);
-        PreferenceStore::instance().setValue(QStringLiteral("isAutoLogin"), true);
+        PreferenceStore::instance().setValue(PrefKey::isAutoLogin, true);
         auto controller = world.makeController();
         controller->start();
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
@@ -184,119 +136,10 @@ private Q_SLOTS:
         auto controller = world.makeController();
         controller->start();
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
-        world.sim.admin(QStringLiteral("scan"), QJsonObject{{"uuid", GlobalState::uuid()}});
+        world.sim.admin(QStringLiteral("scan"), QJsonObject{{QStringLiteral("uuid"), GlobalState::uuid()}});
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::LOGIN_NOT_BIND));
         QTest::qWait(300);
         QCOMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::LOGIN_NOT_BIND));
-    }
-
-    // The server ending the login (another device took it) logs out without a
-    // logout request and forgets the stored login.
-    void endedLoginForcesLogout()
-    {
-        RootWorld world;
-        QVERIFY(world.ready);
-        auto controller = world.makeController();
-        controller->start();
-        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
-        const qint64 uid = world.scan(QStringLiteral("13800000003"));
-        QTRY_VERIFY(loggedIn());
-        world.sim.admin(QStringLiteral("push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
-        QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
-        QVERIFY(world.logText().contains(QStringLiteral("【getUserInfoFn】: 用户未登录 ")));
-        QCOMPARE(PreferenceStore::instance().integer(QStringLiteral("uid"), 0), qint64(0));
-    }
-
-    // Seven heartbeats in a row that find no resource held kill the streaming
-    // client once; a heartbeat in use resets the count.
-    void heartbeatsWithoutResource()
-    {
-        RootWorld world;
-        QVERIFY(world.ready);
-        auto controller = world.makeController();
-        controller->start();
-        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
-        world.scan(QStringLiteral("13800000004"));
-        QTRY_VERIFY(loggedIn());
-        QTRY_VERIFY(controller->userRecord().contains(QStringLiteral("coin")));
-        for (int i = 0; i < 6; ++i)
-            EventBus::instance().publish(QStringLiteral("FMMsg"), 10000);
-        QCOMPARE(controller->sessionWatch()->disconnectCount(), 6);
-        QVERIFY(world.kills.isEmpty());
-        EventBus::instance().publish(QStringLiteral("tap"), QStringLiteral("0"));
-        QCOMPARE(controller->sessionWatch()->disconnectCount(), 6);
-        EventBus::instance().publish(QStringLiteral("FMMsg"), 10000);
-        QCOMPARE(world.kills.size(), 1);
-        QVERIFY(world.kills.first().startsWith(QStringLiteral("detection resource has been released disconnectCount=7")));
-        QCOMPARE(controller->sessionWatch()->disconnectCount(), 0);
-    }
-
-    // An offered version is shown after the first login of the run only;
-    // accepting it hides nothing until the download hands over.
-    void updateOfferedOnceAfterFirstLogin()
-    {
-        RootWorld world({QStringLiteral("--offer-update"), QStringLiteral("9.9.9")});
-        QVERIFY(world.ready);
-        auto controller = world.makeController();
-        UpdateFlow updates;
-        RootServices services;
-        services.killFlow = [&world](const QString& reason) { world.kills << reason; };
-        updates.provide(services);
-        controller->setServices(services);
-        controller->start();
-        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
-        world.scan(QStringLiteral("13800000005"));
-        QTRY_VERIFY(loggedIn());
-        QTRY_VERIFY(updates.showUpdate());
-        QVERIFY(updates.downloadUrl().contains(QStringLiteral("/download/halvane.zip")));
-
-        updates.handleUpdate(false);
-        controller->handleLogout(1);
-        QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
-        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
-        world.scan(QStringLiteral("13800000005"));
-        QTRY_VERIFY(loggedIn());
-        QTest::qWait(500);
-        QVERIFY(!updates.showUpdate());
-    }
-
-    // A user poll answering with an error keeps what the client knows of the
-    // machine it holds: the close still asks and ends the service, and a
-    // balance that ran out meanwhile is still noticed.
-    void pollErrorsKeepTheHeldMachine()
-    {
-        StubbedRoot root;
-        const QJsonObject held{{"uid", 7}, {"phone", "13800138000"}, {"res_state", 2}, {"zone_id", 101},
-                               {"coin", 3}, {"duration", 0}};
-        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(held)});
-        root.controller->start();
-        QTRY_VERIFY(loggedIn());
-        QTRY_COMPARE(root.controller->userRecord().value("res_state").toInt(), 2);
-
-        // An answer without the record (refusals never get this far: the request layer drops them).
-        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(QJsonObject{{"msg", "系统维护中"}})});
-        QTRY_COMPARE(root.controller->userRecord().value("msg").toString(), QStringLiteral("系统维护中"));
-        const QJsonObject kept = root.controller->userRecord();
-        QCOMPARE(kept.value("res_state").toInt(), 2);
-        QCOMPARE(kept.value("zone_id").toInt(), 101);
-        QCOMPARE(kept.value("coin").toInt(), 3);
-        QCOMPARE(kept.value("duration").toInt(), 0);
-        QCOMPARE(kept.value("uid").toInt(), 7);
-
-        QWidget window;
-        window.resize(1200, 700);
-        TopMenu bar(&window);
-        bar.setUserRecord(kept);
-        bar.closeWindowFn();
-        QVERIFY(bar.openDialog());
-        QCOMPARE(bar.openDialog()->findChild<QLabel*>(QStringLiteral("body"))->text(),
-                 QStringLiteral("关闭应用后将断开服务连接并停止计费"));
-
-        QVERIFY(root.kills.isEmpty());
-        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(withField(held, QStringLiteral("coin"), 0))});
-        QTRY_COMPARE(root.kills.size(), 1);
-        QVERIFY(root.kills.first().startsWith(QStringLiteral("users no rights kill FM: coin: 0->3")));
-        root.controller->handleLogout(999);
     }
 
     void loginCompletesOnce_data()
@@ -312,23 +155,23 @@ private Q_SLOTS:
     void loginCompletesOnce()
     {
         QFETCH(QString, second);
-        StubbedRoot root(withField(loginAnswer, QStringLiteral("is_login"), 1));
+        StubbedRoot root(withField(loginAnswer(), QStringLiteral("is_login"), 1));
         root.controller->start();
         QTRY_VERIFY(root.controller->showLoginKick());
         QVERIFY(!loggedIn());
         if (second == QLatin1String("qr poll first")) {
             // The other device is gone before the take-over answers.
             root.server.delay(QStringLiteral("kickuser"), 600);
-            root.server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(loginAnswer)});
-            root.controller->handleLoginKick(1);
+            root.server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(loginAnswer())});
+            root.controller->handleLoginKick(KickChoice::takeOver);
             QTRY_VERIFY(loggedIn());
         } else if (second == QLatin1String("two presses")) {
-            root.controller->handleLoginKick(1);
-            root.controller->handleLoginKick(1);
+            root.controller->handleLoginKick(KickChoice::takeOver);
+            root.controller->handleLoginKick(KickChoice::takeOver);
         } else {
-            root.controller->handleLoginKick(1);
+            root.controller->handleLoginKick(KickChoice::takeOver);
             QTRY_VERIFY(loggedIn());
-            root.controller->tryLogin(withField(loginAnswer, QStringLiteral("token"), QStringLiteral("t-late")));
+            root.controller->tryLogin(withField(loginAnswer(), QStringLiteral("token"), QStringLiteral("t-late")));
         }
         QTRY_VERIFY(loggedIn());
         QTRY_VERIFY(!root.controller->showLoginKick());
@@ -338,8 +181,8 @@ private Q_SLOTS:
         QCOMPARE(root.bindingChecks, 1);
         QCOMPARE(root.server.count(QStringLiteral("kickuser")), 1);
         QCOMPARE(GlobalNotify::instance().token(), QStringLiteral("t-7"));
-        QCOMPARE(PreferenceStore::instance().text(QStringLiteral("token")), QStringLiteral("t-7"));
-        root.controller->handleLogout(999);
+        QCOMPARE(PreferenceStore::instance().text(PrefKey::token), QStringLiteral("t-7"));
+        root.controller->handleLogout(LogoutType::forced);
     }
 
     void pushStartsOnlyForItsLogin_data()
@@ -358,7 +201,7 @@ private Q_SLOTS:
         QFETCH(QString, when);
         QFETCH(int, startsAfterLogout);
         constexpr int pushDelayMs = 1000;
-        StubbedRoot root(loginAnswer, pushDelayMs);
+        StubbedRoot root(loginAnswer(), pushDelayMs);
         if (when == QLatin1String("checks"))
             root.server.delay(QStringLiteral("getuserinfo"), 600);
         root.controller->start();
@@ -367,7 +210,7 @@ private Q_SLOTS:
             QTRY_VERIFY(root.world->logText().contains(pushStartLine));
         if (when != QLatin1String("relogin"))
             root.stopScanning();
-        root.controller->handleLogout(999);
+        root.controller->handleLogout(LogoutType::forced);
         QVERIFY(!loggedIn());
         if (startsAfterLogout > 0) {
             QTRY_VERIFY_WITH_TIMEOUT(loggedIn(), 5000);
@@ -379,7 +222,7 @@ private Q_SLOTS:
             QCOMPARE(root.bindingChecks, 0);
             QVERIFY(!root.world->logText().contains(pushStartLine));
         }
-        root.controller->handleLogout(999);
+        root.controller->handleLogout(LogoutType::forced);
     }
 
     void endingALoginClosesFlaggedDialogs_data()
@@ -445,7 +288,7 @@ private Q_SLOTS:
         if (ending == QLatin1String("kick"))
             controller.showKickNoticeDialog();
         else
-            controller.handleLogout(1);
+            controller.handleLogout(LogoutType::byUser);
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
         QCOMPARE(closed, closedByLogout);
         for (const SharedDialog kind : kinds)
@@ -463,7 +306,7 @@ private Q_SLOTS:
         RootController controller;
         GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_AUTH);
         GlobalNotify::instance().setQueueDialogShow(true);
-        controller.handleLogout(999);
+        controller.handleLogout(LogoutType::forced);
         QVERIFY(!GlobalNotify::instance().queueDialogShow());
         QVERIFY(world.logText().contains(QStringLiteral("handleLogout >>> close error: no open dialog for queueDialogShow")));
     }

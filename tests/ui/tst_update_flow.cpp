@@ -1,5 +1,10 @@
 #include "test_registry.h"
 
+#include "root_world.h"
+
+#include "core/codes/logout_type.h"
+#include "core/state/global_notify.h"
+#include "core/state/names.h"
 #include "ui/shell/update_flow.h"
 
 #include <QDir>
@@ -7,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The update dialog's state while the self-update downloads, run in a
-// private program folder.
+// The self-update, run in a private program folder: the check once per run
+// after a login, and the dialog's state while it downloads.
 class UpdateFlowTest : public QObject {
     Q_OBJECT
 
@@ -53,6 +58,35 @@ private Q_SLOTS:
         updates.handleUpdate(false);
         QVERIFY(!updates.showUpdate());
         QCOMPARE(updates.updateError(), QString());
+    }
+
+    // An offered version is shown after the first login of the run only;
+    // accepting it hides nothing until the download hands over.
+    void updateOfferedOnceAfterFirstLogin()
+    {
+        RootWorld world({QStringLiteral("--offer-update"), QStringLiteral("9.9.9")});
+        QVERIFY(world.ready);
+        auto controller = world.makeController();
+        UpdateFlow updates;
+        RootServices services;
+        services.killFlow = [&world](const QString& reason) { world.kills << reason; };
+        updates.provide(services);
+        controller->setServices(services);
+        controller->start();
+        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
+        world.scan(QStringLiteral("13800000005"));
+        QTRY_VERIFY(loggedIn());
+        QTRY_VERIFY(updates.showUpdate());
+        QVERIFY(updates.downloadUrl().contains(QStringLiteral("/download/halvane.zip")));
+
+        updates.handleUpdate(false);
+        controller->handleLogout(LogoutType::byUser);
+        QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
+        QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
+        world.scan(QStringLiteral("13800000005"));
+        QTRY_VERIFY(loggedIn());
+        QTest::qWait(500);
+        QVERIFY(!updates.showUpdate());
     }
 };
 HALVANE_TEST(UpdateFlowTest);
