@@ -3,6 +3,7 @@
 #include "core/log/local_logger.h"
 #include "core/log/log.h"
 #include "core/state/global_state.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 
 #include <QDateTime>
@@ -40,7 +41,6 @@ NetTestEnv::NetTestEnv(const Urls& urls, const QJsonObject& overrides)
 
     const QString service = QStringLiteral("halvane-net-test-") + QUuid::createUuid().toString(QUuid::Id128);
     PreferenceStore::instance().useLocation(m_dir.filePath(QStringLiteral("prefs.ini")), service);
-    PreferenceStore::instance().open();
     GlobalState::initflowID();
     GlobalState::init();
     // Loaded before the log starts: its own lines are not what a test looks at.
@@ -64,14 +64,14 @@ QString NetTestEnv::logText() const
 
 void NetTestEnv::logIn(qint64 uid, const QString& token)
 {
-    PreferenceStore::instance().setValue(QStringLiteral("uid"), uid);
-    PreferenceStore::instance().setValue(QStringLiteral("token"), token);
+    PreferenceStore::instance().setValue(PrefKey::uid, uid);
+    PreferenceStore::instance().setValue(PrefKey::token, token);
 }
 
 void NetTestEnv::logOut()
 {
-    PreferenceStore::instance().remove(QStringLiteral("uid"));
-    PreferenceStore::instance().remove(QStringLiteral("token"));
+    PreferenceStore::instance().remove(PrefKey::uid);
+    PreferenceStore::instance().remove(PrefKey::token);
 }
 
 quint16 closedPort()

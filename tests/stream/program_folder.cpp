@@ -25,5 +25,4 @@ void usePrivatePreferences(const QTemporaryDir& dir)
 {
     PreferenceStore::instance().useLocation(dir.filePath(QStringLiteral("preferences.ini")),
                                             QStringLiteral("halvane-stream-tests"));
-    PreferenceStore::instance().open();
 }
