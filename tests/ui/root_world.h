@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace root_world {
 
 // One client world against a fresh simulator: its own configuration,
@@ -56,20 +58,20 @@ public:
     void writeClientConfig(const QString& path) const
     {
         const QJsonObject file{
-            {"server_url", sim.apiUrl()},
-            {"access_key", "halvane-dev-access"},
-            {"client_key", "CK-test"},
-            {"net_type", 1},
-            {"bit_rate", QJsonArray{QJsonObject{{"name", "流畅"}, {"value", "2500000-1"}},
-                                    QJsonObject{{"name", "高清"}, {"value", "4500000-2"}}}},
-            {"ws_url", sim.pushUrl()},
-            {"show_shop", "1"},
-            {"show_checkin", "1"},
-            {"report_url", sim.reportsUrl(QStringLiteral("/report"))},
-            {"report_name", "halvane_client"},
-            {"report_flow_url", sim.reportsUrl(QStringLiteral("/flowreport"))},
-            {"reportflow_name", "halvane_flow"},
-            {"updater_version", "1.0.0"},
+            {u"server_url"_s, sim.apiUrl()},
+            {u"access_key"_s, u"halvane-dev-access"_s},
+            {u"client_key"_s, u"CK-test"_s},
+            {u"net_type"_s, 1},
+            {u"bit_rate"_s, QJsonArray{QJsonObject{{u"name"_s, u"流畅"_s}, {u"value"_s, u"2500000-1"_s}},
+                                    QJsonObject{{u"name"_s, u"高清"_s}, {u"value"_s, u"4500000-2"_s}}}},
+            {u"ws_url"_s, sim.pushUrl()},
+            {u"show_shop"_s, u"1"_s},
+            {u"show_checkin"_s, u"1"_s},
+            {u"report_url"_s, sim.reportsUrl(QStringLiteral("/report"))},
+            {u"report_name"_s, u"halvane_client"_s},
+            {u"report_flow_url"_s, sim.reportsUrl(QStringLiteral("/flowreport"))},
+            {u"reportflow_name"_s, u"halvane_flow"_s},
+            {u"updater_version"_s, u"1.0.0"_s},
         };
         QFile out(path);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -86,7 +88,7 @@ public:
     qint64 scan(const QString& phone)
     {
         const QJsonObject answer = sim.adminPost(QStringLiteral("/sim/scan"),
-                                            QJsonObject{{"uuid", GlobalState::uuid()}, {"phone", phone}});
+                                            QJsonObject{{u"uuid"_s, GlobalState::uuid()}, {u"phone"_s, phone}});
         return answer.value(QStringLiteral("uid")).toInteger();
     }
 

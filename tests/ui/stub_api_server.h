@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QUuid>
 
+using namespace Qt::StringLiterals;
+
 namespace stub_api {
 
 inline QString apiPath(const QString& endpoint)
@@ -28,13 +30,13 @@ inline QString apiPath(const QString& endpoint)
 // An accepted answer carrying `body`.
 inline QJsonObject ok(const QJsonObject& body = {})
 {
-    return QJsonObject{{"ret", QJsonObject{{"code", 0}, {"msg", ""}, {"request_id", "stub"}}}, {"body", body}};
+    return QJsonObject{{u"ret"_s, QJsonObject{{u"code"_s, 0}, {u"msg"_s, u""_s}, {u"request_id"_s, u"stub"_s}}}, {u"body"_s, body}};
 }
 
 // A refusal of the service with that code.
 inline QJsonObject refusal(int code, const QString& msg = QStringLiteral("服务繁忙，请稍后再试"))
 {
-    return QJsonObject{{"ret", QJsonObject{{"code", code}, {"msg", msg}, {"request_id", "stub"}}}, {"body", QJsonObject{}}};
+    return QJsonObject{{u"ret"_s, QJsonObject{{u"code"_s, code}, {u"msg"_s, msg}, {u"request_id"_s, u"stub"_s}}}, {u"body"_s, QJsonObject{}}};
 }
 
 // The API server on loopback, for answers the simulator cannot stage: whole
@@ -116,21 +118,21 @@ public:
     explicit StubWorld(const QString& serverUrl, const QJsonObject& extra = {})
     {
         QJsonObject file{
-            {"server_url", serverUrl},
-            {"access_key", "stub-access"},
-            {"client_key", "CK-stub"},
-            {"net_type", 1},
-            {"bit_rate", QJsonArray{QJsonObject{{"name", "流畅"}, {"value", "2500000-1"}},
-                                    QJsonObject{{"name", "高清"}, {"value", "4500000-2"}}}},
+            {u"server_url"_s, serverUrl},
+            {u"access_key"_s, u"stub-access"_s},
+            {u"client_key"_s, u"CK-stub"_s},
+            {u"net_type"_s, 1},
+            {u"bit_rate"_s, QJsonArray{QJsonObject{{u"name"_s, u"流畅"_s}, {u"value"_s, u"2500000-1"_s}},
+                                    QJsonObject{{u"name"_s, u"高清"_s}, {u"value"_s, u"4500000-2"_s}}}},
             // A closed port: the push channel never connects.
-            {"ws_url", "ws://127.0.0.1:1"},
-            {"show_shop", "1"},
-            {"show_checkin", "1"},
-            {"report_url", ""},
-            {"report_name", "ev_name"},
-            {"report_flow_url", ""},
-            {"reportflow_name", "flowname"},
-            {"updater_version", "1.0.0"},
+            {u"ws_url"_s, u"ws://127.0.0.1:1"_s},
+            {u"show_shop"_s, u"1"_s},
+            {u"show_checkin"_s, u"1"_s},
+            {u"report_url"_s, u""_s},
+            {u"report_name"_s, u"ev_name"_s},
+            {u"report_flow_url"_s, u""_s},
+            {u"reportflow_name"_s, u"flowname"_s},
+            {u"updater_version"_s, u"1.0.0"_s},
         };
         for (auto it = extra.begin(); it != extra.end(); ++it)
             file.insert(it.key(), it.value());

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QUuid>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Saves what the window shows when HALVANE_SCREENSHOTS names a folder.
@@ -82,8 +84,8 @@ private Q_SLOTS:
         snapshot(window, QStringLiteral("01-login-qr"));
 
         const qint64 uid = m_world->sim.adminPost(QStringLiteral("/sim/scan"),
-                                           QJsonObject{{"uuid", GlobalState::uuid()}, {"phone", "13900000001"}})
-                               .value("uid").toInteger();
+                                           QJsonObject{{u"uuid"_s, GlobalState::uuid()}, {u"phone"_s, u"13900000001"_s}})
+                               .value(u"uid"_s).toInteger();
         QVERIFY(uid > 0);
         QTRY_VERIFY(loggedIn());
         QTRY_VERIFY(window.homePage()->homeStateKey());
@@ -108,7 +110,7 @@ private Q_SLOTS:
 
         // Another device takes the account: the notice shows over the login window.
         QTRY_VERIFY(WebSocket::isConnectOk());
-        m_world->sim.adminPost(QStringLiteral("/sim/push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
+        m_world->sim.adminPost(QStringLiteral("/sim/push"), QJsonObject{{u"uid"_s, uid}, {u"type"_s, u"KICK"_s}});
         QTRY_VERIFY(window.homePage()->notice());
         QTRY_VERIFY(window.homePage()->login());
         QVERIFY(!loggedIn());

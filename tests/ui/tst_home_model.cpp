@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A logged-in client world: the root controller did the login, so requests
@@ -101,8 +103,8 @@ private Q_SLOTS:
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(!frame->bannerList().isEmpty());
-        QTRY_VERIFY(client.toMethods.join(',').contains(QStringLiteral("showSignIn=")));
-        QTRY_COMPARE(frame->userRecord().value("uid").toInteger(), client.uid);
+        QTRY_VERIFY(client.toMethods.join(QLatin1Char(',')).contains(QStringLiteral("showSignIn=")));
+        QTRY_COMPARE(frame->userRecord().value(u"uid"_s).toInteger(), client.uid);
         QCOMPARE(PreferenceStore::instance().text(QStringLiteral("userphone")), QStringLiteral("13700000001"));
     }
 
@@ -112,7 +114,7 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000002"));
         QVERIFY(loggedIn());
-        client.world.sim.adminPost(QStringLiteral("/sim/fault"), {{"path", "userconfig"}, {"kind", "status"}, {"status", 500}});
+        client.world.sim.adminPost(QStringLiteral("/sim/fault"), {{u"path"_s, u"userconfig"_s}, {u"kind"_s, u"status"_s}, {u"status"_s, 500}});
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(client.toMethods.contains(QStringLiteral("showSignIn=1")));
@@ -127,7 +129,7 @@ private Q_SLOTS:
         client.logIn(QStringLiteral("13700000003"));
         QVERIFY(loggedIn());
         client.world.sim.adminPost(QStringLiteral("/sim/fault"),
-                                   {{"path", "userevent"}, {"kind", "code"}, {"code", 4001}, {"count", 2}});
+                                   {{u"path"_s, u"userevent"_s}, {u"kind"_s, u"code"_s}, {u"code"_s, 4001}, {u"count"_s, 2}});
         auto frame = client.model(client.root->userRecord());
         frame->usereventFn(10002);
         QTRY_VERIFY_WITH_TIMEOUT(client.world.logText().contains(QStringLiteral("userevent success 10002")), 5000);
@@ -148,7 +150,7 @@ private Q_SLOTS:
     void pushedMessages()
     {
         LoggedIn client;
-        auto frame = client.model(QJsonObject{{"uid", 1}, {"res_state", 2}});
+        auto frame = client.model(QJsonObject{{u"uid"_s, 1}, {u"res_state"_s, 2}});
         frame->start();
         EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(1))));
         QCOMPARE(client.world.kills.size(), 1);
@@ -167,11 +169,11 @@ private Q_SLOTS:
     void paymentNoticedUnlessCheckinOpen()
     {
         LoggedIn client;
-        const QJsonObject before{{"uid", 5}, {"coin", 10}, {"duration", 0}};
+        const QJsonObject before{{u"uid"_s, 5}, {u"coin"_s, 10}, {u"duration"_s, 0}};
         QJsonObject after = before;
-        after.insert("coin", 70);
+        after.insert(u"coin"_s, 70);
         auto frame = client.model(before);
-        frame->toRechargeFn(QJsonObject{{"id", 1}});
+        frame->toRechargeFn(QJsonObject{{u"id"_s, 1}});
         frame->toMethod(QStringLiteral("openIdentity"), QJsonValue());
         frame->setUserRecordFromRoot(after);
         QCOMPARE(frame->popup(QStringLiteral("pay")), 0);
@@ -179,7 +181,7 @@ private Q_SLOTS:
 
         auto checkin = client.model(before);
         checkin->toShowSignIn();
-        checkin->toRechargeFn(QJsonObject{{"id", 1}});
+        checkin->toRechargeFn(QJsonObject{{u"id"_s, 1}});
         checkin->setUserRecordFromRoot(after);
         QCOMPARE(checkin->popup(QStringLiteral("pay")), 1);
         QCOMPARE(checkin->popup(QStringLiteral("signin")), 1);
@@ -189,9 +191,9 @@ private Q_SLOTS:
     // they do in the one it replaces.
     void paymentCheckDefaultsStayInKeptRecord()
     {
-        HomeModel frame(HomeCallbacks{}, QJsonObject{{"uid", 5}, {"coin", 10}});
-        frame.setUserRecordFromRoot(QJsonObject{{"uid", 5}, {"coin", 10}});
-        QCOMPARE(frame.userRecord(), (QJsonObject{{"uid", 5}, {"coin", 10}, {"duration", 0}}));
+        HomeModel frame(HomeCallbacks{}, QJsonObject{{u"uid"_s, 5}, {u"coin"_s, 10}});
+        frame.setUserRecordFromRoot(QJsonObject{{u"uid"_s, 5}, {u"coin"_s, 10}});
+        QCOMPARE(frame.userRecord(), (QJsonObject{{u"uid"_s, 5}, {u"coin"_s, 10}, {u"duration"_s, 0}}));
     }
 
     void popupRules()
@@ -217,7 +219,7 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000004"));
         QVERIFY(loggedIn());
-        auto frame = client.model(QJsonObject{{"uid", client.uid}, {"res_state", 4}});
+        auto frame = client.model(QJsonObject{{u"uid"_s, client.uid}, {u"res_state"_s, 4}});
         frame->start();
         EventBus::instance().publish(QStringLiteral("FMMsg"), 10005);
         QTest::qWait(300);
@@ -233,13 +235,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("netType");
         QTest::addColumn<bool>("fallsBack");
         // The client configuration says show_shop "0", show_checkin "0", net_type 1.
-        QTest::newRow("objects") << QJsonValue("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}")
-                                 << QJsonValue("{\"net_type\":\"3\"}") << "1" << "1" << "3" << false;
-        QTest::newRow("empty texts") << QJsonValue("") << QJsonValue("") << "0" << "0" << "1" << false;
+        QTest::newRow("objects") << QJsonValue(u"{\"show_shop\":\"1\",\"show_checkin\":\"1\"}"_s)
+                                 << QJsonValue(u"{\"net_type\":\"3\"}"_s) << u"1"_s << u"1"_s << u"3"_s << false;
+        QTest::newRow("empty texts") << QJsonValue(u""_s) << QJsonValue(u""_s) << u"0"_s << u"0"_s << u"1"_s << false;
         QTest::newRow("null values") << QJsonValue() << QJsonValue() << "0" << "0" << "1" << false;
-        QTest::newRow("user config not JSON") << QJsonValue("{show_shop") << QJsonValue("") << "0" << "1" << "1" << true;
-        QTest::newRow("user config a list") << QJsonValue("[1]") << QJsonValue("") << "0" << "1" << "1" << true;
-        QTest::newRow("stream config not JSON") << QJsonValue("") << QJsonValue("net_type=3") << "0" << "1" << "1" << true;
+        QTest::newRow("user config not JSON") << QJsonValue(u"{show_shop"_s) << QJsonValue(u""_s) << u"0"_s << u"1"_s << u"1"_s << true;
+        QTest::newRow("user config a list") << QJsonValue(u"[1]"_s) << QJsonValue(u""_s) << u"0"_s << u"1"_s << u"1"_s << true;
+        QTest::newRow("stream config not JSON") << QJsonValue(u""_s) << QJsonValue(u"net_type=3"_s) << u"0"_s << u"1"_s << u"1"_s << true;
     }
 
     // A configuration text that is not a JSON object takes the error path:
@@ -254,8 +256,8 @@ private Q_SLOTS:
         QFETCH(bool, fallsBack);
         StubApiServer server;
         server.answer(QStringLiteral("userconfig"),
-                      {stub_api::ok(QJsonObject{{"user_config", userConfig}, {"stream_config", streamConfig}})});
-        StubWorld world(server.url(), QJsonObject{{"show_shop", "0"}, {"show_checkin", "0"}});
+                      {stub_api::ok(QJsonObject{{u"user_config"_s, userConfig}, {u"stream_config"_s, streamConfig}})});
+        StubWorld world(server.url(), QJsonObject{{u"show_shop"_s, u"0"_s}, {u"show_checkin"_s, u"0"_s}});
         StubbedFrame root;
         HomeModel frame(root.callbacks(), QJsonObject{});
         frame.start();
@@ -270,8 +272,8 @@ private Q_SLOTS:
     void logoutUsesTheStateItWasOpenedFor_data()
     {
         QTest::addColumn<QJsonObject>("replacement");
-        QTest::newRow("an error answer") << QJsonObject{{"code", 5000}, {"msg", "服务繁忙"}, {"request_id", "r"}};
-        QTest::newRow("a record without a resource") << QJsonObject{{"uid", 7}, {"coin", 50}};
+        QTest::newRow("an error answer") << QJsonObject{{u"code"_s, 5000}, {u"msg"_s, u"服务繁忙"_s}, {u"request_id"_s, u"r"_s}};
+        QTest::newRow("a record without a resource") << QJsonObject{{u"uid"_s, 7}, {u"coin"_s, 50}};
     }
 
     // The dialog asked about ending an in-use machine: "确定" ends that one,
@@ -286,7 +288,7 @@ private Q_SLOTS:
         window.resize(1200, 700);
         window.show();
         auto* home = new Home(&window, root.callbacks(),
-                              QJsonObject{{"uid", 7}, {"res_state", 2}, {"zone_id", 101}, {"coin", 50}});
+                              QJsonObject{{u"uid"_s, 7}, {u"res_state"_s, 2}, {u"zone_id"_s, 101}, {u"coin"_s, 50}});
         home->logoutFn();
         PopWindowDialog* dialog = home->openDialog();
         QVERIFY(dialog);
@@ -298,7 +300,7 @@ private Q_SLOTS:
         QTRY_COMPARE(root.logouts, QList<int>{1});
         QCOMPARE(root.kills, QStringList{QStringLiteral("kill Fennimar.exe: setPage")});
         QCOMPARE(server.count(QStringLiteral("releaseresource")), 1);
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value("zone_id").toInt(), 101);
+        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(u"zone_id"_s).toInt(), 101);
         QVERIFY(world.logText().contains(QStringLiteral("user logout cur res_state=2")));
     }
 
@@ -310,12 +312,12 @@ private Q_SLOTS:
         server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(3584909)});
         StubWorld world(server.url());
         StubbedFrame root;
-        HomeModel frame(root.callbacks(), QJsonObject{{"uid", 7}, {"res_state", 4}, {"zone_id", 102}, {"coin", 3}});
+        HomeModel frame(root.callbacks(), QJsonObject{{u"uid"_s, 7}, {u"res_state"_s, 4}, {u"zone_id"_s, 102}, {u"coin"_s, 3}});
         frame.start();
-        QTRY_COMPARE(frame.userRecord().value("code").toInt(), 3584909);
-        QCOMPARE(frame.userRecord().value("res_state").toInt(), 4);
-        QCOMPARE(frame.userRecord().value("zone_id").toInt(), 102);
-        QCOMPARE(frame.userRecord().value("coin").toInt(), 3);
+        QTRY_COMPARE(frame.userRecord().value(u"code"_s).toInt(), 3584909);
+        QCOMPARE(frame.userRecord().value(u"res_state"_s).toInt(), 4);
+        QCOMPARE(frame.userRecord().value(u"zone_id"_s).toInt(), 102);
+        QCOMPARE(frame.userRecord().value(u"coin"_s).toInt(), 3);
         QCOMPARE(frame.logoutStateNow().resState, 4);
     }
 

@@ -27,9 +27,11 @@
 #include <QTest>
 #include <QUuid>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QJsonObject loginAnswer{{"uid", 7}, {"token", "t-7"}, {"phone", "13800138000"}, {"is_login", 0}};
+const QJsonObject loginAnswer{{u"uid"_s, 7}, {u"token"_s, u"t-7"_s}, {u"phone"_s, u"13800138000"_s}, {u"is_login"_s, 0}};
 
 QJsonObject withField(QJsonObject map, const QString& key, const QJsonValue& value)
 {
@@ -49,11 +51,11 @@ struct StubbedRoot {
     explicit StubbedRoot(const QJsonObject& scan = loginAnswer, int pushStartDelayMs = 50)
     {
         server.answer(QStringLiteral("getwxqrcode"),
-                      {stub_api::ok(QJsonObject{{"qrcode_buff", "data:image/png;base64,iVBORw0K"}, {"expire_seconds", 120}})});
+                      {stub_api::ok(QJsonObject{{u"qrcode_buff"_s, u"data:image/png;base64,iVBORw0K"_s}, {u"expire_seconds"_s, 120}})});
         server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(scan)});
         server.answer(QStringLiteral("getuserinfo"),
-                      {stub_api::ok(QJsonObject{{"uid", 7}, {"phone", "13800138000"}, {"res_state", 0}, {"coin", 10},
-                                                {"duration", 5}, {"wx_openid", "o-7"}})});
+                      {stub_api::ok(QJsonObject{{u"uid"_s, 7}, {u"phone"_s, u"13800138000"_s}, {u"res_state"_s, 0}, {u"coin"_s, 10},
+                                                {u"duration"_s, 5}, {u"wx_openid"_s, u"o-7"_s}})});
         world = std::make_unique<StubWorld>(server.url());
         controller = std::make_unique<RootController>();
         controller->setIntervals({.qrTickMs = 1000, .loginPollMs = 100, .userPollMs = 150,
@@ -67,7 +69,7 @@ struct StubbedRoot {
         controller->setServices(services);
     }
 
-    void stopScanning() { server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(QJsonObject{{"uid", 0}})}); }
+    void stopScanning() { server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(QJsonObject{{u"uid"_s, 0}})}); }
 
     // What the log says after the latest logout began.
     QString logSinceLogout() const
@@ -192,7 +194,7 @@ private Q_SLOTS:
         auto controller = world.makeController();
         controller->start();
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
-        world.sim.adminPost(QStringLiteral("/sim/scan"), QJsonObject{{"uuid", GlobalState::uuid()}});
+        world.sim.adminPost(QStringLiteral("/sim/scan"), QJsonObject{{u"uuid"_s, GlobalState::uuid()}});
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::LOGIN_NOT_BIND));
         QTest::qWait(300);
         QCOMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::LOGIN_NOT_BIND));
@@ -209,7 +211,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
         const qint64 uid = world.scan(QStringLiteral("13800000003"));
         QTRY_VERIFY(loggedIn());
-        world.sim.adminPost(QStringLiteral("/sim/push"), QJsonObject{{"uid", uid}, {"type", "KICK"}});
+        world.sim.adminPost(QStringLiteral("/sim/push"), QJsonObject{{u"uid"_s, uid}, {u"type"_s, u"KICK"_s}});
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
         QVERIFY(world.logText().contains(QStringLiteral("【getUserInfoFn】: 用户未登录 ")));
         QCOMPARE(PreferenceStore::instance().integer(QStringLiteral("uid"), 0), qint64(0));
@@ -274,22 +276,22 @@ private Q_SLOTS:
     void pollErrorsKeepTheHeldMachine()
     {
         StubbedRoot root;
-        const QJsonObject held{{"uid", 7}, {"phone", "13800138000"}, {"res_state", 2}, {"zone_id", 101},
-                               {"coin", 3}, {"duration", 0}};
+        const QJsonObject held{{u"uid"_s, 7}, {u"phone"_s, u"13800138000"_s}, {u"res_state"_s, 2}, {u"zone_id"_s, 101},
+                               {u"coin"_s, 3}, {u"duration"_s, 0}};
         root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(held)});
         root.controller->start();
         QTRY_VERIFY(loggedIn());
-        QTRY_COMPARE(root.controller->userRecord().value("res_state").toInt(), 2);
+        QTRY_COMPARE(root.controller->userRecord().value(u"res_state"_s).toInt(), 2);
 
         // An answer without the record (refusals never get this far: the request layer drops them).
-        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(QJsonObject{{"msg", "系统维护中"}})});
-        QTRY_COMPARE(root.controller->userRecord().value("msg").toString(), QStringLiteral("系统维护中"));
+        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(QJsonObject{{u"msg"_s, u"系统维护中"_s}})});
+        QTRY_COMPARE(root.controller->userRecord().value(u"msg"_s).toString(), QStringLiteral("系统维护中"));
         const QJsonObject kept = root.controller->userRecord();
-        QCOMPARE(kept.value("res_state").toInt(), 2);
-        QCOMPARE(kept.value("zone_id").toInt(), 101);
-        QCOMPARE(kept.value("coin").toInt(), 3);
-        QCOMPARE(kept.value("duration").toInt(), 0);
-        QCOMPARE(kept.value("uid").toInt(), 7);
+        QCOMPARE(kept.value(u"res_state"_s).toInt(), 2);
+        QCOMPARE(kept.value(u"zone_id"_s).toInt(), 101);
+        QCOMPARE(kept.value(u"coin"_s).toInt(), 3);
+        QCOMPARE(kept.value(u"duration"_s).toInt(), 0);
+        QCOMPARE(kept.value(u"uid"_s).toInt(), 7);
 
         QWidget window;
         window.resize(1200, 700);
