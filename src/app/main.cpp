@@ -1,3 +1,4 @@
+#include "core/log/crash_report.h"
 #include "core/log/local_logger.h"
 #include "net/crash/crash_reporter.h"
 #include "net/json/hidden_fields.h"
@@ -33,6 +34,15 @@ void useApplicationFont()
     QApplication::setFont(font);
 }
 
+// Crash reports leave without secrets, and the layers below the network
+// reach the client through the core's crash-report sink.
+void installCrashReporter()
+{
+    CrashReporter& reporter = CrashReporter::instance();
+    reporter.setScrubber(&HiddenFields::hideSecretsInText);
+    CrashReport::setSink(&reporter);
+}
+
 RootServices rootServices(MainWindow& window)
 {
     RootServices services;
@@ -63,7 +73,7 @@ int main(int argc, char** argv)
     ToastFeedback toasts;
     RequestLayer::shared().setFeedback(&toasts);
     installReportSenders();
-    HiddenFields::installCrashReportScrubber();
+    installCrashReporter();
 
     MainWindow window;
     QObject::connect(&guard, &SingleInstance::secondLaunch, &window, &MainWindow::onSecondWindow);

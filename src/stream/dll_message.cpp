@@ -1,14 +1,15 @@
 #include "stream/dll_message.h"
 
+#include "core/codes/fm_code.h"
 #include "core/helpers/working_directory.h"
+#include "core/log/crash_report.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
 #include "core/state/event_bus.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
-#include "net/crash/crash_reporter.h"
 #include "platform/os_file_names.h"
 #include "stream/fm_callbacks.h"
-#include "core/codes/fm_code.h"
 #include "stream/fm_library.h"
 
 #include <QJsonDocument>
@@ -17,12 +18,10 @@
 namespace {
 
 const QString topic = QStringLiteral("FMMsg");
-const QString listenPortKey = QStringLiteral("fmListenPort");
-const QString handleKey = QStringLiteral("fMServerhandle");
 
 void reportCrash(const QString& message)
 {
-    CrashReporter::instance().captureMessage(message, QStringLiteral("error"));
+    CrashReport::message(message, QStringLiteral("error"));
 }
 
 std::optional<qint64> storedNumber(const QString& key)
@@ -97,7 +96,7 @@ void DllMessage::fmCreateServerFn()
     }
     m_handle = lib->createServer(m_serverPort, &fmConnected, &fmDisconnected, &fmRecvFmMsg);
     Log::info(QStringLiteral("FM Serverhandle :") + QString::number(m_handle), {.isReport = false});
-    saveDataFromCache(handleKey, QString::number(m_handle));
+    saveDataFromCache(PrefKey::fMServerhandle, QString::number(m_handle));
     if (m_handle == 0 && m_retryCount < maxRetries) {
         ++m_retryCount;
         Log::error(QStringLiteral("FM CreateServer fail try on ") + QString::number(m_handle));
@@ -124,7 +123,7 @@ void DllMessage::getfmGetListenPortFn()
     }
     m_listenPort = lib->getListenPort(m_handle);
     Log::info(QStringLiteral("FM fmListenPort=%1,fMServerhandle:%2").arg(*m_listenPort).arg(m_handle));
-    saveDataFromCache(listenPortKey, QString::number(*m_listenPort));
+    saveDataFromCache(PrefKey::fmListenPort, QString::number(*m_listenPort));
 }
 
 void DllMessage::fmSendMessageFn(const QByteArray& text)
@@ -163,11 +162,12 @@ void DllMessage::fmDestroyServer()
 
 FmPortCache DllMessage::getFMPortFromCache()
 {
-    const std::optional<qint64> port = storedNumber(listenPortKey);
-    const std::optional<qint64> handle = storedNumber(handleKey);
+    const std::optional<qint64> port = storedNumber(PrefKey::fmListenPort);
+    const std::optional<qint64> handle = storedNumber(PrefKey::fMServerhandle);
     if (port && handle)
         return {*port, *handle};
-    const QString error = QStringLiteral("%1 is missing or not a number").arg(port ? handleKey : listenPortKey);
+    const QString missing = port ? PrefKey::fMServerhandle : PrefKey::fmListenPort;
+    const QString error = QStringLiteral("%1 is missing or not a number").arg(missing);
     reportCrash(QStringLiteral("FM getfmGetListenPort err 错误信息: ") + error);
     Log::error(QStringLiteral("getfmGetListenPort ") + error);
     return {fallbackListenPort, 0};

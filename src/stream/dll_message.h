@@ -18,8 +18,8 @@ struct FmPortCache {
 
 // The native message bridge: owns the native library's local server that the
 // streaming client connects to, echoes its heartbeats, and publishes what it
-// learns under "FMMsg" on the event bus (heartbeat 10000, closed 10005 five
-// seconds after the last heartbeat, other codes as received). One per
+// learns under "FMMsg" on the event bus (FMCODE::heartbeat, FMCODE::closeApp
+// five seconds after the last heartbeat, other codes as received). One per
 // process, living on the UI thread; nothing here throws or fails its caller.
 class DllMessage : public QObject {
     Q_OBJECT

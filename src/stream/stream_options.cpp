@@ -2,6 +2,7 @@
 
 #include "core/helpers/is_empty.h"
 #include "core/log/log.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "platform/os_file_names.h"
 
@@ -114,7 +115,7 @@ QJsonObject streamConfigStep(const QJsonObject& body)
         Log::error(QStringLiteral("jsonDecode stream_config err :") + error);
         return QJsonObject();
     }
-    saveDataFromCache(QStringLiteral("flow_id"), flowId.toString());
+    saveDataFromCache(PrefKey::flow_id, flowId.toString());
     Log::info(QStringLiteral("stream_config: ")
               + QString::fromUtf8(QJsonDocument(*streamConfig).toJson(QJsonDocument::Compact)));
     Log::info(QString(), {.isReport = false,

@@ -14,6 +14,8 @@
 
 #include <chrono>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A stand-in for `reg` that answers from memory and records every call.
@@ -51,11 +53,11 @@ struct FakeRegistry {
 QJsonObject minimalConfig()
 {
     return QJsonObject{
-        {"server_url", "http://127.0.0.1:1"},
-        {"access_key", "ak"},
-        {"bit_rate", QJsonArray{QJsonObject{{"name", "a"}, {"value", "1-1"}}, QJsonObject{{"name", "b"}, {"value", "4500000-2"}}}},
-        {"updater_version", "1.0.0"},
-        {"feedback_url", "http://feedback"},
+        {u"server_url"_s, u"http://127.0.0.1:1"_s},
+        {u"access_key"_s, u"ak"_s},
+        {u"bit_rate"_s, QJsonArray{QJsonObject{{u"name"_s, u"a"_s}, {u"value"_s, u"1-1"_s}}, QJsonObject{{u"name"_s, u"b"_s}, {u"value"_s, u"4500000-2"_s}}}},
+        {u"updater_version"_s, u"1.0.0"_s},
+        {u"feedback_url"_s, u"http://feedback"_s},
     };
 }
 
@@ -130,7 +132,7 @@ private Q_SLOTS:
                                           [](const QStringList& c) { return c.first() == QLatin1String("add"); });
         QCOMPARE(sawWrite, written);
         if (written) {
-            QCOMPARE(reg.calls.last(), (QStringList{"add", "HKLM\\SOFTWARE\\Korvi", "/v", "ClientKey", "/t", "REG_SZ", "/d", fileKey, "/f"}));
+            QCOMPARE(reg.calls.last(), (QStringList{u"add"_s, u"HKLM\\SOFTWARE\\Korvi"_s, u"/v"_s, u"ClientKey"_s, u"/t"_s, u"REG_SZ"_s, u"/d"_s, fileKey, u"/f"_s}));
         }
         const QString logs = lastLogLines();
         if (logLine.isEmpty())
@@ -214,10 +216,10 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto& entry : first->entries())
             keys << entry.first;
-        QCOMPARE(keys, (QStringList{"server_url", "access_key", "client_key", "net_type", "bit_rate", "ws_url", "yuv444",
-                                    "show_shop", "show_checkin", "feedbackUrl", "buy_protocol_url", "privacy_protocol_url",
-                                    "user_protocol_url", "report_url", "report_name", "updater_version", "report_flow_url",
-                                    "reportflow_name", "adaptiveFEC", "bwe", "rsfec"}));
+        QCOMPARE(keys, (QStringList{u"server_url"_s, u"access_key"_s, u"client_key"_s, u"net_type"_s, u"bit_rate"_s, u"ws_url"_s, u"yuv444"_s,
+                                    u"show_shop"_s, u"show_checkin"_s, u"feedbackUrl"_s, u"buy_protocol_url"_s, u"privacy_protocol_url"_s,
+                                    u"user_protocol_url"_s, u"report_url"_s, u"report_name"_s, u"updater_version"_s, u"report_flow_url"_s,
+                                    u"reportflow_name"_s, u"adaptiveFEC"_s, u"bwe"_s, u"rsfec"_s}));
         QCOMPARE(first->feedbackUrl.toString(), QStringLiteral("http://feedback"));
         QVERIFY(first->ws_url.isUndefined());
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct RecordedFlow {
@@ -73,7 +75,7 @@ private Q_SLOTS:
     {
         const QDateTime now(QDate(2024, 3, 5), QTime(0, 30));
         const QStringList days = LocalLogger::getLast7days(now);
-        QCOMPARE(days, (QStringList{"202435", "202434", "202433", "202432", "202431", "2024229", "2024228"}));
+        QCOMPARE(days, (QStringList{u"202435"_s, u"202434"_s, u"202433"_s, u"202432"_s, u"202431"_s, u"2024229"_s, u"2024228"_s}));
     }
 
     // The kept test is plain containment on the path: a November file survives
@@ -82,9 +84,9 @@ private Q_SLOTS:
     void deletionRule()
     {
         QTemporaryDir dir;
-        const QStringList names{"korvi-202435972-log.txt", "korvi-2024228101010-log.txt",
-                                "korvi-2024227101010-log.txt", "korvi-20241115101010-log.txt",
-                                "fennimar-2020-01-01.log"};
+        const QStringList names{u"korvi-202435972-log.txt"_s, u"korvi-2024228101010-log.txt"_s,
+                                u"korvi-2024227101010-log.txt"_s, u"korvi-20241115101010-log.txt"_s,
+                                u"fennimar-2020-01-01.log"_s};
         for (const QString& name : names) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -92,7 +94,7 @@ private Q_SLOTS:
         LocalLogger::deleteOldLogs(dir.path(), LocalLogger::getLast7days(QDateTime(QDate(2024, 3, 5), QTime(12, 0))));
         QStringList left = QDir(dir.path()).entryList(QDir::Files);
         left.sort();
-        QCOMPARE(left, (QStringList{"fennimar-2020-01-01.log", "korvi-2024228101010-log.txt", "korvi-202435972-log.txt"}));
+        QCOMPARE(left, (QStringList{u"fennimar-2020-01-01.log"_s, u"korvi-2024228101010-log.txt"_s, u"korvi-202435972-log.txt"_s}));
 
         QFile november(dir.filePath(QStringLiteral("korvi-20241115101010-log.txt")));
         QVERIFY(november.open(QIODevice::WriteOnly));
@@ -176,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(lines.at(3).endsWith(QStringLiteral(" - CLOUD- [INFO]  >>> traced ")));
         QVERIFY(lines.at(4).endsWith(QStringLiteral(" - CLOUD- [INFO]  >>> ended ")));
 
-        QCOMPARE(sink.events, (QStringList{"boom", "traced", "ended"}));
+        QCOMPARE(sink.events, (QStringList{u"boom"_s, u"traced"_s, u"ended"_s}));
         QCOMPARE(sink.flows.size(), size_t(3));
         QCOMPARE(sink.flows.at(0).event, QStringLiteral("OPENAPP"));
         QCOMPARE(sink.flows.at(0).message, QString());

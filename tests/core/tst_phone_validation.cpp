@@ -148,9 +148,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, stored);
-        saveDataFromCache(QLatin1String(newUserGiftKey), QStringLiteral("old"));
+        saveDataFromCache(newUserGiftKey, QStringLiteral("old"));
         storeNewUserGift(QJsonDocument::fromJson(body).object(), QStringLiteral("new user activity : "));
-        QCOMPARE(getDataFromCache(QLatin1String(newUserGiftKey)), stored);
+        QCOMPARE(getDataFromCache(newUserGiftKey), stored);
     }
 
     void browsableUrls_data()

@@ -4,6 +4,7 @@
 #include "core/state/global_notify.h"
 #include "core/state/global_state.h"
 #include "core/state/names.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 
 #include <QCoroTask>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+using namespace Qt::StringLiterals;
 
 class SharedStateTest : public QObject {
     Q_OBJECT
@@ -59,14 +62,14 @@ private Q_SLOTS:
     {
         EventBus bus;
         QStringList calls;
-        bus.subscribe(QStringLiteral("WS"), [&calls](const QString& t, const QVariant&) { calls << "WS1:" + t; });
-        bus.subscribe(QStringLiteral("MFM"), [&calls](const QString& t, const QVariant&) { calls << "MFM:" + t; });
-        bus.subscribe(QStringLiteral("tap"), [&calls](const QString& t, const QVariant&) { calls << "tap:" + t; });
+        bus.subscribe(QStringLiteral("WS"), [&calls](const QString& t, const QVariant&) { calls << u"WS1:"_s + t; });
+        bus.subscribe(QStringLiteral("MFM"), [&calls](const QString& t, const QVariant&) { calls << u"MFM:"_s + t; });
+        bus.subscribe(QStringLiteral("tap"), [&calls](const QString& t, const QVariant&) { calls << u"tap:"_s + t; });
         bus.subscribe(QStringLiteral("WS"), [&calls](const QString& t, const QVariant& d) {
-            calls << "WS2:" + t + "=" + d.toString();
+            calls << u"WS2:"_s + t + u"="_s + d.toString();
         });
         bus.publish(QStringLiteral("FMMsg"), 10000);
-        QCOMPARE(calls, (QStringList{"WS2:FMMsg=10000", "MFM:FMMsg", "tap:FMMsg"}));
+        QCOMPARE(calls, (QStringList{u"WS2:FMMsg=10000"_s, u"MFM:FMMsg"_s, u"tap:FMMsg"_s}));
     }
 
     void setThemeModeNotifiesOnce()
@@ -86,21 +89,40 @@ private Q_SLOTS:
 
     void preferencesReadBack()
     {
-        QCOMPARE(getDataFromCache(QStringLiteral("flow_id")), QString());
+        QCOMPARE(getDataFromCache(PrefKey::flow_id), QString());
         saveDataFromCache(QString(), QStringLiteral("ignored"));
-        saveDataFromCache(QStringLiteral("flow_id"), QStringLiteral("F1"));
-        PreferenceStore::instance().setValue(QStringLiteral("uid"), 4242);
-        PreferenceStore::instance().setValue(QStringLiteral("isAutoLogin"), true);
+        saveDataFromCache(PrefKey::flow_id, QStringLiteral("F1"));
+        PreferenceStore::instance().setValue(PrefKey::uid, 4242);
+        PreferenceStore::instance().setValue(PrefKey::isAutoLogin, true);
+        // Closed, the store opens its file again by itself on the next read.
         PreferenceStore::instance().close();
-        QVERIFY(PreferenceStore::instance().open());
-        QCOMPARE(getDataFromCache(QStringLiteral("flow_id")), QStringLiteral("F1"));
-        QCOMPARE(PreferenceStore::instance().integer(QStringLiteral("uid"), 0), 4242);
-        QCOMPARE(PreferenceStore::instance().boolean(QStringLiteral("isAutoLogin"), false), true);
+        QCOMPARE(getDataFromCache(PrefKey::flow_id), QStringLiteral("F1"));
+        QVERIFY(PreferenceStore::instance().isOpen());
+        QCOMPARE(PreferenceStore::instance().integer(PrefKey::uid, 0), 4242);
+        QCOMPARE(PreferenceStore::instance().boolean(PrefKey::isAutoLogin, false), true);
+    }
+
+    // A file that cannot be created answers open() with false (start-up
+    // replaces it); until then reads give their fallbacks and writes go nowhere.
+    void unusableFileIsReported()
+    {
+        PreferenceStore& prefs = PreferenceStore::instance();
+        const QString blocker = m_dir->filePath(QStringLiteral("not-a-folder"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        prefs.useLocation(blocker + QStringLiteral("/prefs.ini"), m_service);
+        QVERIFY(!prefs.open());
+        saveDataFromCache(PrefKey::flow_id, QStringLiteral("F1"));
+        QCOMPARE(getDataFromCache(PrefKey::flow_id), QString());
+        QCOMPARE(prefs.integer(PrefKey::uid, 7), 7);
+        QVERIFY(!prefs.contains(PrefKey::flow_id));
+        QVERIFY(!prefs.isOpen());
     }
 
     void preferenceFileIsOwnerOnly()
     {
-        saveDataFromCache(QStringLiteral("userphone"), QStringLiteral("13800000000"));
+        saveDataFromCache(PrefKey::userphone, QStringLiteral("13800000000"));
         const QFile::Permissions perms = QFile::permissions(PreferenceStore::instance().filePath());
         QCOMPARE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
                  QFile::Permissions());
@@ -112,8 +134,8 @@ private Q_SLOTS:
     {
         PreferenceStore& prefs = PreferenceStore::instance();
         QCoro::waitFor(prefs.loadSecrets());
-        saveDataFromCache(QStringLiteral("token"), QStringLiteral("secret-token-123"));
-        QCOMPARE(getDataFromCache(QStringLiteral("token")), QStringLiteral("secret-token-123"));
+        saveDataFromCache(PrefKey::token, QStringLiteral("secret-token-123"));
+        QCOMPARE(getDataFromCache(PrefKey::token), QStringLiteral("secret-token-123"));
         QFile file(prefs.filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains("secret-token-123"));
@@ -125,13 +147,13 @@ private Q_SLOTS:
         prefs.useLocation(m_dir->filePath(QStringLiteral("prefs.ini")), m_service);
         QVERIFY(prefs.open());
         QCoro::waitFor(prefs.loadSecrets());
-        QCOMPARE(getDataFromCache(QStringLiteral("token")), QStringLiteral("secret-token-123"));
+        QCOMPARE(getDataFromCache(PrefKey::token), QStringLiteral("secret-token-123"));
 
-        prefs.remove(QStringLiteral("token"));
+        prefs.remove(PrefKey::token);
         QTRY_VERIFY(prefs.secretsSettled());
         prefs.useLocation(m_dir->filePath(QStringLiteral("prefs.ini")), m_service);
         QCoro::waitFor(prefs.loadSecrets());
-        QCOMPARE(getDataFromCache(QStringLiteral("token")), QString());
+        QCOMPARE(getDataFromCache(PrefKey::token), QString());
     }
 
     // The token belongs to its preference file: another (fresh) file under the
@@ -144,30 +166,30 @@ private Q_SLOTS:
         QCoro::waitFor(prefs.loadSecrets());
         if (!prefs.secretsPersist())
             QSKIP("no credential store answers here (scripts/test provides one)");
-        saveDataFromCache(QStringLiteral("token"), QStringLiteral("token-of-profile-a"));
+        saveDataFromCache(PrefKey::token, QStringLiteral("token-of-profile-a"));
         QTRY_VERIFY(prefs.secretsSettled());
 
         prefs.useLocation(m_dir->filePath(QStringLiteral("fresh.ini")), m_service);
         QVERIFY(prefs.open());
         QCoro::waitFor(prefs.loadSecrets());
-        QCOMPARE(getDataFromCache(QStringLiteral("token")), QString());
+        QCOMPARE(getDataFromCache(PrefKey::token), QString());
 
         prefs.useLocation(profile, m_service);
         QVERIFY(prefs.open());
         QCoro::waitFor(prefs.loadSecrets());
-        QCOMPARE(getDataFromCache(QStringLiteral("token")), QStringLiteral("token-of-profile-a"));
+        QCOMPARE(getDataFromCache(PrefKey::token), QStringLiteral("token-of-profile-a"));
 
         const QString copy = m_dir->filePath(QStringLiteral("copy.ini"));
         QVERIFY(QFile::copy(profile, copy));
         QVERIFY(prefs.deleteFile());
         QVERIFY(!QFile::exists(profile));
-        QCOMPARE(getDataFromCache(QStringLiteral("token")), QString());
+        QCOMPARE(getDataFromCache(PrefKey::token), QString());
         QTRY_VERIFY(prefs.secretsSettled());
         QVERIFY(QFile::rename(copy, profile));
         prefs.useLocation(profile, m_service);
         QVERIFY(prefs.open());
         QCoro::waitFor(prefs.loadSecrets());
-        QCOMPARE(getDataFromCache(QStringLiteral("token")), QString());
+        QCOMPARE(getDataFromCache(PrefKey::token), QString());
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/log/log.h"
 #include "core/state/global_state.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 
 #include <QJsonArray>
@@ -45,14 +46,14 @@ QString NetTestEnv::logText() const
 
 void NetTestEnv::logIn(qint64 uid, const QString& token)
 {
-    PreferenceStore::instance().setValue(QStringLiteral("uid"), uid);
-    PreferenceStore::instance().setValue(QStringLiteral("token"), token);
+    PreferenceStore::instance().setValue(PrefKey::uid, uid);
+    PreferenceStore::instance().setValue(PrefKey::token, token);
 }
 
 void NetTestEnv::logOut()
 {
-    PreferenceStore::instance().remove(QStringLiteral("uid"));
-    PreferenceStore::instance().remove(QStringLiteral("token"));
+    PreferenceStore::instance().remove(PrefKey::uid);
+    PreferenceStore::instance().remove(PrefKey::token);
 }
 
 quint16 closedPort()

@@ -3,6 +3,7 @@
 #include "net_test_env.h"
 #include "sim_process.h"
 
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/api/api_account.h"
 #include "net/api/api_activity.h"
@@ -106,7 +107,7 @@ class ApiAgainstSimTest : public QObject {
         } else if (name == QLatin1String("toApplyRes")) {
             m_map = QJsonObject{{QStringLiteral("zone_id"), 101}, {QStringLiteral("type"), 0}, {QStringLiteral("scene_type"), 1}};
         } else if (name == QLatin1String("toStartFlow") || name == QLatin1String("toEndFlow")) {
-            PreferenceStore::instance().setValue(QStringLiteral("net_type"), QStringLiteral("1"));
+            PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
             m_map = heldReadyResource();
         } else if (name == QLatin1String("createqr")) {
             const QJsonObject mall = QCoro::waitFor(api::getMall()).value_or(QJsonObject{});
@@ -219,7 +220,7 @@ private Q_SLOTS:
                                                                    {QStringLiteral("msg"), QStringLiteral("暂不可用")}});
         m_env->feedback.toasts.clear();
         m_map = QJsonObject{};
-        PreferenceStore::instance().setValue(QStringLiteral("net_type"), QStringLiteral("1"));
+        PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         const QJsonValue refused = run(function);
         const QJsonObject emptyAnswer{{QStringLiteral("body"), QJsonObject{}}};
         switch (s) {

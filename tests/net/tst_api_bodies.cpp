@@ -4,6 +4,7 @@
 #include "stub_http_server.h"
 
 #include "core/state/global_state.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
@@ -109,7 +110,7 @@ private Q_SLOTS:
     // The fields a function adds come back with its result, in the map it sent.
     void addedFieldsComeBackWithTheResult()
     {
-        PreferenceStore::instance().setValue(QStringLiteral("net_type"), QStringLiteral("2"));
+        PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("2"));
         const QJsonObject zone{{QStringLiteral("zone_id"), 101}};
         const ApiReply<QJsonObject> applied = QCoro::waitFor(api::toApplyRes(zone));
         QCOMPARE(applied.sent.value(QStringLiteral("access_key")).toString(), QLatin1String(NetTestEnv::accessKey));
@@ -165,9 +166,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         if (stored.isEmpty())
-            PreferenceStore::instance().remove(QStringLiteral("net_type"));
+            PreferenceStore::instance().remove(PrefKey::net_type);
         else
-            PreferenceStore::instance().setValue(QStringLiteral("net_type"), stored);
+            PreferenceStore::instance().setValue(PrefKey::net_type, stored);
         QJsonObject start{{QStringLiteral("zone_id"), 101}};
         const std::optional<QJsonObject> result = QCoro::waitFor(api::toStartFlow(start)).result;
         QCOMPARE(result, std::optional<QJsonObject>(QJsonObject{}));

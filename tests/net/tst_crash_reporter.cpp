@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Received {
@@ -94,16 +96,16 @@ private Q_SLOTS:
         QCOMPARE(message.path, QStringLiteral("42"));
         QVERIFY(message.auth.contains("sentry_key=k3y"));
         QVERIFY(message.auth.contains("sentry_version=7"));
-        QCOMPARE(message.event.value("release").toString(), QStringLiteral("1.2.3"));
-        QCOMPARE(message.event.value("event_id").toString().size(), 32);
-        QCOMPARE(message.event.value("message").toObject().value("formatted").toString(),
+        QCOMPARE(message.event.value(u"release"_s).toString(), QStringLiteral("1.2.3"));
+        QCOMPARE(message.event.value(u"event_id"_s).toString().size(), 32);
+        QCOMPARE(message.event.value(u"message"_s).toObject().value(u"formatted"_s).toString(),
                  QStringLiteral("request failed token=***"));
 
-        const QJsonObject exception = receiver.received().at(1).event.value("exception").toObject()
-                                          .value("values").toArray().at(0).toObject();
-        QCOMPARE(exception.value("type").toString(), QStringLiteral("NativeError"));
-        QCOMPARE(exception.value("value").toString(), QStringLiteral("fmCreateServer returned 0"));
-        QCOMPARE(receiver.received().at(1).event.value("level").toString(), QStringLiteral("error"));
+        const QJsonObject exception = receiver.received().at(1).event.value(u"exception"_s).toObject()
+                                          .value(u"values"_s).toArray().at(0).toObject();
+        QCOMPARE(exception.value(u"type"_s).toString(), QStringLiteral("NativeError"));
+        QCOMPARE(exception.value(u"value"_s).toString(), QStringLiteral("fmCreateServer returned 0"));
+        QCOMPARE(receiver.received().at(1).event.value(u"level"_s).toString(), QStringLiteral("error"));
     }
 
     // After a 429 with Retry-After nothing is sent until that time has passed.

@@ -58,7 +58,7 @@ private Q_SLOTS:
         receiver.setDefault({200, "{}", false});
         CrashReporter::instance().init(QStringLiteral("http://k@127.0.0.1:%1/1").arg(receiver.port()),
                                        QStringLiteral("test"), 1.0);
-        HiddenFields::installCrashReportScrubber();
+        CrashReporter::instance().setScrubber(&HiddenFields::hideSecretsInText);
         CrashReporter::instance().captureMessage(QStringLiteral("login failed {\"token\":\"tok-zzz\"}"));
         CrashReporter::instance().captureException(QStringLiteral("E"), QStringLiteral("{\"id_card\":\"110101\"}"));
         QTRY_COMPARE(receiver.requests().size(), 2);

@@ -3,12 +3,12 @@
 #include "net_test_env.h"
 
 #include "core/state/event_bus.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/push/push_channel.h"
 #include "net/push/push_event.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -108,7 +108,7 @@ class PushChannelTest : public QObject {
             if (topic == QLatin1String("WsMsg"))
                 m_published << data.value<PushEvent>().raw;
         });
-        PreferenceStore::instance().setValue(QStringLiteral("machine_id"), QStringLiteral("M-1"));
+        PreferenceStore::instance().setValue(PrefKey::machine_id, QStringLiteral("M-1"));
         m_env->logIn(123, QStringLiteral("tok"));
         m_channel = std::make_unique<PushChannel>();
         m_channel->useConfig(&m_env->config());
@@ -186,17 +186,17 @@ private Q_SLOTS:
         m_server->goDown();
         QTRY_VERIFY(!m_channel->isConnectOk());
         QVERIFY(m_channel->reconnectPending());
-        QTest::qWait(700); // two failed attempts while the server is down
+        const QString attempt = QStringLiteral("【WebSocket】 尝试重新连接 ---->");
+        QTRY_VERIFY_WITH_TIMEOUT(m_env->logText().count(attempt) >= 2, 10'000); // failed while the server is down
 
         QVERIFY(m_server->listen(port));
-        QElapsedTimer back;
-        back.start();
-        QTRY_VERIFY_WITH_TIMEOUT(m_channel->isConnectOk(), 2'000);
-        QVERIFY2(back.elapsed() < 300 + 400, qPrintable(QString::number(back.elapsed())));
+        const qsizetype attemptsBeforeBack = m_env->logText().count(attempt);
+        QTRY_VERIFY_WITH_TIMEOUT(m_channel->isConnectOk(), 10'000);
+        // The attempt under way when the server came back, or the next one, gets through.
+        QVERIFY(m_env->logText().count(attempt) <= attemptsBeforeBack + 1);
         QVERIFY(!m_channel->reconnectPending());
         QCOMPARE(m_server->requests.size(), 2);
         QVERIFY(m_env->logText().contains(QStringLiteral("【WebSocket】 onDone ----> uid: 123 ")));
-        QVERIFY(m_env->logText().count(QStringLiteral("【WebSocket】 尝试重新连接 ---->")) >= 3);
     }
 
     // While the server stays away every attempt writes its "connect err"

@@ -6,6 +6,7 @@
 
 #include "core/log/log.h"
 #include "core/state/global_state.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/report/event_report_sender.h"
 #include "net/report/flow_report_sender.h"
@@ -66,7 +67,7 @@ private Q_SLOTS:
         QFETCH(bool, loggedIn);
         if (loggedIn) {
             m_env->logIn(42, QStringLiteral("tok"));
-            PreferenceStore::instance().setValue(QStringLiteral("userphone"), QStringLiteral("13800138000"));
+            PreferenceStore::instance().setValue(PrefKey::userphone, QStringLiteral("13800138000"));
         }
         EventReportSender sender;
         sender.useConfig(&m_env->config());

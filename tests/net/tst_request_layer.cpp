@@ -49,7 +49,7 @@ class RequestLayerTest : public QObject {
         m_layer->setFeedback(&m_env->feedback);
     }
 
-    QJsonObject call(const QString& path, const QJsonObject& body, int type = 0)
+    QJsonObject call(const QString& path, const QJsonObject& body, int type = RequestType::withUid)
     {
         return QCoro::waitFor(m_layer->request(path, body, type));
     }
@@ -82,11 +82,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("token");
         QTest::addColumn<int>("type");
         QTest::addColumn<QByteArray>("expectedBody");
-        QTest::newRow("logged out") << qint64(0) << QString() << 0 << QByteArray(R"({"keep":"x","uid":0})");
+        QTest::newRow("logged out")
+            << qint64(0) << QString() << RequestType::withUid << QByteArray(R"({"keep":"x","uid":0})");
         QTest::newRow("logged in replaces the caller's uid")
-            << qint64(42) << QStringLiteral("tok-42") << 0 << QByteArray(R"({"keep":"x","uid":42})");
-        QTest::newRow("type 1 leaves uid out") << qint64(42) << QStringLiteral("tok-42") << 1
-                                               << QByteArray(R"({"keep":"x","uid":7})");
+            << qint64(42) << QStringLiteral("tok-42") << RequestType::withUid << QByteArray(R"({"keep":"x","uid":42})");
+        QTest::newRow("without uid leaves the caller's")
+            << qint64(42) << QStringLiteral("tok-42") << RequestType::withoutUid << QByteArray(R"({"keep":"x","uid":7})");
     }
 
     void headersAndBody()

@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         const QString dsn = m_sim->adminGet(QStringLiteral("config")).value(QStringLiteral("crash_dsn")).toString();
         CrashReporter::instance().init(dsn, QStringLiteral("test"), 1.0);
-        HiddenFields::installCrashReportScrubber();
+        CrashReporter::instance().setScrubber(&HiddenFields::hideSecretsInText);
 
         logIn(10004);
         QCoro::waitFor(api::checklogin()); // traced: its answer carries the token

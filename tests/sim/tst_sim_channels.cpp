@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWebSocket>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString kKey = QStringLiteral("halvane-dev-access");
 }
@@ -40,8 +42,8 @@ private:
 
 void TstSimChannels::initTestCase()
 {
-    QVERIFY(m_sim.start({"--time-scale", "600"}));
-    m_token = m_sim.qrLogin(10001, "machine-a");
+    QVERIFY(m_sim.start({u"--time-scale"_s, u"600"_s}));
+    m_token = m_sim.qrLogin(10001, u"machine-a"_s);
     QVERIFY(!m_token.isEmpty());
 }
 
@@ -54,11 +56,11 @@ void TstSimChannels::pushChannelChecksWhoConnects_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("live login of this machine") << "uid=10001&machineid=machine-a&accessKey=" + kKey << true;
+    QTest::newRow("live login of this machine") << u"uid=10001&machineid=machine-a&accessKey="_s + kKey << true;
     QTest::newRow("wrong access key") << "uid=10001&machineid=machine-a&accessKey=nope" << false;
-    QTest::newRow("another machine") << "uid=10001&machineid=machine-z&accessKey=" + kKey << false;
-    QTest::newRow("user not logged in") << "uid=10003&machineid=machine-a&accessKey=" + kKey << false;
-    QTest::newRow("no uid") << "machineid=machine-a&accessKey=" + kKey << false;
+    QTest::newRow("another machine") << u"uid=10001&machineid=machine-z&accessKey="_s + kKey << false;
+    QTest::newRow("user not logged in") << u"uid=10003&machineid=machine-a&accessKey="_s + kKey << false;
+    QTest::newRow("no uid") << u"machineid=machine-a&accessKey="_s + kKey << false;
 }
 
 void TstSimChannels::pushChannelChecksWhoConnects()
@@ -85,28 +87,28 @@ void TstSimChannels::shutdownPushEndsTheResource()
 {
     QWebSocket ws;
     QSignalSpy received(&ws, &QWebSocket::textMessageReceived);
-    ws.open(pushUrl("uid=10001&machineid=machine-a&accessKey=" + kKey));
+    ws.open(pushUrl(u"uid=10001&machineid=machine-a&accessKey="_s + kKey));
     QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
-    QTRY_VERIFY(!m_sim.adminGet("state").value("push_connections").toArray().isEmpty());
+    QTRY_VERIFY(!m_sim.adminGet(u"state"_s).value(u"push_connections"_s).toArray().isEmpty());
 
     // A time card runs out: 5 minutes of card, billing by the minute.
-    QVERIFY(m_sim.admin("users", {{"uid", 10001}, {"duration", 5}}).value("ok").toBool());
-    QCOMPARE(SimProcess::code(m_sim.call("applyresource", {{"zone_id", 301}, {"type", 1}, {"scene_type", 3}, {"access_key", kKey}},
+    QVERIFY(m_sim.admin(u"users"_s, {{u"uid"_s, 10001}, {u"duration"_s, 5}}).value(u"ok"_s).toBool());
+    QCOMPARE(SimProcess::code(m_sim.call(u"applyresource"_s, {{u"zone_id"_s, 301}, {u"type"_s, 1}, {u"scene_type"_s, 3}, {u"access_key"_s, kKey}},
                                          m_token, 10001)), 0);
-    QTRY_COMPARE(m_sim.call("getuserinfo", {}, m_token, 10001).value("body").toObject().value("res_state").toInt(), 6);
-    m_sim.call("queryresource", {{"zone_id", 301}, {"net_type", 1}}, m_token, 10001);
-    m_sim.admin("advance", {{"minutes", 6}});
+    QTRY_COMPARE(m_sim.call(u"getuserinfo"_s, {}, m_token, 10001).value(u"body"_s).toObject().value(u"res_state"_s).toInt(), 6);
+    m_sim.call(u"queryresource"_s, {{u"zone_id"_s, 301}, {u"net_type"_s, 1}}, m_token, 10001);
+    m_sim.admin(u"advance"_s, {{u"minutes"_s, 6}});
     QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), 5000);
     const QJsonObject envelope = QJsonDocument::fromJson(received.last().first().toString().toUtf8()).object();
-    QCOMPARE(envelope.value("header").toObject().value("cmdid").toInt(), 100001);
-    QCOMPARE(envelope.value("message").toString(), QStringLiteral("{\"type\":1}"));
-    const QJsonObject user = m_sim.call("getuserinfo", {}, m_token, 10001).value("body").toObject();
-    QCOMPARE(user.value("res_state").toInt(), 0);
-    QCOMPARE(user.value("duration").toInt(), 0);
-    const QJsonObject cost = m_sim.call("costhistory", {{"offset", 0}, {"limit", 10}}, m_token, 10001)
-                                 .value("body").toObject().value("cost_list").toArray().first().toObject();
-    QCOMPARE(cost.value("cost_type").toInt(), 2);
-    QCOMPARE(cost.value("value").toInt(), 5);
+    QCOMPARE(envelope.value(u"header"_s).toObject().value(u"cmdid"_s).toInt(), 100001);
+    QCOMPARE(envelope.value(u"message"_s).toString(), QStringLiteral("{\"type\":1}"));
+    const QJsonObject user = m_sim.call(u"getuserinfo"_s, {}, m_token, 10001).value(u"body"_s).toObject();
+    QCOMPARE(user.value(u"res_state"_s).toInt(), 0);
+    QCOMPARE(user.value(u"duration"_s).toInt(), 0);
+    const QJsonObject cost = m_sim.call(u"costhistory"_s, {{u"offset"_s, 0}, {u"limit"_s, 10}}, m_token, 10001)
+                                 .value(u"body"_s).toObject().value(u"cost_list"_s).toArray().first().toObject();
+    QCOMPARE(cost.value(u"cost_type"_s).toInt(), 2);
+    QCOMPARE(cost.value(u"value"_s).toInt(), 5);
 }
 
 void TstSimChannels::dropClosesEveryPushConnection()
@@ -114,12 +116,12 @@ void TstSimChannels::dropClosesEveryPushConnection()
     QWebSocket a, b;
     QSignalSpy aClosed(&a, &QWebSocket::disconnected);
     QSignalSpy bClosed(&b, &QWebSocket::disconnected);
-    a.open(pushUrl("uid=10001&machineid=machine-a&accessKey=" + kKey));
-    b.open(pushUrl("uid=10001&machineid=machine-a&accessKey=" + kKey));
+    a.open(pushUrl(u"uid=10001&machineid=machine-a&accessKey="_s + kKey));
+    b.open(pushUrl(u"uid=10001&machineid=machine-a&accessKey="_s + kKey));
     QTRY_COMPARE(a.state(), QAbstractSocket::ConnectedState);
     QTRY_COMPARE(b.state(), QAbstractSocket::ConnectedState);
-    QTRY_COMPARE(m_sim.adminGet("state").value("push_connections").toArray().size(), 2);
-    QCOMPARE(m_sim.admin("push", {{"drop", true}}).value("dropped").toInt(), 2);
+    QTRY_COMPARE(m_sim.adminGet(u"state"_s).value(u"push_connections"_s).toArray().size(), 2);
+    QCOMPARE(m_sim.admin(u"push"_s, {{u"drop"_s, true}}).value(u"dropped"_s).toInt(), 2);
     QTRY_COMPARE(aClosed.size(), 1);
     QTRY_COMPARE(bClosed.size(), 1);
 }
@@ -171,16 +173,16 @@ void TstSimChannels::reportsKeptExactly()
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(m_sim.reports());
     const QByteArray event = "{\"accessKey\":\"halvane-dev-access\",\"customParams\":\"登录成功\"}\r\n";
     const QByteArray flow = "{\"area_type\":0,\"event\":6610020,\"desc\":\"end flow\"}";
-    QCOMPARE(m_sim.post(base + "/report?name=halvane_client", event).status, 200);
-    QCOMPARE(m_sim.post(base + "/flowreport?topic=0halvane_flow", flow).status, 200);
-    QCOMPARE(m_sim.get(base + "/report").status, 405);
-    const QJsonObject got = m_sim.adminGet("reports");
-    const QJsonObject e = got.value("events").toArray().last().toObject();
-    QCOMPARE(e.value("body").toString().toUtf8(), event);
-    QCOMPARE(e.value("query").toString(), QStringLiteral("name=halvane_client"));
-    const QJsonObject f = got.value("flows").toArray().last().toObject();
-    QCOMPARE(QByteArray::fromBase64(f.value("body_base64").toString().toLatin1()), flow);
-    QCOMPARE(f.value("query").toString(), QStringLiteral("topic=0halvane_flow"));
+    QCOMPARE(m_sim.post(base + u"/report?name=halvane_client"_s, event).status, 200);
+    QCOMPARE(m_sim.post(base + u"/flowreport?topic=0halvane_flow"_s, flow).status, 200);
+    QCOMPARE(m_sim.get(base + u"/report"_s).status, 405);
+    const QJsonObject got = m_sim.adminGet(u"reports"_s);
+    const QJsonObject e = got.value(u"events"_s).toArray().last().toObject();
+    QCOMPARE(e.value(u"body"_s).toString().toUtf8(), event);
+    QCOMPARE(e.value(u"query"_s).toString(), QStringLiteral("name=halvane_client"));
+    const QJsonObject f = got.value(u"flows"_s).toArray().last().toObject();
+    QCOMPARE(QByteArray::fromBase64(f.value(u"body_base64"_s).toString().toLatin1()), flow);
+    QCOMPARE(f.value(u"query"_s).toString(), QStringLiteral("topic=0halvane_flow"));
 }
 
 void TstSimChannels::crashReportsNeedTheKey_data()
@@ -198,39 +200,39 @@ void TstSimChannels::crashReportsNeedTheKey()
 {
     QFETCH(QString, path);
     QFETCH(bool, rightKey);
-    const QString key = rightKey ? m_sim.adminGet("config").value("sentry_key").toString() : QStringLiteral("0000");
+    const QString key = rightKey ? m_sim.adminGet(u"config"_s).value(u"sentry_key"_s).toString() : QStringLiteral("0000");
     const QByteArray auth = "Sentry sentry_version=7, sentry_client=halvane/1.0, sentry_key=" + key.toUtf8();
-    const int before = int(m_sim.adminGet("reports").value("crashes").toArray().size());
+    const int before = int(m_sim.adminGet(u"reports"_s).value(u"crashes"_s).toArray().size());
     const QByteArray event = R"({"event_id":"fc6d8c0c43fc4630ad850ee518f1b9d0","message":"boom"})";
     const auto http = m_sim.post(QStringLiteral("http://127.0.0.1:%1%2").arg(m_sim.reports()).arg(path), event,
                                  {{"X-Sentry-Auth", auth}});
     QTEST(http.status, "status");
-    const QJsonArray crashes = m_sim.adminGet("reports").value("crashes").toArray();
+    const QJsonArray crashes = m_sim.adminGet(u"reports"_s).value(u"crashes"_s).toArray();
     QCOMPARE(int(crashes.size()), before + (http.status == 200 ? 1 : 0));
     if (http.status == 200)
-        QCOMPARE(crashes.last().toObject().value("body").toString().toUtf8(), event);
+        QCOMPARE(crashes.last().toObject().value(u"body"_s).toString().toUtf8(), event);
 }
 
 void TstSimChannels::updateOfferAndRangedDownload()
 {
-    const QString info = m_sim.apiUrl("/v1/apk-config-manager/upgrade/info?access_key=" + kKey
-                                      + "&cur_version=1.0.0&phone=13800138000&platform=windows");
+    const QString info = m_sim.apiUrl(u"/v1/apk-config-manager/upgrade/info?access_key="_s + kKey
+                                      + u"&cur_version=1.0.0&phone=13800138000&platform=windows"_s);
     const auto off = m_sim.get(info);
     QCOMPARE(SimProcess::code(off.json), 0);
-    QCOMPARE(off.json.value("data").toObject(), QJsonObject());
+    QCOMPARE(off.json.value(u"data"_s).toObject(), QJsonObject());
 
-    QVERIFY(m_sim.admin("update", {{"enabled", true}, {"version", "1.2.0"}, {"force_upgrade", true}}).value("ok").toBool());
-    const QJsonObject data = m_sim.get(info).json.value("data").toObject();
-    QCOMPARE(data.value("version").toString(), QStringLiteral("1.2.0"));
-    QCOMPARE(data.value("force_upgrade").toBool(), true);
-    QCOMPARE(SimProcess::code(m_sim.get(m_sim.apiUrl("/v1/apk-config-manager/upgrade/info?access_key=bad&cur_version=1&platform=windows")).json),
+    QVERIFY(m_sim.admin(u"update"_s, {{u"enabled"_s, true}, {u"version"_s, u"1.2.0"_s}, {u"force_upgrade"_s, true}}).value(u"ok"_s).toBool());
+    const QJsonObject data = m_sim.get(info).json.value(u"data"_s).toObject();
+    QCOMPARE(data.value(u"version"_s).toString(), QStringLiteral("1.2.0"));
+    QCOMPARE(data.value(u"force_upgrade"_s).toBool(), true);
+    QCOMPARE(SimProcess::code(m_sim.get(m_sim.apiUrl(u"/v1/apk-config-manager/upgrade/info?access_key=bad&cur_version=1&platform=windows"_s)).json),
              3584405);
 
-    const QString url = data.value("download_url").toString();
+    const QString url = data.value(u"download_url"_s).toString();
     const auto whole = m_sim.get(url);
     QCOMPARE(whole.status, 200);
     QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(whole.body, QCryptographicHash::Sha256).toHex()),
-             data.value("sha256").toString());
+             data.value(u"sha256"_s).toString());
     const auto head = m_sim.head(url);
     QCOMPARE(head.status, 200);
     QCOMPARE(head.headers.value("content-length"), QByteArray::number(whole.body.size()));
@@ -246,13 +248,13 @@ void TstSimChannels::updateOfferAndRangedDownload()
     QCOMPARE(m_sim.get(url, {{"Range", "bytes=" + QByteArray::number(whole.body.size()) + "-"}}).status, 416);
 
     // With a speed limit the same bytes arrive, just slower.
-    QVERIFY(m_sim.admin("update", {{"rate", 400000}}).value("ok").toBool());
+    QVERIFY(m_sim.admin(u"update"_s, {{u"rate"_s, 400000}}).value(u"ok"_s).toBool());
     QElapsedTimer t;
     t.start();
     const auto slow = m_sim.get(url, {{"Range", "bytes=0-199999"}});
     QCOMPARE(slow.body, whole.body.left(200000));
     QVERIFY2(t.elapsed() >= 350, qPrintable(QString::number(t.elapsed())));
-    m_sim.admin("update", {{"rate", 0}, {"enabled", false}});
+    m_sim.admin(u"update"_s, {{u"rate"_s, 0}, {u"enabled"_s, false}});
 }
 
 void TstSimChannels::servedPagesAndPictures_data()

@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qint64 kDayMs = 24 * 3600 * 1000;
@@ -26,9 +28,9 @@ ZoneRuntime zoneOf(int machines, int busy, int waiting)
 {
     Scenario s;
     QString error;
-    const QJsonObject zone{{"zone_id", 7}, {"scene_type", 1}, {"pay_rule_unit", 1}, {"machines", machines}, {"busy", busy},
-                           {"waiting", waiting}, {"turnover_seconds", 10}};
-    Scenario::fromJson({{"scenes", QJsonArray{QJsonObject{{"scene_type", 1}}}}, {"zones", QJsonArray{zone}}}, &s, &error);
+    const QJsonObject zone{{u"zone_id"_s, 7}, {u"scene_type"_s, 1}, {u"pay_rule_unit"_s, 1}, {u"machines"_s, machines}, {u"busy"_s, busy},
+                           {u"waiting"_s, waiting}, {u"turnover_seconds"_s, 10}};
+    Scenario::fromJson({{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, QJsonArray{zone}}}, &s, &error);
     ZoneRuntime z;
     z.reset(s, 0);
     return z;
@@ -136,7 +138,7 @@ void TstSimModel::idleZoneNeverQueues()
     QCOMPARE(z.queueLength(7), qint64(1));
     // The machine given back goes to the one in line; the zone stays full.
     QVERIFY(z.leave(7, 42).isEmpty());
-    QCOMPARE(z.describe(7).value("busy_others").toInt(), 2);
+    QCOMPARE(z.describe(7).value(u"busy_others"_s).toInt(), 2);
     QCOMPARE(z.queueLength(7), qint64(1));
 }
 
@@ -145,11 +147,11 @@ void TstSimModel::zoneSettings_data()
     QTest::addColumn<QJsonObject>("args");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<qint64>("position");   // of the queued user afterwards
-    QTest::newRow("five-digit place") << QJsonObject{{"waiting", 12344}} << true << qint64(12345);
-    QTest::newRow("more machines than users") << QJsonObject{{"machines", 3}, {"busy", 2}, {"waiting", 0}} << true << qint64(0);
-    QTest::newRow("waiting beside a free machine") << QJsonObject{{"machines", 3}, {"waiting", 4}} << false << qint64(4);
-    QTest::newRow("busy above machines") << QJsonObject{{"busy", 5}} << false << qint64(4);
-    QTest::newRow("waiting too long") << QJsonObject{{"waiting", 100000}} << false << qint64(4);
+    QTest::newRow("five-digit place") << QJsonObject{{u"waiting"_s, 12344}} << true << qint64(12345);
+    QTest::newRow("more machines than users") << QJsonObject{{u"machines"_s, 3}, {u"busy"_s, 2}, {u"waiting"_s, 0}} << true << qint64(0);
+    QTest::newRow("waiting beside a free machine") << QJsonObject{{u"machines"_s, 3}, {u"waiting"_s, 4}} << false << qint64(4);
+    QTest::newRow("busy above machines") << QJsonObject{{u"busy"_s, 5}} << false << qint64(4);
+    QTest::newRow("waiting too long") << QJsonObject{{u"waiting"_s, 100000}} << false << qint64(4);
 }
 
 void TstSimModel::zoneSettings()
@@ -163,7 +165,7 @@ void TstSimModel::zoneSettings()
     QTEST(z.position(7, 42), "position");
     QCOMPARE(promoted.contains(42), ok && z.position(7, 42) == 0);
     // Either a free machine and nobody waiting, or no free machine and a line.
-    QCOMPARE(z.describe(7).value("free_machines").toInt() > 0, z.queueLength(7) == 0);
+    QCOMPARE(z.describe(7).value(u"free_machines"_s).toInt() > 0, z.queueLength(7) == 0);
 }
 
 void TstSimModel::checkinProgress_data()
@@ -229,11 +231,11 @@ void TstSimModel::ordersFailAfterTheWindow()
     u.orders.append(OrderBook::make(QStringLiteral("KO-1"), sku, now));
     QVERIFY(!OrderBook::failOverdue(u, now + OrderBook::kPayWindowMs));
     QVERIFY(OrderBook::failOverdue(u, now + OrderBook::kPayWindowMs + 1));
-    QCOMPARE(u.orders.first().toObject().value("state").toInt(), OrderBook::kFailed);
+    QCOMPARE(u.orders.first().toObject().value(u"state"_s).toInt(), OrderBook::kFailed);
     const QJsonObject shown = OrderBook::publicRows(u.orders).first().toObject();
-    QVERIFY(!shown.contains("create_ms"));
-    QVERIFY(!shown.contains("sale_id"));
-    QCOMPARE(shown.value("sale_name").toString(), sku.value("name").toString());
+    QVERIFY(!shown.contains(u"create_ms"_s));
+    QVERIFY(!shown.contains(u"sale_id"_s));
+    QCOMPARE(shown.value(u"sale_name"_s).toString(), sku.value(u"name"_s).toString());
 }
 
 // Per scene, the lowest-delay and the shortest-queue recommendation of the
@@ -245,19 +247,19 @@ void TstSimModel::builtInRecommendationsDiffer()
     runtime.reset(s, 0);
     bool highDelay = false;
     for (const auto &scene : s.scenes()) {
-        const QString type = scene.toObject().value("scene_type").toVariant().toString();
+        const QString type = scene.toObject().value(u"scene_type"_s).toVariant().toString();
         qint64 bestDelay = 99999, bestDelayZone = 0, shortQueue = 99999, shortQueueDelay = 99999, shortQueueZone = 0;
         for (const auto &v : s.zones()) {
             const QJsonObject zone = v.toObject();
-            if (zone.value("scene_type").toVariant().toString() != type)
+            if (zone.value(u"scene_type"_s).toVariant().toString() != type)
                 continue;
-            const qint64 id = zone.value("zone_id").toInteger();
-            QJsonArray carriers = zone.value("isp_list").toArray();
+            const qint64 id = zone.value(u"zone_id"_s).toInteger();
+            QJsonArray carriers = zone.value(u"isp_list"_s).toArray();
             if (carriers.isEmpty())
                 carriers.append(zone);
             for (const auto &c : carriers) {
-                const QString mode = c.toObject().value("mode").toString("echo");
-                const qint64 delay = mode == "echo" ? c.toObject().value("rtt_ms").toInteger() / 2 : 99999;
+                const QString mode = c.toObject().value(u"mode"_s).toString(u"echo"_s);
+                const qint64 delay = mode == u"echo"_s ? c.toObject().value(u"rtt_ms"_s).toInteger() / 2 : 99999;
                 highDelay = highDelay || (delay > 60 && delay < 99999);
                 const qint64 queue = runtime.queueLength(id);
                 if (delay < bestDelay) {
@@ -271,7 +273,7 @@ void TstSimModel::builtInRecommendationsDiffer()
                 }
             }
         }
-        QVERIFY2(bestDelayZone != shortQueueZone, qPrintable("scene " + type));
+        QVERIFY2(bestDelayZone != shortQueueZone, qPrintable(u"scene "_s + type));
     }
     QVERIFY(highDelay);
 }

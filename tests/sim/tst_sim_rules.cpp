@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TstSimRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -37,19 +39,19 @@ void TstSimRules::options_data()
     QTest::addColumn<int>("echoPort");
 
     QTest::newRow("defaults") << QStringList{} << true << 17380 << 17382;
-    QTest::newRow("port 0 picks free ports") << QStringList{"--port", "0"} << true << 0 << 0;
-    QTest::newRow("base port") << QStringList{"--port", "20000"} << true << 20000 << 20002;
-    QTest::newRow("port too high") << QStringList{"--port", "65535"} << false << 0 << 0;
-    QTest::newRow("missing value") << QStringList{"--state"} << false << 0 << 0;
-    QTest::newRow("captcha not six digits") << QStringList{"--fixed-captcha", "12345"} << false << 0 << 0;
-    QTest::newRow("short cipher key") << QStringList{"--cipher-key", "short"} << false << 0 << 0;
-    QTest::newRow("marker without bars") << QStringList{"--invite-marker", "abcdefgh"} << false << 0 << 0;
-    QTest::newRow("zero time scale") << QStringList{"--time-scale", "0"} << false << 0 << 0;
-    QTest::newRow("unknown option") << QStringList{"--bind", "0.0.0.0"} << false << 0 << 0;
-    QTest::newRow("value after =") << QStringList{"--port=21000", "--quiet"} << true << 21000 << 21002;
-    QTest::newRow("stray argument") << QStringList{"--quiet", "extra"} << false << 0 << 0;
-    QTest::newRow("port not a number") << QStringList{"--port", "api"} << false << 0 << 0;
-    QTest::newRow("help") << QStringList{"--help"} << true << 17380 << 17382;
+    QTest::newRow("port 0 picks free ports") << QStringList{u"--port"_s, u"0"_s} << true << 0 << 0;
+    QTest::newRow("base port") << QStringList{u"--port"_s, u"20000"_s} << true << 20000 << 20002;
+    QTest::newRow("port too high") << QStringList{u"--port"_s, u"65535"_s} << false << 0 << 0;
+    QTest::newRow("missing value") << QStringList{u"--state"_s} << false << 0 << 0;
+    QTest::newRow("captcha not six digits") << QStringList{u"--fixed-captcha"_s, u"12345"_s} << false << 0 << 0;
+    QTest::newRow("short cipher key") << QStringList{u"--cipher-key"_s, u"short"_s} << false << 0 << 0;
+    QTest::newRow("marker without bars") << QStringList{u"--invite-marker"_s, u"abcdefgh"_s} << false << 0 << 0;
+    QTest::newRow("zero time scale") << QStringList{u"--time-scale"_s, u"0"_s} << false << 0 << 0;
+    QTest::newRow("unknown option") << QStringList{u"--bind"_s, u"0.0.0.0"_s} << false << 0 << 0;
+    QTest::newRow("value after =") << QStringList{u"--port=21000"_s, u"--quiet"_s} << true << 21000 << 21002;
+    QTest::newRow("stray argument") << QStringList{u"--quiet"_s, u"extra"_s} << false << 0 << 0;
+    QTest::newRow("port not a number") << QStringList{u"--port"_s, u"api"_s} << false << 0 << 0;
+    QTest::newRow("help") << QStringList{u"--help"_s} << true << 17380 << 17382;
 }
 
 void TstSimRules::options()
@@ -65,8 +67,8 @@ void TstSimRules::options()
     }
     QTEST(int(o->apiPort), "apiPort");
     QTEST(int(o->echoPort), "echoPort");
-    QCOMPARE(o->helpWanted, args.contains("--help"));
-    QCOMPARE(o->quiet, args.contains("--quiet"));
+    QCOMPARE(o->helpWanted, args.contains(u"--help"_s));
+    QCOMPARE(o->quiet, args.contains(u"--quiet"_s));
 }
 
 void TstSimRules::historyPaging_data()
@@ -76,16 +78,16 @@ void TstSimRules::historyPaging_data()
     QTest::addColumn<QStringList>("ids");
 
     const auto page = [](int offset, int limit, const QJsonArray &conds = {}) {
-        return QJsonObject{{"offset", offset}, {"limit", limit}, {"order", "desc"}, {"sorts", "update_time"}, {"cond_list", conds}};
+        return QJsonObject{{u"offset"_s, offset}, {u"limit"_s, limit}, {u"order"_s, u"desc"_s}, {u"sorts"_s, u"update_time"_s}, {u"cond_list"_s, conds}};
     };
-    QTest::newRow("first page keeps newest first") << page(0, 2) << qint64(5) << QStringList{"o5", "o4"};
-    QTest::newRow("last short page") << page(4, 2) << qint64(5) << QStringList{"o1"};
+    QTest::newRow("first page keeps newest first") << page(0, 2) << qint64(5) << QStringList{u"o5"_s, u"o4"_s};
+    QTest::newRow("last short page") << page(4, 2) << qint64(5) << QStringList{u"o1"_s};
     QTest::newRow("past the end") << page(10, 10) << qint64(5) << QStringList{};
-    QTest::newRow("search any field") << page(0, 10, {"detail_key__contains:月卡"}) << qint64(2) << QStringList{"o4", "o2"};
-    QTest::newRow("search one field") << page(0, 10, {"id__contains:o3"}) << qint64(1) << QStringList{"o3"};
+    QTest::newRow("search any field") << page(0, 10, {u"detail_key__contains:月卡"_s}) << qint64(2) << QStringList{u"o4"_s, u"o2"_s};
+    QTest::newRow("search one field") << page(0, 10, {u"id__contains:o3"_s}) << qint64(1) << QStringList{u"o3"_s};
     QJsonObject asc = page(0, 2);
-    asc.insert("order", "asc");
-    QTest::newRow("ascending") << asc << qint64(5) << QStringList{"o1", "o2"};
+    asc.insert(u"order"_s, u"asc"_s);
+    QTest::newRow("ascending") << asc << qint64(5) << QStringList{u"o1"_s, u"o2"_s};
 }
 
 void TstSimRules::historyPaging()
@@ -93,7 +95,7 @@ void TstSimRules::historyPaging()
     QFETCH(QJsonObject, body);
     QJsonArray records;
     for (int i = 5; i >= 1; --i)
-        records.append(QJsonObject{{"id", QStringLiteral("o%1").arg(i)}, {"sale_name", i % 2 == 0 ? "月卡" : "金币"}});
+        records.append(QJsonObject{{u"id"_s, QStringLiteral("o%1").arg(i)}, {u"sale_name"_s, i % 2 == 0 ? u"月卡"_s : u"金币"_s}});
     QString error;
     const auto q = HistoryQuery::from(body, &error);
     QVERIFY2(q, qPrintable(error));
@@ -102,17 +104,17 @@ void TstSimRules::historyPaging()
     QTEST(total, "total");
     QStringList ids;
     for (const auto &v : got)
-        ids << v.toObject().value("id").toString();
+        ids << v.toObject().value(u"id"_s).toString();
     QTEST(ids, "ids");
 }
 
 void TstSimRules::historyRefusesBadPaging()
 {
     QString error;
-    QVERIFY(!HistoryQuery::from({{"offset", -1}, {"limit", 10}}, &error));
-    QVERIFY(!HistoryQuery::from({{"offset", "0"}, {"limit", 10}}, &error));
-    QVERIFY(!HistoryQuery::from({{"offset", 0}, {"limit", 0}}, &error));
-    QVERIFY(!HistoryQuery::from({{"offset", 0}, {"limit", 10}, {"cond_list", QJsonArray{"nonsense"}}}, &error));
+    QVERIFY(!HistoryQuery::from({{u"offset"_s, -1}, {u"limit"_s, 10}}, &error));
+    QVERIFY(!HistoryQuery::from({{u"offset"_s, u"0"_s}, {u"limit"_s, 10}}, &error));
+    QVERIFY(!HistoryQuery::from({{u"offset"_s, 0}, {u"limit"_s, 0}}, &error));
+    QVERIFY(!HistoryQuery::from({{u"offset"_s, 0}, {u"limit"_s, 10}, {u"cond_list"_s, QJsonArray{u"nonsense"_s}}}, &error));
 }
 
 void TstSimRules::idNumbers_data()
@@ -156,9 +158,9 @@ void TstSimRules::fullZoneQueueMoves()
 {
     Scenario s;
     QString error;
-    const QJsonObject zone{{"zone_id", 7}, {"scene_type", 1}, {"pay_rule_unit", 1}, {"machines", 1}, {"busy", 1},
-                           {"waiting", 2}, {"turnover_seconds", 10}};
-    QVERIFY2(Scenario::fromJson({{"scenes", QJsonArray{QJsonObject{{"scene_type", 1}}}}, {"zones", QJsonArray{zone}}}, &s, &error),
+    const QJsonObject zone{{u"zone_id"_s, 7}, {u"scene_type"_s, 1}, {u"pay_rule_unit"_s, 1}, {u"machines"_s, 1}, {u"busy"_s, 1},
+                           {u"waiting"_s, 2}, {u"turnover_seconds"_s, 10}};
+    QVERIFY2(Scenario::fromJson({{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, QJsonArray{zone}}}, &s, &error),
              qPrintable(error));
     ZoneRuntime z;
     z.reset(s, 0);
@@ -183,23 +185,23 @@ void TstSimRules::fullZoneQueueMoves()
 void TstSimRules::faultMatchingAndCount()
 {
     FaultTable t;
-    QVERIFY(t.add({{"path", "getuserinfo"}, {"kind", "status"}, {"status", 500}, {"count", 2}}).isEmpty());
-    QVERIFY(!t.add({{"path", "x"}, {"kind", "explode"}}).isEmpty());
-    QVERIFY(!t.add({{"path", "x"}, {"kind", "code"}}).isEmpty());   // code 0 is success, not a fault
-    QVERIFY(!t.take("/v1/korvi/client/getuserinfo2"));
-    QVERIFY(t.take("/v1/korvi/client/getuserinfo"));
-    QVERIFY(t.take("/v1/korvi/client/getuserinfo"));
-    QVERIFY(!t.take("/v1/korvi/client/getuserinfo"));   // used up
-    QVERIFY(t.add({{"path", "*"}, {"kind", "close"}}).isEmpty());
-    QVERIFY(t.take("/report"));
+    QVERIFY(t.add({{u"path"_s, u"getuserinfo"_s}, {u"kind"_s, u"status"_s}, {u"status"_s, 500}, {u"count"_s, 2}}).isEmpty());
+    QVERIFY(!t.add({{u"path"_s, u"x"_s}, {u"kind"_s, u"explode"_s}}).isEmpty());
+    QVERIFY(!t.add({{u"path"_s, u"x"_s}, {u"kind"_s, u"code"_s}}).isEmpty());   // code 0 is success, not a fault
+    QVERIFY(!t.take(u"/v1/korvi/client/getuserinfo2"_s));
+    QVERIFY(t.take(u"/v1/korvi/client/getuserinfo"_s));
+    QVERIFY(t.take(u"/v1/korvi/client/getuserinfo"_s));
+    QVERIFY(!t.take(u"/v1/korvi/client/getuserinfo"_s));   // used up
+    QVERIFY(t.add({{u"path"_s, u"*"_s}, {u"kind"_s, u"close"_s}}).isEmpty());
+    QVERIFY(t.take(u"/report"_s));
     t.clear();
-    QVERIFY(!t.take("/report"));
+    QVERIFY(!t.take(u"/report"_s));
     // A body fault answers success with exactly the given body; null means none.
-    QVERIFY(!t.add({{"path", "mall"}, {"kind", "body"}}).isEmpty());
-    QVERIFY(t.add({{"path", "mall"}, {"kind", "body"}, {"body", QJsonObject{{"sku_list", QJsonArray{}}}}}).isEmpty());
-    QCOMPARE(t.take("/v1/korvi/client/mall")->body, QJsonValue(QJsonObject{{"sku_list", QJsonArray{}}}));
-    QVERIFY(t.add({{"path", "userconfig"}, {"kind", "body"}, {"body", QJsonValue::Null}}).isEmpty());
-    QVERIFY(t.take("/v1/korvi/client/userconfig")->body.isNull());
+    QVERIFY(!t.add({{u"path"_s, u"mall"_s}, {u"kind"_s, u"body"_s}}).isEmpty());
+    QVERIFY(t.add({{u"path"_s, u"mall"_s}, {u"kind"_s, u"body"_s}, {u"body"_s, QJsonObject{{u"sku_list"_s, QJsonArray{}}}}}).isEmpty());
+    QCOMPARE(t.take(u"/v1/korvi/client/mall"_s)->body, QJsonValue(QJsonObject{{u"sku_list"_s, QJsonArray{}}}));
+    QVERIFY(t.add({{u"path"_s, u"userconfig"_s}, {u"kind"_s, u"body"_s}, {u"body"_s, QJsonValue::Null}}).isEmpty());
+    QVERIFY(t.take(u"/v1/korvi/client/userconfig"_s)->body.isNull());
 }
 
 void TstSimRules::scenarioConsistency_data()
@@ -207,25 +209,25 @@ void TstSimRules::scenarioConsistency_data()
     QTest::addColumn<QJsonArray>("zones");
     QTest::addColumn<QJsonArray>("users");
     QTest::addColumn<bool>("ok");
-    const QJsonObject zone{{"zone_id", 1}, {"scene_type", 1}, {"pay_rule_unit", 1}};
+    const QJsonObject zone{{u"zone_id"_s, 1}, {u"scene_type"_s, 1}, {u"pay_rule_unit"_s, 1}};
     QJsonObject otherScene = zone;
-    otherScene.insert("scene_type", 9);
+    otherScene.insert(u"scene_type"_s, 9);
     QJsonObject noUnit = zone;
-    noUnit.insert("pay_rule_unit", 0);
-    QTest::newRow("consistent") << QJsonArray{zone} << QJsonArray{QJsonObject{{"uid", 5}}} << true;
+    noUnit.insert(u"pay_rule_unit"_s, 0);
+    QTest::newRow("consistent") << QJsonArray{zone} << QJsonArray{QJsonObject{{u"uid"_s, 5}}} << true;
     QTest::newRow("duplicate zone") << QJsonArray{zone, zone} << QJsonArray{} << false;
     QTest::newRow("unknown scene") << QJsonArray{otherScene} << QJsonArray{} << false;
     QTest::newRow("no billing unit") << QJsonArray{noUnit} << QJsonArray{} << false;
-    QTest::newRow("duplicate user") << QJsonArray{zone} << QJsonArray{QJsonObject{{"uid", 5}}, QJsonObject{{"uid", 5}}} << false;
+    QTest::newRow("duplicate user") << QJsonArray{zone} << QJsonArray{QJsonObject{{u"uid"_s, 5}}, QJsonObject{{u"uid"_s, 5}}} << false;
     QJsonObject queued = zone;
-    queued.insert("machines", 2);
-    queued.insert("busy", 2);
-    queued.insert("waiting", 3);
+    queued.insert(u"machines"_s, 2);
+    queued.insert(u"busy"_s, 2);
+    queued.insert(u"waiting"_s, 3);
     QTest::newRow("full zone with a line") << QJsonArray{queued} << QJsonArray{} << true;
-    queued.insert("waiting", 0);
+    queued.insert(u"waiting"_s, 0);
     QTest::newRow("full zone without anybody waiting") << QJsonArray{queued} << QJsonArray{} << false;
-    queued.insert("busy", 1);
-    queued.insert("waiting", 2);
+    queued.insert(u"busy"_s, 1);
+    queued.insert(u"waiting"_s, 2);
     QTest::newRow("waiting beside a free machine") << QJsonArray{queued} << QJsonArray{} << false;
 }
 
@@ -235,7 +237,7 @@ void TstSimRules::scenarioConsistency()
     QFETCH(QJsonArray, users);
     Scenario s;
     QString error;
-    const bool ok = Scenario::fromJson({{"scenes", QJsonArray{QJsonObject{{"scene_type", 1}}}}, {"zones", zones}, {"users", users}},
+    const bool ok = Scenario::fromJson({{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, zones}, {u"users"_s, users}},
                                        &s, &error);
     QTEST(ok, "ok");
     QCOMPARE(error.isEmpty(), ok);

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWebSocket>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kKey = QStringLiteral("halvane-dev-access");
@@ -24,9 +26,9 @@ QJsonObject body(const QJsonObject &answer)
 QHash<qint64, QJsonObject> zonesOf(const QJsonObject &zonelist)
 {
     QHash<qint64, QJsonObject> out;
-    for (const auto &g : body(zonelist).value("zone_group").toArray())
-        for (const auto &z : g.toObject().value("zone_list").toArray())
-            out.insert(z.toObject().value("zone_id").toInteger(), z.toObject());
+    for (const auto &g : body(zonelist).value(u"zone_group"_s).toArray())
+        for (const auto &z : g.toObject().value(u"zone_list"_s).toArray())
+            out.insert(z.toObject().value(u"zone_id"_s).toInteger(), z.toObject());
     return out;
 }
 
@@ -59,7 +61,7 @@ private:
 void TstSimScreens::init()
 {
     m_sim = std::make_unique<SimProcess>();
-    QVERIFY(m_sim->start({"--time-scale", "600"}));
+    QVERIFY(m_sim->start({u"--time-scale"_s, u"600"_s}));
     m_token = m_sim->qrLogin(10001);
     QVERIFY(!m_token.isEmpty());
 }
@@ -71,12 +73,12 @@ void TstSimScreens::cleanup()
 
 QJsonObject TstSimScreens::user()
 {
-    return body(m_sim->call("getuserinfo", {}, m_token, 10001));
+    return body(m_sim->call(u"getuserinfo"_s, {}, m_token, 10001));
 }
 
 QJsonObject TstSimScreens::apply(qint64 zoneId, int sceneType)
 {
-    return m_sim->call("applyresource", {{"zone_id", zoneId}, {"type", 0}, {"scene_type", sceneType}, {"access_key", kKey}},
+    return m_sim->call(u"applyresource"_s, {{u"zone_id"_s, zoneId}, {u"type"_s, 0}, {u"scene_type"_s, sceneType}, {u"access_key"_s, kKey}},
                        m_token, 10001);
 }
 
@@ -95,28 +97,28 @@ void TstSimScreens::fullZoneStillQueuesLater()
     QFETCH(qint64, zoneId);
     QFETCH(int, sceneType);
     // Another user waits in line meanwhile, gets a machine and gives it back.
-    const QString other = m_sim->qrLogin(10005, "machine-b");
-    const QJsonObject otherApply{{"zone_id", zoneId}, {"type", 0}, {"scene_type", sceneType}, {"access_key", kKey}};
-    QCOMPARE(SimProcess::code(m_sim->call("applyresource", otherApply, other, 10005, "machine-b")), 0);
-    QVERIFY(m_sim->admin("advance", {{"minutes", 6000}}).value("ok").toBool());
-    QCOMPARE(body(m_sim->call("getuserinfo", {}, other, 10005, "machine-b")).value("res_state").toInt(), 6);
-    QCOMPARE(SimProcess::code(m_sim->call("releaseresource", {{"zone_id", zoneId}}, other, 10005, "machine-b")), 0);
+    const QString other = m_sim->qrLogin(10005, u"machine-b"_s);
+    const QJsonObject otherApply{{u"zone_id"_s, zoneId}, {u"type"_s, 0}, {u"scene_type"_s, sceneType}, {u"access_key"_s, kKey}};
+    QCOMPARE(SimProcess::code(m_sim->call(u"applyresource"_s, otherApply, other, 10005, u"machine-b"_s)), 0);
+    QVERIFY(m_sim->admin(u"advance"_s, {{u"minutes"_s, 6000}}).value(u"ok"_s).toBool());
+    QCOMPARE(body(m_sim->call(u"getuserinfo"_s, {}, other, 10005, u"machine-b"_s)).value(u"res_state"_s).toInt(), 6);
+    QCOMPARE(SimProcess::code(m_sim->call(u"releaseresource"_s, {{u"zone_id"_s, zoneId}}, other, 10005, u"machine-b"_s)), 0);
     // Stopped, so places in line do not move while they are compared.
-    QVERIFY(m_sim->admin("clock", {{"paused", true}}).value("ok").toBool());
-    const QJsonObject zone = zonesOf(m_sim->call("zonelist", {{"access_key", kKey}}, m_token, 10001)).value(zoneId);
-    const qint64 waiting = zone.value("queue_no").toInteger();
+    QVERIFY(m_sim->admin(u"clock"_s, {{u"paused"_s, true}}).value(u"ok"_s).toBool());
+    const QJsonObject zone = zonesOf(m_sim->call(u"zonelist"_s, {{u"access_key"_s, kKey}}, m_token, 10001)).value(zoneId);
+    const qint64 waiting = zone.value(u"queue_no"_s).toInteger();
     QVERIFY(waiting > 0);
-    QCOMPARE(zone.value("queue_desc").toString(), QStringLiteral("当前排队%1人").arg(waiting));
-    const QJsonObject runtime = m_sim->adminGet("state").value("zones").toObject().value(QString::number(zoneId)).toObject();
-    QCOMPARE(runtime.value("busy_others").toInt(), runtime.value("machines").toInt());
-    QCOMPARE(runtime.value("waiting_others").toInteger(), waiting);
+    QCOMPARE(zone.value(u"queue_desc"_s).toString(), QStringLiteral("当前排队%1人").arg(waiting));
+    const QJsonObject runtime = m_sim->adminGet(u"state"_s).value(u"zones"_s).toObject().value(QString::number(zoneId)).toObject();
+    QCOMPARE(runtime.value(u"busy_others"_s).toInt(), runtime.value(u"machines"_s).toInt());
+    QCOMPARE(runtime.value(u"waiting_others"_s).toInteger(), waiting);
 
     QCOMPARE(SimProcess::code(apply(zoneId, sceneType)), 0);
-    QCOMPARE(user().value("res_state").toInt(), 4);
-    QCOMPARE(user().value("queue_no").toInteger(), waiting + 1);
+    QCOMPARE(user().value(u"res_state"_s).toInt(), 4);
+    QCOMPARE(user().value(u"queue_no"_s).toInteger(), waiting + 1);
     // Running again, the line moves and the user gets a machine.
-    m_sim->admin("clock", {{"paused", false}});
-    QTRY_VERIFY_WITH_TIMEOUT(user().value("res_state").toInt() == 6, 20000);
+    m_sim->admin(u"clock"_s, {{u"paused"_s, false}});
+    QTRY_VERIFY_WITH_TIMEOUT(user().value(u"res_state"_s).toInt() == 6, 20000);
 }
 
 void TstSimScreens::holdKeepsTheState_data()
@@ -133,127 +135,127 @@ void TstSimScreens::holdKeepsTheState()
 {
     QFETCH(int, state);
     QFETCH(int, afterRelease);
-    QVERIFY(m_sim->admin("users", {{"uid", 10001}, {"coin", 3}}).value("ok").toBool());
-    const QJsonObject held = m_sim->admin("resource", {{"uid", 10001}, {"action", "hold"}, {"state", state}, {"zone_id", 101}});
-    QCOMPARE(held.value("res_state").toInt(), state);
-    const qint64 place = user().value("queue_no").toInteger();
+    QVERIFY(m_sim->admin(u"users"_s, {{u"uid"_s, 10001}, {u"coin"_s, 3}}).value(u"ok"_s).toBool());
+    const QJsonObject held = m_sim->admin(u"resource"_s, {{u"uid"_s, 10001}, {u"action"_s, u"hold"_s}, {u"state"_s, state}, {u"zone_id"_s, 101}});
+    QCOMPARE(held.value(u"res_state"_s).toInt(), state);
+    const qint64 place = user().value(u"queue_no"_s).toInteger();
     QCOMPARE(place > 0, state == 4);
     if (state == 6)   // the connection data is given, the state stays
-        QCOMPARE(SimProcess::code(m_sim->call("queryresource", {{"zone_id", 101}, {"net_type", 1}}, m_token, 10001)), 0);
+        QCOMPARE(SimProcess::code(m_sim->call(u"queryresource"_s, {{u"zone_id"_s, 101}, {u"net_type"_s, 1}}, m_token, 10001)), 0);
     for (int i = 0; i < 4; ++i) {
-        m_sim->admin("advance", {{"minutes", 15}});
+        m_sim->admin(u"advance"_s, {{u"minutes"_s, 15}});
         const QJsonObject now = user();
-        QCOMPARE(now.value("res_state").toInt(), state);
-        QCOMPARE(now.value("queue_no").toInteger(), place);
+        QCOMPARE(now.value(u"res_state"_s).toInt(), state);
+        QCOMPARE(now.value(u"queue_no"_s).toInteger(), place);
     }
     if (state == 2)
-        QCOMPARE(user().value("coin").toInt(), 0);
-    QVERIFY(m_sim->admin("resource", {{"uid", 10001}, {"action", "unhold"}}).value("ok").toBool());
-    m_sim->admin("advance", {{"minutes", 1}});
-    QTRY_COMPARE(user().value("res_state").toInt(), afterRelease);
+        QCOMPARE(user().value(u"coin"_s).toInt(), 0);
+    QVERIFY(m_sim->admin(u"resource"_s, {{u"uid"_s, 10001}, {u"action"_s, u"unhold"_s}}).value(u"ok"_s).toBool());
+    m_sim->admin(u"advance"_s, {{u"minutes"_s, 1}});
+    QTRY_COMPARE(user().value(u"res_state"_s).toInt(), afterRelease);
 }
 
 // Preparation can be slowed to a crawl while queues and billing run fast:
 // a poll sees state 1 for as long as it looks.
 void TstSimScreens::slowPreparationWhilePolled()
 {
-    const QJsonObject clock = m_sim->admin("clock", {{"prepare_scale", 0.001}});
-    QCOMPARE(clock.value("scales").toObject().value("prepare").toDouble(), 0.001);
-    QCOMPARE(clock.value("scales").toObject().value("queue").toDouble(), 600.0);
+    const QJsonObject clock = m_sim->admin(u"clock"_s, {{u"prepare_scale"_s, 0.001}});
+    QCOMPARE(clock.value(u"scales"_s).toObject().value(u"prepare"_s).toDouble(), 0.001);
+    QCOMPARE(clock.value(u"scales"_s).toObject().value(u"queue"_s).toDouble(), 600.0);
     QCOMPARE(SimProcess::code(apply(101, 1)), 0);
     for (int i = 0; i < 15; ++i) {
-        QCOMPARE(user().value("res_state").toInt(), 1);
+        QCOMPARE(user().value(u"res_state"_s).toInt(), 1);
         QTest::qWait(40);
     }
-    m_sim->admin("clock", {{"prepare_scale", 600}});
-    QTRY_COMPARE(user().value("res_state").toInt(), 6);
+    m_sim->admin(u"clock"_s, {{u"prepare_scale"_s, 600}});
+    QTRY_COMPARE(user().value(u"res_state"_s).toInt(), 6);
 }
 
 void TstSimScreens::pausedClockStopsBilling()
 {
     QCOMPARE(SimProcess::code(apply(101, 1)), 0);
-    QTRY_COMPARE(user().value("res_state").toInt(), 6);
-    QCOMPARE(SimProcess::code(m_sim->call("queryresource", {{"zone_id", 101}, {"net_type", 1}}, m_token, 10001)), 0);
-    QVERIFY(m_sim->admin("clock", {{"paused", true}}).value("paused").toBool());
+    QTRY_COMPARE(user().value(u"res_state"_s).toInt(), 6);
+    QCOMPARE(SimProcess::code(m_sim->call(u"queryresource"_s, {{u"zone_id"_s, 101}, {u"net_type"_s, 1}}, m_token, 10001)), 0);
+    QVERIFY(m_sim->admin(u"clock"_s, {{u"paused"_s, true}}).value(u"paused"_s).toBool());
     const QJsonObject before = user();
-    QCOMPARE(before.value("res_state").toInt(), 2);
+    QCOMPARE(before.value(u"res_state"_s).toInt(), 2);
     QTest::qWait(300);   // three simulated minutes, were the clock running
-    QCOMPARE(user().value("coin"), before.value("coin"));
-    QCOMPARE(user().value("use_time"), before.value("use_time"));
+    QCOMPARE(user().value(u"coin"_s), before.value(u"coin"_s));
+    QCOMPARE(user().value(u"use_time"_s), before.value(u"use_time"_s));
     // By hand it still moves: two more units of 2 coins.
-    m_sim->admin("advance", {{"minutes", 2}});
-    QCOMPARE(user().value("coin").toInt(), before.value("coin").toInt() - 4);
-    QCOMPARE(user().value("use_time").toInteger(), before.value("use_time").toInteger() + 120);
-    m_sim->admin("clock", {{"paused", false}});
-    QTRY_VERIFY(user().value("coin").toInt() < before.value("coin").toInt() - 4);
+    m_sim->admin(u"advance"_s, {{u"minutes"_s, 2}});
+    QCOMPARE(user().value(u"coin"_s).toInt(), before.value(u"coin"_s).toInt() - 4);
+    QCOMPARE(user().value(u"use_time"_s).toInteger(), before.value(u"use_time"_s).toInteger() + 120);
+    m_sim->admin(u"clock"_s, {{u"paused"_s, false}});
+    QTRY_VERIFY(user().value(u"coin"_s).toInt() < before.value(u"coin"_s).toInt() - 4);
 }
 
 void TstSimScreens::zoneQueueSettings()
 {
     // Stopped first, so the line does not move under the settings.
-    m_sim->admin("clock", {{"paused", true}});
+    m_sim->admin(u"clock"_s, {{u"paused"_s, true}});
     QCOMPARE(SimProcess::code(apply(102, 1)), 0);
-    QCOMPARE(user().value("queue_no").toInteger(), qint64(4));
-    QVERIFY(m_sim->admin("zone", {{"zone_id", 102}, {"waiting", 12345}}).value("ok").toBool());
-    QCOMPARE(user().value("queue_no").toInteger(), qint64(12346));
-    const QJsonObject listed = zonesOf(m_sim->call("zonelist", {{"access_key", kKey}, {"scene_type", 1}}, m_token, 10001)).value(102);
-    QCOMPARE(listed.value("queue_no").toInteger(), qint64(12346));
-    QCOMPARE(listed.value("queue_desc").toString(), QStringLiteral("当前排队12346人"));
+    QCOMPARE(user().value(u"queue_no"_s).toInteger(), qint64(4));
+    QVERIFY(m_sim->admin(u"zone"_s, {{u"zone_id"_s, 102}, {u"waiting"_s, 12345}}).value(u"ok"_s).toBool());
+    QCOMPARE(user().value(u"queue_no"_s).toInteger(), qint64(12346));
+    const QJsonObject listed = zonesOf(m_sim->call(u"zonelist"_s, {{u"access_key"_s, kKey}, {u"scene_type"_s, 1}}, m_token, 10001)).value(102);
+    QCOMPARE(listed.value(u"queue_no"_s).toInteger(), qint64(12346));
+    QCOMPARE(listed.value(u"queue_desc"_s).toString(), QStringLiteral("当前排队12346人"));
 
     // A line beside free machines cannot be; nothing changes.
-    const QJsonObject refused = m_sim->admin("zone", {{"zone_id", 102}, {"machines", 5}});
-    QVERIFY(!refused.value("ok").toBool());
-    QVERIFY(!refused.value("error").toString().isEmpty());
-    QCOMPARE(user().value("queue_no").toInteger(), qint64(12346));
+    const QJsonObject refused = m_sim->admin(u"zone"_s, {{u"zone_id"_s, 102}, {u"machines"_s, 5}});
+    QVERIFY(!refused.value(u"ok"_s).toBool());
+    QVERIFY(!refused.value(u"error"_s).toString().isEmpty());
+    QCOMPARE(user().value(u"queue_no"_s).toInteger(), qint64(12346));
 
     // A free machine and nobody ahead: the user gets it at once.
-    QVERIFY(m_sim->admin("zone", {{"zone_id", 102}, {"machines", 3}, {"waiting", 0}}).value("ok").toBool());
-    QCOMPARE(user().value("res_state").toInt(), 1);
-    const QJsonObject zone = m_sim->adminGet("state").value("zones").toObject().value("102").toObject();
-    QCOMPARE(zone.value("in_use").toArray(), QJsonArray{10001});
-    QCOMPARE(zone.value("idle").toBool(), zone.value("queue_no").toInt() == 0);
+    QVERIFY(m_sim->admin(u"zone"_s, {{u"zone_id"_s, 102}, {u"machines"_s, 3}, {u"waiting"_s, 0}}).value(u"ok"_s).toBool());
+    QCOMPARE(user().value(u"res_state"_s).toInt(), 1);
+    const QJsonObject zone = m_sim->adminGet(u"state"_s).value(u"zones"_s).toObject().value(u"102"_s).toObject();
+    QCOMPARE(zone.value(u"in_use"_s).toArray(), QJsonArray{10001});
+    QCOMPARE(zone.value(u"idle"_s).toBool(), zone.value(u"queue_no"_s).toInt() == 0);
 }
 
 // The "no probe address" paths: a zone listed without dial_points, switched
 // at run time or flagged in the scenario.
 void TstSimScreens::zonesWithoutProbeAddress()
 {
-    QVERIFY(m_sim->admin("zone", {{"zone_id", 301}, {"no_dial_points", true}}).value("ok").toBool());
-    QVERIFY(m_sim->admin("zone", {{"zone_id", 303}, {"no_dial_points", true}}).value("ok").toBool());
-    const auto zones = zonesOf(m_sim->call("zonelist", {{"access_key", kKey}, {"scene_type", 3}}, m_token, 10001));
-    QVERIFY(!zones.value(301).contains("dial_points"));
-    for (const auto &c : zones.value(303).value("isp_list").toArray())
-        QVERIFY(!c.toObject().contains("dial_points"));
-    QVERIFY(zones.value(302).value("isp_list").toArray().first().toObject().contains("dial_points"));
+    QVERIFY(m_sim->admin(u"zone"_s, {{u"zone_id"_s, 301}, {u"no_dial_points"_s, true}}).value(u"ok"_s).toBool());
+    QVERIFY(m_sim->admin(u"zone"_s, {{u"zone_id"_s, 303}, {u"no_dial_points"_s, true}}).value(u"ok"_s).toBool());
+    const auto zones = zonesOf(m_sim->call(u"zonelist"_s, {{u"access_key"_s, kKey}, {u"scene_type"_s, 3}}, m_token, 10001));
+    QVERIFY(!zones.value(301).contains(u"dial_points"_s));
+    for (const auto &c : zones.value(303).value(u"isp_list"_s).toArray())
+        QVERIFY(!c.toObject().contains(u"dial_points"_s));
+    QVERIFY(zones.value(302).value(u"isp_list"_s).toArray().first().toObject().contains(u"dial_points"_s));
 
     QTemporaryDir dir;
-    QFile file(dir.filePath("scenario.json"));
+    QFile file(dir.filePath(u"scenario.json"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    const QJsonObject zone{{"zone_id", 9}, {"scene_type", 1}, {"name", "无测速区"}, {"operator", 2}, {"no_dial_points", true},
-                           {"pay_rule_value", 1}, {"pay_rule_unit", 1}};
-    file.write(QJsonDocument(QJsonObject{{"scenes", QJsonArray{QJsonObject{{"scene_type", 1}, {"scene_name", "场景"}}}},
-                                         {"zones", QJsonArray{zone}},
-                                         {"users", QJsonArray{QJsonObject{{"uid", 10001}, {"is_real_name", 1}}}}})
+    const QJsonObject zone{{u"zone_id"_s, 9}, {u"scene_type"_s, 1}, {u"name"_s, u"无测速区"_s}, {u"operator"_s, 2}, {u"no_dial_points"_s, true},
+                           {u"pay_rule_value"_s, 1}, {u"pay_rule_unit"_s, 1}};
+    file.write(QJsonDocument(QJsonObject{{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}, {u"scene_name"_s, u"场景"_s}}}},
+                                         {u"zones"_s, QJsonArray{zone}},
+                                         {u"users"_s, QJsonArray{QJsonObject{{u"uid"_s, 10001}, {u"is_real_name"_s, 1}}}}})
                    .toJson());
     file.close();
     SimProcess flagged;
-    QVERIFY(flagged.start({"--scenario", file.fileName()}));
+    QVERIFY(flagged.start({u"--scenario"_s, file.fileName()}));
     const QString token = flagged.qrLogin(10001);
-    const QJsonObject listed = zonesOf(flagged.call("zonelist", {{"access_key", kKey}}, token, 10001)).value(9);
-    QCOMPARE(listed.value("operator").toInt(), 2);
-    QVERIFY(!listed.contains("dial_points"));
+    const QJsonObject listed = zonesOf(flagged.call(u"zonelist"_s, {{u"access_key"_s, kKey}}, token, 10001)).value(9);
+    QCOMPARE(listed.value(u"operator"_s).toInt(), 2);
+    QVERIFY(!listed.contains(u"dial_points"_s));
 }
 
 void TstSimScreens::pushesOfAnyShape_data()
 {
     QTest::addColumn<QJsonObject>("request");
     QTest::addColumn<QString>("frame");
-    QTest::newRow("event of another type") << QJsonObject{{"type", 3}} << R"({"header":{"cmdid":100001},"message":"{\"type\":3}"})";
-    QTest::newRow("message that is not JSON") << QJsonObject{{"message", "not json"}}
+    QTest::newRow("event of another type") << QJsonObject{{u"type"_s, 3}} << R"({"header":{"cmdid":100001},"message":"{\"type\":3}"})";
+    QTest::newRow("message that is not JSON") << QJsonObject{{u"message"_s, u"not json"_s}}
                                               << R"({"header":{"cmdid":100001},"message":"not json"})";
-    QTest::newRow("KICK under another cmdid") << QJsonObject{{"cmdid", 5}, {"type", 2}}
+    QTest::newRow("KICK under another cmdid") << QJsonObject{{u"cmdid"_s, 5}, {u"type"_s, 2}}
                                               << R"({"header":{"cmdid":5},"message":"{\"type\":2}"})";
-    QTest::newRow("raw text") << QJsonObject{{"raw", "hello"}} << "hello";
+    QTest::newRow("raw text") << QJsonObject{{u"raw"_s, u"hello"_s}} << u"hello"_s;
 }
 
 // None of these end the login: only a real KICK event does.
@@ -265,27 +267,27 @@ void TstSimScreens::pushesOfAnyShape()
     ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/v1/korvi/clientws/ws?uid=10001&machineid=machine-a&accessKey=%2")
                      .arg(m_sim->push()).arg(kKey)));
     QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
-    QTRY_COMPARE(m_sim->adminGet("state").value("push_connections").toArray().size(), 1);
-    request.insert("uid", 10001);
-    QCOMPARE(m_sim->admin("push", request).value("sent").toInt(), 1);
+    QTRY_COMPARE(m_sim->adminGet(u"state"_s).value(u"push_connections"_s).toArray().size(), 1);
+    request.insert(u"uid"_s, 10001);
+    QCOMPARE(m_sim->admin(u"push"_s, request).value(u"sent"_s).toInt(), 1);
     QTRY_COMPARE(received.size(), 1);
     QTEST(received.first().first().toString(), "frame");
-    QCOMPARE(SimProcess::code(m_sim->call("getuserinfo", {}, m_token, 10001)), 0);
+    QCOMPARE(SimProcess::code(m_sim->call(u"getuserinfo"_s, {}, m_token, 10001)), 0);
 }
 
 void TstSimScreens::performanceScenarioServes()
 {
     SimProcess perf;
-    QVERIFY(perf.start({"--scenario", ":/sim/perf_scenario.json", "--time-scale", "600"}));
+    QVERIFY(perf.start({u"--scenario"_s, u":/sim/perf_scenario.json"_s, u"--time-scale"_s, u"600"_s}));
     const QString token = perf.qrLogin(10001);
-    QCOMPARE(body(perf.call("bizscenelist", {}, token, 10001)).value("list").toArray().size(), 20);
-    const auto zones = zonesOf(perf.call("zonelist", {{"access_key", kKey}}, token, 10001));
+    QCOMPARE(body(perf.call(u"bizscenelist"_s, {}, token, 10001)).value(u"list"_s).toArray().size(), 20);
+    const auto zones = zonesOf(perf.call(u"zonelist"_s, {{u"access_key"_s, kKey}}, token, 10001));
     QCOMPARE(zones.size(), 100);
     int full = 0;
     for (const auto &z : zones) {
-        const qint64 queue = z.value("queue_no").toInteger();
+        const qint64 queue = z.value(u"queue_no"_s).toInteger();
         full += queue > 0 ? 1 : 0;
-        QCOMPARE(z.value("queue_desc").toString(),
+        QCOMPARE(z.value(u"queue_desc"_s).toString(),
                  queue > 0 ? QStringLiteral("当前排队%1人").arg(queue) : QStringLiteral("空闲，无需排队"));
     }
     QVERIFY(full > 0 && full < 100);

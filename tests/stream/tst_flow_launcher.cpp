@@ -1,6 +1,7 @@
 #include "bus_recorder.h"
 #include "core/config/client_config.h"
 #include "core/state/global_notify.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "log_capture.h"
 #include "client_world.h"
@@ -161,13 +162,13 @@ private Q_SLOTS:
     // cannot be decoded stores nothing and reports nothing.
     void streamConfigStepStoresTheFlowId()
     {
-        saveDataFromCache(QStringLiteral("flow_id"), QStringLiteral("older"));
+        saveDataFromCache(PrefKey::flow_id, QStringLiteral("older"));
         {
             ReportRecorder reports;
             LogCapture log;
             QCOMPARE(streamConfigStep(answer("{bwe:", portInfo)), QJsonObject());
             QVERIFY(log.contains(QStringLiteral("jsonDecode stream_config err :")));
-            QCOMPARE(getDataFromCache(QStringLiteral("flow_id")), QStringLiteral("older"));
+            QCOMPARE(getDataFromCache(PrefKey::flow_id), QStringLiteral("older"));
             QVERIFY(reports.flowReports.isEmpty());
         }
         {
@@ -176,13 +177,13 @@ private Q_SLOTS:
             LogCapture log;
             QCOMPARE(streamConfigStep(answer("null", portInfo)), QJsonObject());
             QVERIFY(!log.contains(QStringLiteral("jsonDecode stream_config err :")));
-            QCOMPARE(getDataFromCache(QStringLiteral("flow_id")), QStringLiteral("F-77"));
-            saveDataFromCache(QStringLiteral("flow_id"), QStringLiteral("older"));
+            QCOMPARE(getDataFromCache(PrefKey::flow_id), QStringLiteral("F-77"));
+            saveDataFromCache(PrefKey::flow_id, QStringLiteral("older"));
         }
         ReportRecorder reports;
         const QJsonObject config = streamConfigStep(answer(R"({\"bwe\":1})", portInfo));
         QCOMPARE(config.value(QStringLiteral("bwe")).toInt(), 1);
-        QCOMPARE(getDataFromCache(QStringLiteral("flow_id")), QStringLiteral("F-77"));
+        QCOMPARE(getDataFromCache(PrefKey::flow_id), QStringLiteral("F-77"));
         bool reported = false;
         for (const auto& report : std::as_const(reports.flowReports))
             reported = reported || (report.event == QLatin1String("STARTFLOW") && report.flowId == QLatin1String("F-77"));

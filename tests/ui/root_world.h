@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace root_world {
 
 // One client world against a fresh simulator, with a controller whose kills

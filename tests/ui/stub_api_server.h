@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace stub_api {
 
 inline QString apiPath(const QString& endpoint)

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Saves what the window shows when HALVANE_SCREENSHOTS names a folder.

@@ -41,6 +41,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::unique_ptr<QWidget> makeWindow()
@@ -113,7 +115,7 @@ private:
         const int seen = m_counts[path]++;
         const QList<QJsonObject> bodies = m_answers.value(path);
         const QJsonObject body = bodies.isEmpty() ? QJsonObject{} : bodies.value(std::min<int>(seen, bodies.size() - 1));
-        const QByteArray json = QJsonDocument(QJsonObject{{"ret", QJsonObject{{"code", 0}}}, {"body", body}})
+        const QByteArray json = QJsonDocument(QJsonObject{{u"ret"_s, QJsonObject{{u"code"_s, 0}}}, {u"body"_s, body}})
                                     .toJson(QJsonDocument::Compact);
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                       + QByteArray::number(json.size()) + "\r\n\r\n" + json);
@@ -443,13 +445,13 @@ private Q_SLOTS:
     void unboundAccountIsOfferedTheBinding()
     {
         JsonResponder server;
-        server.answers(wxQrPath, {QJsonObject{{"qrcode_buff", QString(QStringLiteral("data:image/png;base64,") + tinyPngBase64())}}});
-        server.answers(userInfoPath, {QJsonObject{{"uid", 7}, {"wx_openid", ""}},
-                                      QJsonObject{{"uid", 7}, {"wx_openid", "o-7"}}});
+        server.answers(wxQrPath, {QJsonObject{{u"qrcode_buff"_s, QString(QStringLiteral("data:image/png;base64,") + tinyPngBase64())}}});
+        server.answers(userInfoPath, {QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u""_s}},
+                                      QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u"o-7"_s}}});
         LoggedInWorld world(server.url());
         auto window = makeWindow();
         GlobalToast::setHost(window.get());
-        auto check = WechatBindUtil::checkAndBind(window.get(), QJsonObject{{"uid", 7}});
+        auto check = WechatBindUtil::checkAndBind(window.get(), QJsonObject{{u"uid"_s, 7}});
         QTRY_VERIFY(window->findChild<BingWechatDialog*>());
         QCOMPARE(server.count(wxQrPath), 1);
         QVERIFY(!QCoro::waitFor(std::move(check)));
@@ -466,7 +468,7 @@ private Q_SLOTS:
         server.answers(wxQrPath, {QJsonObject{}});
         LoggedInWorld world(server.url());
         auto window = makeWindow();
-        QVERIFY(!QCoro::waitFor(WechatBindUtil::checkAndBind(window.get(), QJsonObject{{"wx_openid", ""}})));
+        QVERIFY(!QCoro::waitFor(WechatBindUtil::checkAndBind(window.get(), QJsonObject{{u"wx_openid"_s, u""_s}})));
         QCOMPARE(server.count(wxQrPath), 1);
         QVERIFY(!window->findChild<BingWechatDialog*>());
     }
@@ -475,10 +477,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("text");
-        QTest::newRow("data URL") << QJsonObject{{"qrcode_buff", "data:image/png;base64,iVBORw0K"}}
+        QTest::newRow("data URL") << QJsonObject{{u"qrcode_buff"_s, u"data:image/png;base64,iVBORw0K"_s}}
                                   << QStringLiteral("iVBORw0K");
-        QTest::newRow("second piece only") << QJsonObject{{"qrcode_buff", "a,b,c"}} << QStringLiteral("b");
-        QTest::newRow("no comma") << QJsonObject{{"qrcode_buff", "iVBORw0K"}} << QString();
+        QTest::newRow("second piece only") << QJsonObject{{u"qrcode_buff"_s, u"a,b,c"_s}} << QStringLiteral("b");
+        QTest::newRow("no comma") << QJsonObject{{u"qrcode_buff"_s, u"iVBORw0K"_s}} << QString();
         QTest::newRow("absent") << QJsonObject{} << QString();
     }
     void qrTextOfTheAnswer()

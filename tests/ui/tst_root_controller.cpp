@@ -19,6 +19,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using stubbed_root::loginAnswer;

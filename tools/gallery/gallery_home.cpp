@@ -6,12 +6,14 @@
 
 #include <QJsonObject>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QJsonObject sampleUser()
 {
-    return QJsonObject{{"uid", 10001}, {"name", QStringLiteral("云端旅人")}, {"phone", "13800000001"},
-                       {"coin", 128}, {"duration", 95}, {"res_state", 0}, {"zone_id", 0}};
+    return QJsonObject{{u"uid"_s, 10001}, {u"name"_s, QStringLiteral("云端旅人")}, {u"phone"_s, u"13800000001"_s},
+                       {u"coin"_s, 128}, {u"duration"_s, 95}, {u"res_state"_s, 0}, {u"zone_id"_s, 0}};
 }
 
 void addTitleBar(QWidget* window)
@@ -31,8 +33,8 @@ GALLERY_SCENE(home_plain, [](QWidget* window) -> void {
 
 GALLERY_SCENE(home_logout_confirm_in_use, [](QWidget* window) -> void {
     QJsonObject user = sampleUser();
-    user.insert("res_state", 2);
-    user.insert("zone_id", 101);
+    user.insert(u"res_state"_s, 2);
+    user.insert(u"zone_id"_s, 101);
     auto* home = new Home(window, HomeCallbacks{}, user);
     home->setGeometry(window->rect());
     addTitleBar(window);

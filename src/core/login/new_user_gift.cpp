@@ -48,5 +48,5 @@ void storeNewUserGift(const QJsonObject& loginBody, const QString& logPrefix)
         Log::error(errPrefix + marker.error);
         return;
     }
-    saveDataFromCache(QLatin1String(newUserGiftKey), marker.text);
+    saveDataFromCache(newUserGiftKey, marker.text);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/preference_keys.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -12,7 +14,8 @@ struct NewUserGiftMarker {
     QString error;
 };
 
-inline constexpr const char* newUserGiftKey = "new_user_ctivity";
+// Where the marker is stored.
+inline constexpr QLatin1String newUserGiftKey = PrefKey::new_user_ctivity;
 // Hours of a gift whose sale names no period.
 inline constexpr const char* defaultGiftPeriod = "24";
 

@@ -1,6 +1,7 @@
 #include "core/state/global_state.h"
 
 #include "core/log/log.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 
 #include <QRandomGenerator>
@@ -10,7 +11,6 @@ namespace {
 
 constexpr char flowIdAlphabet[] = "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz1234567890";
 constexpr int flowIdLength = 12;
-const QString machineIdKey = QStringLiteral("machine_id");
 
 QString newUuid()
 {
@@ -41,12 +41,12 @@ void GlobalState::init()
 void GlobalState::generateMachineId()
 {
     PreferenceStore& prefs = PreferenceStore::instance();
-    const QString current = prefs.text(machineIdKey);
+    const QString current = prefs.text(PrefKey::machine_id);
     Log::info(QStringLiteral("GlobalState.generateMachineId ----- machine_id ---> ") + current, {.isReport = false});
     if (!current.isEmpty())
         return;
-    prefs.setValue(machineIdKey, newUuid());
-    if (prefs.text(machineIdKey).isEmpty())
+    prefs.setValue(PrefKey::machine_id, newUuid());
+    if (prefs.text(PrefKey::machine_id).isEmpty())
         Log::error(QStringLiteral("generateMachineId err ") + QStringLiteral("preference store not writable"));
 }
 
@@ -66,7 +66,7 @@ void GlobalState::initflowID()
 
 QString GlobalState::machineId()
 {
-    return PreferenceStore::instance().text(machineIdKey);
+    return PreferenceStore::instance().text(PrefKey::machine_id);
 }
 
 QString GlobalState::uuid()

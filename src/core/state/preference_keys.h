@@ -22,4 +22,6 @@ inline constexpr QLatin1String bprotocol{"bprotocol"};
 inline constexpr QLatin1String new_user_ctivity{"new_user_ctivity"};
 inline constexpr QLatin1String fmListenPort{"fmListenPort"};
 inline constexpr QLatin1String fMServerhandle{"fMServerhandle"};
+// Names the token's entry in the credential store (see PreferenceStore).
+inline constexpr QLatin1String credential_id{"credential_id"};
 } // namespace PrefKey

@@ -1,6 +1,7 @@
 #include "core/state/preference_store.h"
 
 #include "core/log/log.h"
+#include "core/state/preference_keys.h"
 #include "platform/credential_store.h"
 
 #include <QCoroTask>
@@ -12,15 +13,13 @@
 
 namespace {
 
-const QString tokenKey = QStringLiteral("token");
-// Names this file's token entry in the credential store, so that a token
-// never outlives (or leaks into) another preference file.
-const QString credentialIdKey = QStringLiteral("credential_id");
+// The credential id names this file's token entry in the credential store, so
+// that a token never outlives (or leaks into) another preference file.
 const QString defaultService = QStringLiteral("halvane");
 
 QString entryName(const QString& credentialId)
 {
-    return tokenKey + QLatin1Char('-') + credentialId;
+    return PrefKey::token + QLatin1Char('-') + credentialId;
 }
 
 QString defaultFilePath()
@@ -72,16 +71,21 @@ QString PreferenceStore::filePath() const
 
 bool PreferenceStore::open()
 {
+    return settings() != nullptr;
+}
+
+QSettings* PreferenceStore::settings() const
+{
     if (m_settings)
-        return true;
+        return m_settings.get();
     const QString path = filePath();
     if (!createOwnerOnly(path))
-        return false;
+        return nullptr;
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (settings->status() != QSettings::NoError)
-        return false;
+        return nullptr;
     m_settings = std::move(settings);
-    return true;
+    return m_settings.get();
 }
 
 void PreferenceStore::close()
@@ -94,7 +98,7 @@ bool PreferenceStore::deleteFile()
     const QString path = filePath();
     // Read apart from the store: the file may be unusable as a whole. If even
     // the id cannot be read, its entry is left unnamed and nothing reads it again.
-    const QString credentialId = QSettings(path, QSettings::IniFormat).value(credentialIdKey).toString();
+    const QString credentialId = QSettings(path, QSettings::IniFormat).value(PrefKey::credential_id).toString();
     close();
     if (QFile::exists(path) && !QFile::remove(path))
         return false;
@@ -106,13 +110,14 @@ bool PreferenceStore::deleteFile()
 
 QString PreferenceStore::tokenEntry()
 {
-    if (!m_settings && !open())
+    QSettings* file = settings();
+    if (!file)
         return QString();
-    QString credentialId = m_settings->value(credentialIdKey).toString();
+    QString credentialId = file->value(PrefKey::credential_id).toString();
     if (credentialId.isEmpty()) {
         credentialId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_settings->setValue(credentialIdKey, credentialId);
-        m_settings->sync();
+        file->setValue(PrefKey::credential_id, credentialId);
+        file->sync();
     }
     return entryName(credentialId);
 }
@@ -135,9 +140,10 @@ QCoro::Task<void> PreferenceStore::loadSecrets()
 
 QVariant PreferenceStore::value(const QString& key) const
 {
-    if (key == tokenKey)
+    if (key == PrefKey::token)
         return m_token ? QVariant(*m_token) : QVariant();
-    return m_settings ? m_settings->value(key) : QVariant();
+    const QSettings* file = settings();
+    return file ? file->value(key) : QVariant();
 }
 
 QString PreferenceStore::text(const QString& key) const
@@ -168,35 +174,38 @@ bool PreferenceStore::boolean(const QString& key, bool fallback) const
 
 bool PreferenceStore::contains(const QString& key) const
 {
-    if (key == tokenKey)
+    if (key == PrefKey::token)
         return m_token.has_value();
-    return m_settings && m_settings->contains(key);
+    const QSettings* file = settings();
+    return file && file->contains(key);
 }
 
 void PreferenceStore::setValue(const QString& key, const QVariant& value)
 {
-    if (key == tokenKey) {
+    if (key == PrefKey::token) {
         m_token = value.toString();
         queueTokenChange({tokenEntry(), m_token});
         return;
     }
-    if (!m_settings && !open())
+    QSettings* file = settings();
+    if (!file)
         return;
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    file->setValue(key, value);
+    file->sync();
 }
 
 void PreferenceStore::remove(const QString& key)
 {
-    if (key == tokenKey) {
+    if (key == PrefKey::token) {
         m_token.reset();
         queueTokenChange({tokenEntry(), std::nullopt});
         return;
     }
-    if (!m_settings && !open())
+    QSettings* file = settings();
+    if (!file)
         return;
-    m_settings->remove(key);
-    m_settings->sync();
+    file->remove(key);
+    file->sync();
 }
 
 CredentialStore& PreferenceStore::credentials()

@@ -16,11 +16,14 @@ class CredentialStore;
 // once at start and kept in memory; with no store answering it lives for this
 // run only. The credential entry belongs to its settings file, which names it
 // by an id of its own: a fresh or deleted file has no token.
+// Keys are the named constants of core/state/preference_keys.h. The store opens
+// its file on first use; callers never open it themselves.
 class PreferenceStore {
 public:
     static PreferenceStore& instance();
 
-    // Opens (creating owner-only) the settings file. False when it cannot be used.
+    // Opens (creating owner-only) the settings file. False when it cannot be
+    // used: start-up asks this once to replace an unusable file by a fresh one.
     bool open();
     bool isOpen() const { return m_settings != nullptr; }
     QString filePath() const;
@@ -57,6 +60,8 @@ private:
         std::optional<QString> token; // none: remove the entry
     };
 
+    // The open settings file, opened on first use; nullptr when it cannot be used.
+    QSettings* settings() const;
     CredentialStore& credentials();
     // The credential entry of the open file's token, made on first use; empty
     // when the file cannot be used.
@@ -68,7 +73,8 @@ private:
 
     QString m_filePath;
     QString m_credentialService;
-    std::unique_ptr<QSettings> m_settings;
+    // Opened lazily by reads too, hence mutable.
+    mutable std::unique_ptr<QSettings> m_settings;
     std::shared_ptr<CredentialStore> m_credentials;
     std::deque<TokenChange> m_tokenChanges;
     bool m_draining = false;

@@ -21,12 +21,12 @@ QCoro::Task<QJsonObject> getinvitecodeFn()
 
 QCoro::Task<QJsonObject> checkinvitecode(QJsonObject map)
 {
-    return ApiCall::bodyOrEmpty(QStringLiteral("checkinvitecode"), std::move(map), 1);
+    return ApiCall::bodyOrEmpty(QStringLiteral("checkinvitecode"), std::move(map), RequestType::withoutUid);
 }
 
 QCoro::Task<QJsonObject> getinviterecord(QJsonObject map)
 {
-    return ApiCall::bodyOrEmpty(QStringLiteral("getinviterecord"), std::move(map), 1);
+    return ApiCall::bodyOrEmpty(QStringLiteral("getinviterecord"), std::move(map), RequestType::withoutUid);
 }
 
 } // namespace api

@@ -10,7 +10,7 @@ namespace api {
 QCoro::Task<QJsonObject> getcheckinlist();
 QCoro::Task<QJsonObject> checkinprize(QJsonObject map);
 QCoro::Task<QJsonObject> getinvitecodeFn();
-// type 1: the caller's map goes out without the stored user id.
+// These two send the caller's map without the stored user id.
 QCoro::Task<QJsonObject> checkinvitecode(QJsonObject map);
 QCoro::Task<QJsonObject> getinviterecord(QJsonObject map);
 

@@ -2,6 +2,7 @@
 
 #include "core/log/log.h"
 #include "core/state/global_state.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/api/api_call.h"
 
@@ -44,8 +45,7 @@ QCoro::Task<ApiReply<QJsonObject>> toApplyRes(QJsonObject map)
 
 QCoro::Task<ApiReply<std::optional<QJsonObject>>> toStartFlow(QJsonObject map)
 {
-    PreferenceStore::instance().open();
-    const QString stored = getDataFromCache(QStringLiteral("net_type"));
+    const QString stored = getDataFromCache(PrefKey::net_type);
     bool ok = false;
     const qint64 netType = stored.toLongLong(&ok);
     if (!ok) {
@@ -53,8 +53,8 @@ QCoro::Task<ApiReply<std::optional<QJsonObject>>> toStartFlow(QJsonObject map)
         co_return ApiReply<std::optional<QJsonObject>>{QJsonObject{}, map};
     }
     map.insert(QStringLiteral("net_type"), netType);
-    std::optional<QJsonObject> body =
-        co_await ApiCall::body(QStringLiteral("start_flow"), map, 0, QStringLiteral("toStartFlow err "));
+    std::optional<QJsonObject> body = co_await ApiCall::body(QStringLiteral("start_flow"), map, RequestType::withUid,
+                                                             QStringLiteral("toStartFlow err "));
     co_return ApiReply<std::optional<QJsonObject>>{std::move(body), std::move(map)};
 }
 
@@ -69,7 +69,7 @@ QCoro::Task<QJsonObject> userevent(QJsonObject map)
         {QStringLiteral("flow_id"), GlobalState::flowId()},
         {QStringLiteral("event"), map.value(QStringLiteral("event"))},
     };
-    return ApiCall::answer(QStringLiteral("userevent"), body, 0, QStringLiteral("userevent err "));
+    return ApiCall::answer(QStringLiteral("userevent"), body, RequestType::withUid, QStringLiteral("userevent err "));
 }
 
 QCoro::Task<QJsonObject> userconfig()

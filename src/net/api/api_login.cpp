@@ -1,5 +1,6 @@
 #include "net/api/api_login.h"
 
+#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
 #include "core/state/global_state.h"
@@ -43,7 +44,7 @@ QCoro::Task<QJsonObject> getwxqrcodeForLogin()
     const std::optional<QJsonObject> body = co_await qrcodeBody();
     if (!body)
         co_return QJsonObject{};
-    co_return co_await ApiCall::bodyOrEmpty(QStringLiteral("getwxqrcode"), *body, 1);
+    co_return co_await ApiCall::bodyOrEmpty(QStringLiteral("getwxqrcode"), *body, RequestType::withoutUid);
 }
 
 QCoro::Task<QJsonObject> getwxqrcode()
@@ -51,7 +52,7 @@ QCoro::Task<QJsonObject> getwxqrcode()
     const std::optional<QJsonObject> body = co_await qrcodeBody();
     if (!body)
         co_return QJsonObject{};
-    co_return co_await ApiCall::bodyOrEmpty(QStringLiteral("getwxqrcode"), *body, 0);
+    co_return co_await ApiCall::bodyOrEmpty(QStringLiteral("getwxqrcode"), *body, RequestType::withUid);
 }
 
 QCoro::Task<QJsonObject> checkwxqrcodeinfo()
@@ -67,18 +68,18 @@ QCoro::Task<QJsonObject> checklogin()
 QCoro::Task<std::optional<QJsonObject>> getUserInfo()
 {
     const RequestOutcome outcome = co_await RequestLayer::shared().send(apiPath(QStringLiteral("get_user_info")),
-                                                                        flowIdentity(), 0);
+                                                                        flowIdentity(), RequestType::withUid);
     if (outcome.setupFailed()) {
         qDebug().noquote() << QStringLiteral("getUserInfo http err: ") + outcome.setupError;
         co_return QJsonObject{};
     }
     const QJsonObject& answer = outcome.answer;
     const QJsonValue ret = answer.value(QStringLiteral("ret"));
-    if (ret.isObject() && readInt(ret.toObject(), QStringLiteral("code"), -1) == 0)
+    if (ret.isObject() && readInt(ret.toObject(), QStringLiteral("code"), ServerCode::noAnswer) == ServerCode::ok)
         co_return ApiCall::bodyOf(answer).value_or(QJsonObject{});
     if (RequestLayer::isNetworkErrorAnswer(answer)) {
         Log::error(QStringLiteral("network_error: ") + QString::fromUtf8(OrderedJson::encodeValue(answer)));
-        co_return QJsonObject{{QStringLiteral("code"), -1}};
+        co_return QJsonObject{{QStringLiteral("code"), ServerCode::noAnswer}};
     }
     if (ret.isObject())
         co_return ret.toObject();
@@ -96,7 +97,7 @@ QCoro::Task<QJsonObject> kickuser(QJsonObject map)
         {QStringLiteral("token"), map.value(QStringLiteral("token"))},
         {QStringLiteral("uid"), 0},
     };
-    return ApiCall::answer(QStringLiteral("kickuser"), body, 0, QStringLiteral("kickuser err "));
+    return ApiCall::answer(QStringLiteral("kickuser"), body, RequestType::withUid, QStringLiteral("kickuser err "));
 }
 
 QCoro::Task<QJsonObject> getcaptcha(QString phone, int mode)

@@ -10,14 +10,14 @@
 // ApiCall for the three return shapes.
 namespace api {
 
-// Login QR code (type 1: "uid" stays 0 whatever is stored). Body or empty.
+// Login QR code (RequestType::withoutUid: "uid" stays 0 whatever is stored). Body or empty.
 QCoro::Task<QJsonObject> getwxqrcodeForLogin();
 // Binding QR code: the same body, "uid" replaced by the stored user id. Body or empty.
 QCoro::Task<QJsonObject> getwxqrcode();
 QCoro::Task<QJsonObject> checkwxqrcodeinfo();
 QCoro::Task<QJsonObject> checklogin();
-// The user record (has "uid"); {"code": -1} when the network failed; the
-// answer's ret (code 3584901/3584909) when not logged in; nothing after a
+// The user record (has "uid"); {"code": ServerCode::noAnswer} when the network
+// failed; the answer's ret (ServerCode::meansLoggedOut) when not logged in; nothing after a
 // refused or non-200 call; an empty map when no request could be built.
 QCoro::Task<std::optional<QJsonObject>> getUserInfo();
 QCoro::Task<std::optional<QJsonObject>> logout();

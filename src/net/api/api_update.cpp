@@ -1,5 +1,6 @@
 #include "net/api/api_update.h"
 
+#include "core/codes/server_code.h"
 #include "core/record/record_read.h"
 #include "net/api/api_call.h"
 #include "net/api/api_paths.h"
@@ -31,7 +32,10 @@ QCoro::Task<QJsonObject> getUpdateInfo(QString version, QString phone)
         + QStringLiteral("&platform=windows");
     qDebug().noquote() << QStringLiteral("check update >>> ") + url;
     const std::optional<QJsonObject> answer = co_await RequestLayer::shared().get(url);
-    if (!answer || readInt(answer->value(QStringLiteral("ret")).toObject(), QStringLiteral("code"), -1) != 0)
+    if (!answer)
+        co_return QJsonObject{};
+    const QJsonObject ret = answer->value(QStringLiteral("ret")).toObject();
+    if (readInt(ret, QStringLiteral("code"), ServerCode::noAnswer) != ServerCode::ok)
         co_return QJsonObject{};
     co_return answer->value(QStringLiteral("data")).toObject();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/log/crash_report_sink.h"
 #include "net/crash/crash_dsn.h"
 
 #include <QDateTime>
@@ -13,8 +14,9 @@ class QNetworkAccessManager;
 
 // A small client of the crash-report event protocol over HTTP. Events are
 // posted in the background; nothing here blocks or fails its caller. An empty
-// or invalid DSN switches it off.
-class CrashReporter : public QObject {
+// or invalid DSN switches it off. Start-up installs it as the crash-report
+// sink of the layers below, and installs its scrubber.
+class CrashReporter : public QObject, public CrashReportSink {
     Q_OBJECT
 public:
     static CrashReporter& instance();
@@ -24,7 +26,7 @@ public:
     void init(const QString& dsn, const QString& release, double sampleRate = 1.0);
     bool enabled() const { return m_dsn.isValid(); }
 
-    void captureMessage(const QString& message, const QString& level = QStringLiteral("info"));
+    void captureMessage(const QString& message, const QString& level = QStringLiteral("info")) override;
     void captureException(const QString& type, const QString& value);
 
     // Applied to every text that leaves in an event (hides secrets).

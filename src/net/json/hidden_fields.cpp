@@ -1,7 +1,5 @@
 #include "net/json/hidden_fields.h"
 
-#include "net/crash/crash_reporter.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -63,9 +61,4 @@ QString HiddenFields::hideSecretsInText(const QString& text)
     QString out = text;
     out.replace(field, QStringLiteral("\\1\"") + mask() + QStringLiteral("\""));
     return out;
-}
-
-void HiddenFields::installCrashReportScrubber()
-{
-    CrashReporter::instance().setScrubber(&HiddenFields::hideSecretsInText);
 }

@@ -21,11 +21,8 @@ public:
     // The same for a text that may carry such maps (crash-report texts): a JSON
     // text is decoded and re-encoded without the secrets; in any other text
     // every "token"/"id_card"/"code" string field of embedded JSON is masked.
+    // Start-up makes this the crash-report client's scrubber.
     static QString hideSecretsInText(const QString& text);
-
-    // Makes the crash-report client pass every outgoing text through
-    // hideSecretsInText. Called once at start-up.
-    static void installCrashReportScrubber();
 
     static const QString& mask();
     static bool isSecretField(const QString& key, const QJsonValue& value);

@@ -3,6 +3,7 @@
 #include "core/config/client_config.h"
 #include "core/log/log.h"
 #include "core/state/event_bus.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/api/api_paths.h"
 #include "net/push/push_event.h"
@@ -90,9 +91,8 @@ QCoro::Task<void> PushChannel::init(qint64 uid)
         Log::info(QStringLiteral("【WebSocket】 isConnectOk = true, return >>> ") + m_uri);
         co_return;
     }
-    PreferenceStore::instance().open();
     const QString address = connectionAddress(info->ws_url.toString(), uid,
-                                              PreferenceStore::instance().text(QStringLiteral("machine_id")),
+                                              PreferenceStore::instance().text(PrefKey::machine_id),
                                               info->access_key.toString());
     m_uri = address;
     // A connection still being opened by an earlier init is replaced.
@@ -162,8 +162,7 @@ void PushChannel::onDone()
 {
     m_isConnectOk = false;
     m_pingTimer->stop();
-    PreferenceStore::instance().open();
-    const qint64 uid = PreferenceStore::instance().integer(QStringLiteral("uid"), 0);
+    const qint64 uid = PreferenceStore::instance().integer(PrefKey::uid, 0);
     Log::info(QStringLiteral("【WebSocket】 onDone ----> uid: ") + QString::number(uid) + QStringLiteral(" "));
     if (uid > 0)
         reconnect(uid);

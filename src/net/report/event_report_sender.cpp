@@ -3,6 +3,7 @@
 #include "core/config/client_config.h"
 #include "core/log/log.h"
 #include "core/state/global_state.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/report/report_date.h"
 #include "net/report/report_post.h"
@@ -42,15 +43,14 @@ QCoro::Task<std::optional<ReportBase>> EventReportSender::getBasiConfig()
             m_version = QCoreApplication::applicationVersion();
         }
     }
-    PreferenceStore& prefs = PreferenceStore::instance();
-    prefs.open();
+    const PreferenceStore& prefs = PreferenceStore::instance();
     ReportBase base;
     base.address = *m_address;
     base.fields = OrderedJson{
         {QStringLiteral("accessKey"), m_accessKey},
         {QStringLiteral("version"), m_version},
-        {QStringLiteral("uid"), prefs.integer(QStringLiteral("uid"), 0)},
-        {QStringLiteral("machine_id"), prefs.text(QStringLiteral("machine_id"))},
+        {QStringLiteral("uid"), prefs.integer(PrefKey::uid, 0)},
+        {QStringLiteral("machine_id"), prefs.text(PrefKey::machine_id)},
         {QStringLiteral("platform"), QStringLiteral("window")},
     };
     co_return base;
@@ -59,8 +59,7 @@ QCoro::Task<std::optional<ReportBase>> EventReportSender::getBasiConfig()
 QCoro::Task<void> EventReportSender::report(QString message)
 {
     QPointer<EventReportSender> self(this);
-    PreferenceStore::instance().open();
-    const QString phone = getDataFromCache(QStringLiteral("userphone"));
+    const QString phone = getDataFromCache(PrefKey::userphone);
     const std::optional<ReportBase> base = co_await getBasiConfig();
     if (!self)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "core/config/client_config.h"
 #include "core/state/global_state.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/report/report_date.h"
 #include "net/report/report_post.h"
@@ -43,8 +44,7 @@ QCoro::Task<std::optional<ReportBase>> FlowReportSender::getflowBasiConfig()
         if (!m_address)
             m_address = ReportPost::address(info->report_flow_url, QStringLiteral("?topic=0"), info->reportflow_name);
     }
-    PreferenceStore::instance().open();
-    const QString userId = QString::number(PreferenceStore::instance().integer(QStringLiteral("uid"), 0));
+    const QString userId = QString::number(PreferenceStore::instance().integer(PrefKey::uid, 0));
     const QString date = reportDate();
     const QString empty;
     ReportBase base;

@@ -1,8 +1,10 @@
 #include "net/request/request_layer.h"
 
+#include "core/codes/server_code.h"
 #include "core/config/client_config.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
+#include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/crash/crash_reporter.h"
 #include "net/json/hidden_fields.h"
@@ -20,8 +22,6 @@
 
 namespace {
 
-constexpr qint64 notLoggedInCode = 3584901;
-constexpr qint64 loggedOutCode = 3584909;
 const QString userInfoPath = QStringLiteral("/v1/korvi/client/getuserinfo");
 const QString networkErrorToast = QStringLiteral("网络异常");
 const QString requestErrorToast = QStringLiteral("请求错误");
@@ -113,18 +113,17 @@ QCoro::Task<RequestOutcome> RequestLayer::send(QString path, QJsonObject body, i
     call.url = path.contains(QLatin1String("http")) ? path : configInfo->server_url + path;
     call.quiet = QuietPaths::contains(path);
 
-    PreferenceStore& prefs = PreferenceStore::instance();
-    prefs.open();
-    const qint64 uid = prefs.integer(QStringLiteral("uid"), 0);
-    if (type != 1)
+    const PreferenceStore& prefs = PreferenceStore::instance();
+    const qint64 uid = prefs.integer(PrefKey::uid, 0);
+    if (type != RequestType::withoutUid)
         body.insert(QStringLiteral("uid"), uid);
     call.body = body;
 
     QNetworkRequest http{QUrl(call.url)};
     http.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    http.setRawHeader("Authorization", prefs.text(QStringLiteral("token")).toUtf8());
+    http.setRawHeader("Authorization", prefs.text(PrefKey::token).toUtf8());
     http.setRawHeader("Version", QCoreApplication::applicationVersion().toUtf8());
-    http.setRawHeader("Machineid", prefs.text(QStringLiteral("machine_id")).toUtf8());
+    http.setRawHeader("Machineid", prefs.text(PrefKey::machine_id).toUtf8());
     http.setRawHeader("Accesskey", configInfo->access_key.toString().toUtf8());
     http.setRawHeader("Uid", QByteArray::number(uid));
     http.setRawHeader("Platform", "window");
@@ -188,11 +187,11 @@ QJsonObject RequestLayer::onData(const Call& call, const QByteArray& data)
 
     const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
     const std::optional<qint64> code = hasKey(ret, QStringLiteral("code"))
-        ? std::optional<qint64>(readInt(ret, QStringLiteral("code"), -1))
+        ? std::optional<qint64>(readInt(ret, QStringLiteral("code"), ServerCode::noAnswer))
         : std::nullopt;
-    if (code == 0)
+    if (code == ServerCode::ok)
         return onSuccess(call, answer);
-    if (code == notLoggedInCode || code == loggedOutCode) {
+    if (code && ServerCode::meansLoggedOut(*code)) {
         Log::info(callLine(call, answer));
         return answer;
     }
@@ -286,7 +285,8 @@ QCoro::Task<std::optional<QJsonObject>> RequestLayer::get(QString url)
         co_return std::nullopt;
     }
     const QJsonObject answer = doc.object();
-    if (readInt(answer.value(QStringLiteral("ret")).toObject(), QStringLiteral("code"), -1) != 0)
+    const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
+    if (readInt(ret, QStringLiteral("code"), ServerCode::noAnswer) != ServerCode::ok)
         co_return std::nullopt;
     co_return answer;
 }

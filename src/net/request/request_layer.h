@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/json/ordered_json.h"
+#include "net/request/request_type.h"
 #include "net/request/user_record_cache.h"
 
 #include <QCoroTask>
@@ -42,11 +43,10 @@ public:
     void setFeedback(RequestFeedback* feedback);
     void setTimeout(int milliseconds);
 
-    // POST `body` to `path` (an API path or a full URL). `type` 1 leaves the
-    // user id out of the body.
-    QCoro::Task<QJsonObject> request(QString path, QJsonObject body, int type = 0);
+    // POST `body` to `path` (an API path or a full URL); `type` is a RequestType.
+    QCoro::Task<QJsonObject> request(QString path, QJsonObject body, int type = RequestType::withUid);
     // The same, telling a request that could not be built from a failed one.
-    QCoro::Task<RequestOutcome> send(QString path, QJsonObject body, int type = 0);
+    QCoro::Task<RequestOutcome> send(QString path, QJsonObject body, int type = RequestType::withUid);
     // Plain GET (update check): the answer when the status is 200 and ret.code 0.
     QCoro::Task<std::optional<QJsonObject>> get(QString url);
 
@@ -89,5 +89,5 @@ private:
 };
 
 // The process-wide request layer's request and get.
-QCoro::Task<QJsonObject> request(QString path, QJsonObject body, int type = 0);
+QCoro::Task<QJsonObject> request(QString path, QJsonObject body, int type = RequestType::withUid);
 QCoro::Task<std::optional<QJsonObject>> get(QString url);

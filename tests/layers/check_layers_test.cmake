@@ -1,0 +1,72 @@
+# The layer check itself: it passes on a copy of the real source tree, and
+# fails, naming the file, once one include against the direction of
+# dependencies is added to that copy.
+#   cmake -DSOURCE_DIR=<src> -DCHECK=<CheckLayers.cmake> -DWORK_DIR=<scratch> -P check_layers_test.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(required SOURCE_DIR CHECK WORK_DIR)
+  if(NOT ${required})
+    message(FATAL_ERROR "${required} is not set")
+  endif()
+endforeach()
+
+set(tree "${WORK_DIR}/src")
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(COPY "${SOURCE_DIR}/" DESTINATION "${tree}")
+
+set(failures 0)
+
+# run_check(<case name> <expect: pass|fail> [<file that the output must name>])
+function(run_check name expect)
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${tree}" -P "${CHECK}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(problem "")
+  if(expect STREQUAL "pass" AND NOT result EQUAL 0)
+    set(problem "expected to pass, failed")
+  elseif(expect STREQUAL "fail" AND result EQUAL 0)
+    set(problem "expected to fail, passed")
+  elseif(expect STREQUAL "fail" AND ARGC GREATER 2)
+    string(FIND "${err}" "${ARGV2}:" named)
+    if(named EQUAL -1)
+      set(problem "the output does not name ${ARGV2}")
+    endif()
+  endif()
+  if(problem)
+    message("FAIL ${name}: ${problem}\n${out}${err}")
+    math(EXPR count "${failures} + 1")
+    set(failures ${count} PARENT_SCOPE)
+  else()
+    message("PASS ${name}")
+  endif()
+endfunction()
+
+# with_include(<case name> <layer> <include line> <expect: pass|fail>)
+# Adds the line to one source file of the layer in the copy, runs the check,
+# and puts the file back.
+function(with_include name layer line expect)
+  file(GLOB_RECURSE candidates RELATIVE "${tree}" "${tree}/${layer}/*.cpp")
+  list(SORT candidates)
+  list(GET candidates 0 victim)
+  file(READ "${tree}/${victim}" original)
+  file(WRITE "${tree}/${victim}" "${line}\n${original}")
+  run_check("${name}" ${expect} "${victim}")
+  file(WRITE "${tree}/${victim}" "${original}")
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+run_check("the real tree" pass)
+with_include("core includes ui" core "#include \"ui/shell/main_window.h\"" fail)
+with_include("platform includes core, angle form" platform "#include <core/log/log.h>" fail)
+with_include("net includes stream" net "#include \"stream/dll_message.h\"" fail)
+with_include("stream includes net" stream "#include \"net/crash/crash_reporter.h\"" fail)
+with_include("ui includes stream" ui "#include \"stream/flow_launcher.h\"" fail)
+with_include("ui includes app" ui "  #  include \"app/anything.h\"" fail)
+with_include("net includes core" net "#include \"core/log/log.h\"" pass)
+with_include("app includes stream" app "#include \"stream/dll_message.h\"" pass)
+with_include("a commented-out include" core "// #include \"ui/shell/main_window.h\"" pass)
+run_check("the tree put back" pass)
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} case(s) of the layer check failed")
+endif()
