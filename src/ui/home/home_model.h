@@ -43,6 +43,9 @@ public:
     QCoro::Task<void> confirmLogout(LogoutState shown);
 
     HomeNavigation* navigation() const { return m_navigation; }
+    // The root controller's callbacks, for the pages that open shared dialogs
+    // or kill the streaming client.
+    const HomeCallbacks& callbacks() const { return m_callbacks; }
     UserEventSender* userEvents() const { return m_userEvents; }
     const QJsonObject& userRecord() const { return m_userRecord; }
     QString showShop() const { return m_showShop; }
