@@ -135,10 +135,9 @@ private Q_SLOTS:
         CrashReporter unreachable;
         unreachable.init(QStringLiteral("http://k@127.0.0.1:1/1"), QStringLiteral("1.0.0"));
         QSignalSpy delivered(&unreachable, &CrashReporter::delivered);
-        QElapsedTimer clock;
-        clock.start();
         unreachable.captureException(QStringLiteral("E"), QStringLiteral("v"));
-        QVERIFY(clock.elapsed() < 50);
+        // Returned before any answer: the delivery waits for the event loop.
+        QCOMPARE(delivered.count(), 0);
         QTRY_COMPARE(delivered.count(), 1);
         QCOMPARE(delivered.at(0).at(0).toInt(), 0);
     }
