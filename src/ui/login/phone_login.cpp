@@ -65,9 +65,7 @@ PhoneLogin::PhoneLogin(std::function<void(QJsonObject)> tryLogin, QWidget* paren
 
 void PhoneLogin::getSettings()
 {
-    PreferenceStore& prefs = PreferenceStore::instance();
-    prefs.open();
-    m_autoLogin = prefs.boolean(PrefKey::isAutoLogin, false);
+    m_autoLogin = PreferenceStore::instance().boolean(PrefKey::isAutoLogin, false);
     const QSignalBlocker quiet(m_autoLoginBox);
     m_autoLoginBox->setChecked(m_autoLogin);
 }
