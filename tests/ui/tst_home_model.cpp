@@ -111,8 +111,9 @@ private Q_SLOTS:
         frame->start();
         QTRY_VERIFY(!frame->bannerList().isEmpty());
         QTRY_VERIFY(client.toMethods.join(QLatin1Char(',')).contains(QStringLiteral("showSignIn=")));
+        // The root's record already names the user: the frame's own fetch is seen by the phone it stores.
         QTRY_COMPARE(frame->userRecord().value(QStringLiteral("uid")).toInteger(), client.uid);
-        QCOMPARE(PreferenceStore::instance().text(PrefKey::userphone), QStringLiteral("13700000001"));
+        QTRY_COMPARE(PreferenceStore::instance().text(PrefKey::userphone), QStringLiteral("13700000001"));
     }
 
     // A failing user configuration falls back to the client configuration.
