@@ -32,6 +32,9 @@ QJsonObject user(qint64 coin, qint64 minutes)
 Home* frame(QWidget* window, const QJsonObject& record = user(12800, 935))
 {
     auto* home = new Home(window, HomeCallbacks{}, record);
+    // Nothing answers the frame's own fetch here: hand the sample down again
+    // after every change, as the root controller's polls would.
+    QObject::connect(home->model(), &HomeModel::changed, home, [home, record] { home->setUserRecord(record); });
     home->setGeometry(window->rect());
     home->show();
     auto* bar = new TopMenu(window);
@@ -71,8 +74,14 @@ GALLERY_SCENE(frame_menu_hover, [](QWidget* window) -> void {
 
 GALLERY_SCENE(frame_store_hidden, [](QWidget* window) -> void {
     Home* home = frame(window);
-    menuOf(home)->setShowShop(u"0"_s);
-    home->userInfoStateKey()->bottomPage()->setShowShop(u"0"_s);
+    // The flag comes from the user configuration, which nothing serves here:
+    // the column is told after each of the frame's refreshes instead.
+    const auto hideStore = [home] {
+        menuOf(home)->setShowShop(u"0"_s);
+        home->userInfoStateKey()->bottomPage()->setShowShop(u"0"_s);
+    };
+    QObject::connect(home->model(), &HomeModel::changed, home, hideStore);
+    hideStore();
 });
 
 GALLERY_SCENE(frame_low_balance, [](QWidget* window) -> void { frame(window, user(5, 3)); });
