@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -20,6 +22,18 @@ constexpr QSize avatarSize{40, 40};
 constexpr QSize arrowSize{20, 24};
 constexpr QSize logoutSize{55, 18};
 constexpr int nameWidth = 150;
+constexpr int pictureTimeoutMs = 10000;
+
+QPixmap defaultAvatar()
+{
+    return Style::assetPicture(QStringLiteral("images/home/avator.png"), avatarSize);
+}
+
+// Pictures are fetched only over http or https.
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
 
 // The picture with its corners cut to `radius`.
 QPixmap rounded(const QPixmap& picture, int radius)
@@ -107,9 +121,32 @@ void UserRow::setUser(const UserCardFields& fields)
 void UserRow::showAvatar(const QString& headerUrl)
 {
     m_headerUrl = headerUrl;
-    // Pictures from the network come with a later change; until then every
-    // user shows our own avatar.
-    m_avatar->setPixmap(rounded(Style::assetPicture(QStringLiteral("images/home/avator.png"), avatarSize), 23));
+    // Our own avatar until the user's picture has come, and for good when it
+    // cannot be had.
+    m_avatar->setPixmap(rounded(defaultAvatar(), 23));
+    const QUrl url(headerUrl);
+    if (headerUrl.isEmpty() || !isWebAddress(url))
+        return;
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(pictureTimeoutMs);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onAvatarLoaded(reply); });
+}
+
+void UserRow::onAvatarLoaded(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    // A newer record may have named another picture meanwhile.
+    if (reply->request().url() != QUrl(m_headerUrl) || reply->error() != QNetworkReply::NoError)
+        return;
+    QPixmap picture;
+    if (!picture.loadFromData(reply->readAll()))
+        return;
+    const QPixmap scaled = picture.scaled(avatarSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                               .copy(QRect(QPoint(0, 0), avatarSize));
+    m_avatar->setPixmap(rounded(scaled, 20));
 }
 
 void UserRow::showLogoutFn(const QString& flag)

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QPushButton;
 struct UserCardFields;
 
@@ -37,6 +39,7 @@ private:
     QWidget* buildNameColumn();
     void applyTheme();
     void showAvatar(const QString& headerUrl);
+    void onAvatarLoaded(QNetworkReply* reply);
 
     QLabel* m_avatar = nullptr;
     QLabel* m_name = nullptr;
@@ -45,5 +48,6 @@ private:
     QLabel* m_arrow = nullptr;
     QString m_logoutShown = QStringLiteral("0");
     QString m_headerUrl;
+    QNetworkAccessManager* m_network = nullptr;
     bool m_pressed = false;
 };
