@@ -66,7 +66,8 @@ void hover(QWidget* widget, bool inside)
 QStringList shownPages(const Home* home)
 {
     QStringList names;
-    for (const QWidget* page : home->findChild<QWidget*>(u"pageArea"_s)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget* page :
+         home->findChild<QWidget*>(u"pageArea"_s)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!page->isHidden())
             names << page->objectName();
     }
@@ -80,10 +81,7 @@ QStringList shownPages(const Home* home)
 class FrameTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        GlobalNotify::instance().setThemeMode(QString(THEME_MODE::DARK));
-    }
+    void cleanup() { GlobalNotify::instance().setThemeMode(QString(THEME_MODE::DARK)); }
 
     void pageSwitching_data()
     {
@@ -159,28 +157,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("timeText");
         QTest::addColumn<bool>("warn");
         QTest::addColumn<QJsonObject>("writtenBack");
-        QTest::newRow("neither name nor phone")
-            << QJsonObject{{u"uid"_s, 7}} << "-" << "0" << "0分钟" << false
-            << QJsonObject{{u"name"_s, u"-"_s}, {u"phone"_s, u"-"_s}, {u"headerurl"_s, u""_s}, {u"coin"_s, 0}, {u"duration"_s, 0}};
+        QTest::newRow("neither name nor phone") << QJsonObject{{u"uid"_s, 7}} << "-"
+                                                << "0"
+                                                << "0分钟" << false
+                                                << QJsonObject{{u"name"_s, u"-"_s},
+                                                               {u"phone"_s, u"-"_s},
+                                                               {u"headerurl"_s, u""_s},
+                                                               {u"coin"_s, 0},
+                                                               {u"duration"_s, 0}};
         QTest::newRow("phone stands in for the name")
             << QJsonObject{{u"uid"_s, 7}, {u"phone"_s, u"13800000001"_s}, {u"coin"_s, 1234567}, {u"duration"_s, 95}}
-            << "13800000001" << "1,234,567" << "95分钟" << false
-            << QJsonObject{{u"name"_s, u"13800000001"_s}, {u"headerurl"_s, u""_s}};
+            << "13800000001"
+            << "1,234,567"
+            << "95分钟" << false << QJsonObject{{u"name"_s, u"13800000001"_s}, {u"headerurl"_s, u""_s}};
         QTest::newRow("no time left shows none")
             << QJsonObject{{u"uid"_s, 7}, {u"name"_s, u"云端旅人"_s}, {u"coin"_s, 50}, {u"duration"_s, -1}}
-            << "云端旅人" << "50" << "0分钟" << false << QJsonObject{{u"duration"_s, -1}};
+            << "云端旅人"
+            << "50"
+            << "0分钟" << false << QJsonObject{{u"duration"_s, -1}};
         QTest::newRow("a little left warns")
-            << QJsonObject{{u"uid"_s, 7}, {u"name"_s, u"a"_s}, {u"coin"_s, 5}, {u"duration"_s, 0}} << "a" << "5" << "0分钟" << true
-            << QJsonObject{};
+            << QJsonObject{{u"uid"_s, 7}, {u"name"_s, u"a"_s}, {u"coin"_s, 5}, {u"duration"_s, 0}} << "a"
+            << "5"
+            << "0分钟" << true << QJsonObject{};
         QTest::newRow("ten and ten still warn")
-            << QJsonObject{{u"uid"_s, 7}, {u"name"_s, u"a"_s}, {u"coin"_s, 10}, {u"duration"_s, 10}} << "a" << "10" << "10分钟" << true
-            << QJsonObject{};
+            << QJsonObject{{u"uid"_s, 7}, {u"name"_s, u"a"_s}, {u"coin"_s, 10}, {u"duration"_s, 10}} << "a"
+            << "10"
+            << "10分钟" << true << QJsonObject{};
         QTest::newRow("nothing left does not warn")
-            << QJsonObject{{u"uid"_s, 7}, {u"name"_s, u"a"_s}, {u"coin"_s, 0}, {u"duration"_s, 0}} << "a" << "0" << "0分钟" << false
-            << QJsonObject{};
+            << QJsonObject{{u"uid"_s, 7}, {u"name"_s, u"a"_s}, {u"coin"_s, 0}, {u"duration"_s, 0}} << "a"
+            << "0"
+            << "0分钟" << false << QJsonObject{};
         QTest::newRow("enough coins do not warn")
-            << QJsonObject{{u"uid"_s, 7}, {u"name"_s, u"a"_s}, {u"coin"_s, 11}, {u"duration"_s, 3}} << "a" << "11" << "3分钟" << false
-            << QJsonObject{};
+            << QJsonObject{{u"uid"_s, 7}, {u"name"_s, u"a"_s}, {u"coin"_s, 11}, {u"duration"_s, 3}} << "a"
+            << "11"
+            << "3分钟" << false << QJsonObject{};
     }
     // What the card shows, the defaults it writes into its copy, and its two
     // heights: the box grows by the warning and the margin above shrinks.

@@ -25,8 +25,13 @@ namespace {
 
 QJsonObject user(qint64 coin, qint64 minutes)
 {
-    return QJsonObject{{u"uid"_s, 10001}, {u"name"_s, QStringLiteral("云端旅人")}, {u"phone"_s, u"13800000001"_s},
-                       {u"coin"_s, coin}, {u"duration"_s, minutes}, {u"res_state"_s, 0}, {u"zone_id"_s, 0}};
+    return QJsonObject{{u"uid"_s, 10001},
+                       {u"name"_s, QStringLiteral("云端旅人")},
+                       {u"phone"_s, u"13800000001"_s},
+                       {u"coin"_s, coin},
+                       {u"duration"_s, minutes},
+                       {u"res_state"_s, 0},
+                       {u"zone_id"_s, 0}};
 }
 
 Home* frame(QWidget* window, const QJsonObject& record = user(12800, 935))
@@ -60,17 +65,13 @@ SideMenu* menuOf(Home* home)
 
 GALLERY_SCENE(frame_logged_in, [](QWidget* window) -> void { frame(window); });
 
-GALLERY_SCENE(frame_menu_store, [](QWidget* window) -> void {
-    frame(window)->model()->navigation()->setPageFn(u"1"_s);
-});
+GALLERY_SCENE(frame_menu_store,
+              [](QWidget* window) -> void { frame(window)->model()->navigation()->setPageFn(u"1"_s); });
 
-GALLERY_SCENE(frame_menu_settings, [](QWidget* window) -> void {
-    frame(window)->model()->navigation()->setPageFn(u"2"_s);
-});
+GALLERY_SCENE(frame_menu_settings,
+              [](QWidget* window) -> void { frame(window)->model()->navigation()->setPageFn(u"2"_s); });
 
-GALLERY_SCENE(frame_menu_hover, [](QWidget* window) -> void {
-    hover(menuOf(frame(window))->item(2));
-});
+GALLERY_SCENE(frame_menu_hover, [](QWidget* window) -> void { hover(menuOf(frame(window))->item(2)); });
 
 GALLERY_SCENE(frame_store_hidden, [](QWidget* window) -> void {
     Home* home = frame(window);
@@ -93,9 +94,8 @@ GALLERY_SCENE(frame_no_name_long_balance, [](QWidget* window) -> void {
     frame(window, record);
 });
 
-GALLERY_SCENE(frame_logout_hover, [](QWidget* window) -> void {
-    hover(frame(window)->userInfoStateKey()->bottomPage()->userRow());
-});
+GALLERY_SCENE(frame_logout_hover,
+              [](QWidget* window) -> void { hover(frame(window)->userInfoStateKey()->bottomPage()->userRow()); });
 
 GALLERY_SCENE(frame_card_buttons_hover, [](QWidget* window) -> void {
     Home* home = frame(window, user(5, 3));

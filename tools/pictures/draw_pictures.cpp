@@ -221,20 +221,25 @@ int main(int argc, char** argv)
     const QColor lightGlyph = QColor(0x13, 0x19, 0x21);
     const QColor darkGlyph = QColor(255, 255, 255, 168);
     bool ok = true;
-    const std::array<std::pair<QString, std::function<void(QPainter&, const QColor&, bool)>>, 3> menu{{
-        {QStringLiteral("home"), house}, {QStringLiteral("shop"), bag}, {QStringLiteral("set"), cog}}};
+    const std::array<std::pair<QString, std::function<void(QPainter&, const QColor&, bool)>>, 3> menu{
+        {{QStringLiteral("home"), house}, {QStringLiteral("shop"), bag}, {QStringLiteral("set"), cog}}};
     for (const auto& [name, glyph] : menu) {
         ok = save(root, QStringLiteral("images/home/%1.png").arg(name), icon,
-                  [&](QPainter& p) { glyph(p, lightGlyph, false); }) && ok;
+                  [&](QPainter& p) { glyph(p, lightGlyph, false); })
+            && ok;
         ok = save(root, QStringLiteral("images/dark/%1.png").arg(name), icon,
-                  [&](QPainter& p) { glyph(p, darkGlyph, false); }) && ok;
+                  [&](QPainter& p) { glyph(p, darkGlyph, false); })
+            && ok;
         ok = save(root, QStringLiteral("images/dark/%1_sel.png").arg(name), icon,
-                  [&](QPainter& p) { glyph(p, Qt::white, true); }) && ok;
+                  [&](QPainter& p) { glyph(p, Qt::white, true); })
+            && ok;
     }
     ok = save(root, QStringLiteral("images/home/left.png"), {20, 24},
-              [](QPainter& p) { chevron(p, QColor(0x62, 0x65, 0x6A)); }) && ok;
+              [](QPainter& p) { chevron(p, QColor(0x62, 0x65, 0x6A)); })
+        && ok;
     ok = save(root, QStringLiteral("images/home/left_sel.png"), {20, 24},
-              [](QPainter& p) { chevron(p, QColor(0x8F, 0x8F, 0x8F)); }) && ok;
+              [](QPainter& p) { chevron(p, QColor(0x8F, 0x8F, 0x8F)); })
+        && ok;
     ok = save(root, QStringLiteral("images/home/avator.png"), {40, 40}, avatar) && ok;
     ok = save(root, QStringLiteral("images/home/user_bg.png"), {244, 118}, cardBackground) && ok;
     ok = save(root, QStringLiteral("images/home/charge.png"), {56, 30}, chargeButton) && ok;

@@ -105,9 +105,9 @@ void Home::logoutFn()
     const HomeModel::LogoutState shown = m_model->logoutStateNow();
     const EndServiceTexts texts = EndServiceTexts::forLogout(shown.resState);
     const QPointer<HomeModel> model(m_model);
-    m_dialog = PopWindowDialog::open(window(), texts.title, texts.body,
-                                     [model, shown] { return confirmLogoutOf(model, shown); },
-                                     GlobalNotify::instance().themeMode());
+    m_dialog = PopWindowDialog::open(
+        window(), texts.title, texts.body, [model, shown] { return confirmLogoutOf(model, shown); },
+        GlobalNotify::instance().themeMode());
 }
 
 void Home::refresh()
