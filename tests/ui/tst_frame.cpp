@@ -16,6 +16,7 @@
 #include "ui/home/home_navigation.h"
 #include "ui/style/asset_picture.h"
 #include "ui/style/style.h"
+#include "ui/widgets/bing_wechat_dialog.h"
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QApplication>
@@ -244,14 +245,49 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel*>(u"body"_s)->text(), u"确定退出登录吗?"_s);
     }
 
-    // Recharge re-reads the record and opens the store once the account is bound.
-    void rechargeOpensStoreWhenBound()
+    void boundActions_data()
     {
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("exchanges");
+        QTest::newRow("recharge opens the store") << true << "recharge"
+                                                  << "1" << 0;
+        QTest::newRow("exchange asks for its dialog") << true << "exchange"
+                                                      << "0" << 1;
+        QTest::newRow("recharge unbound binds first") << false << "recharge"
+                                                      << "0" << 0;
+        QTest::newRow("exchange unbound binds first") << false << "exchange"
+                                                      << "0" << 0;
+    }
+    // Recharge and exchange re-read the record and act only for a bound
+    // account; otherwise the binding dialog shows instead.
+    void boundActions()
+    {
+        QFETCH(bool, bound);
+        QFETCH(QString, button);
+        QFETCH(QString, page);
+        QFETCH(int, exchanges);
         Frame frame;
-        frame.server.answer(u"getuserinfo"_s, {stub_api::ok(QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u"wx-7"_s}})});
-        QTest::mouseClick(frame.card()->accountCard()->rechargeButton(), Qt::LeftButton);
-        QTRY_COMPARE(frame.navigation()->currentPage(), u"1"_s);
-        QCOMPARE(frame.menu()->selectedIndex(), 1);
+        QJsonObject record{{u"uid"_s, 7}, {u"coin"_s, 50}};
+        if (bound)
+            record.insert(u"wx_openid"_s, u"wx-7"_s);
+        frame.server.answer(u"getuserinfo"_s, {stub_api::ok(record)});
+        frame.server.answer(u"getwxqrcode"_s,
+                            {stub_api::ok(QJsonObject{{u"qrcode_buff"_s, u"data:image/png;base64,iVBORw0KGgo="_s}})});
+        int exchanged = 0;
+        connect(frame.home->userInfoStateKey(), &UserInfo::exchangeRequested, this, [&exchanged] { ++exchanged; });
+        QTest::mouseClick(frame.card()->findChild<CardButton*>(button), Qt::LeftButton);
+        QVERIFY(frame.card()->isChecking());
+        if (bound) {
+            QTRY_VERIFY(!frame.card()->isChecking());
+        } else {
+            QTRY_VERIFY(frame.window.findChild<BingWechatDialog*>());
+            QVERIFY(frame.card()->isChecking());
+        }
+        QCOMPARE(frame.navigation()->currentPage(), page);
+        QCOMPARE(frame.menu()->selectedIndex(), page.toInt());
+        QCOMPARE(exchanged, exchanges);
     }
 
     void selectedLook_data()

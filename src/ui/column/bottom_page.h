@@ -35,6 +35,8 @@ public:
     const QJsonObject& userRecord() const { return m_userRecord; }
     int cardHeight() const;
     bool warningShown() const;
+    // A recharge or exchange tap waits for the record or the binding dialog.
+    bool isChecking() const { return m_checking; }
     UserRow* userRow() const { return m_userRow; }
     AccountCard* accountCard() const { return m_accountCard; }
 
