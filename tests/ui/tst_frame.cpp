@@ -20,9 +20,12 @@
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +76,53 @@ QStringList shownPages(const Home* home)
             names << page->objectName();
     }
     return names;
+}
+
+// Serves one answer to every HTTP request on loopback and counts them.
+class PictureServer : public QObject {
+public:
+    PictureServer(int status, QByteArray body)
+        : m_status(status)
+        , m_body(std::move(body))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        });
+    }
+    QString url() const { return u"http://127.0.0.1:%1/avatar.png"_s.arg(m_server.serverPort()); }
+    int served = 0;
+
+private:
+    void answer(QTcpSocket* socket)
+    {
+        if (!socket->readAll().contains("\r\n\r\n"))
+            return;
+        ++served;
+        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: image/png\r\nContent-Length: "
+                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    int m_status;
+    QByteArray m_body;
+};
+
+QByteArray redSquare()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+QImage avatarOf(const BottomPage& card)
+{
+    return card.findChild<QLabel*>(u"avatar"_s)->pixmap().toImage();
 }
 
 } // namespace
@@ -218,6 +268,39 @@ private Q_SLOTS:
         QCOMPARE(card.findChild<QWidget*>(u"userCard"_s)->y(), warn ? BottomPage::tallMargin : BottomPage::shortMargin);
         for (auto it = writtenBack.begin(); it != writtenBack.end(); ++it)
             QCOMPARE(card.userRecord().value(it.key()), it.value());
+    }
+
+    void avatar_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("ownPicture");
+        QTest::newRow("a picture over http") << "http" << 200 << true;
+        QTest::newRow("a missing picture") << "http" << 404 << false;
+        QTest::newRow("not a web address") << "file" << 200 << false;
+    }
+    // The user's picture replaces our avatar only when it comes over http(s).
+    void avatar()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(int, status);
+        QFETCH(bool, ownPicture);
+        PictureServer server(status, redSquare());
+        BottomPage card(nullptr, {}, {});
+        const QImage ours = avatarOf(card);
+        QString url = server.url();
+        if (scheme != u"http"_s)
+            url = u"file:///etc/hostname"_s;
+        card.setUserRecord(QJsonObject{{u"uid"_s, 7}, {u"headerurl"_s, url}});
+        if (ownPicture) {
+            QTRY_VERIFY(avatarOf(card) != ours);
+            QCOMPARE(avatarOf(card).pixelColor(20, 20), QColor(Qt::red));
+            return;
+        }
+        if (scheme == u"http"_s)
+            QTRY_COMPARE(server.served, 1);
+        QTest::qWait(50);
+        QCOMPARE(avatarOf(card), ours);
     }
 
     // The logout button shows only while the mouse is over the user row, and

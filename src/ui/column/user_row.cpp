@@ -57,6 +57,8 @@ UserRow::UserRow(QWidget* parent)
     setObjectName(QStringLiteral("userRow"));
     setFixedSize(rowSize);
     setCursor(Qt::PointingHandCursor);
+    // The whole row opens the account.
+    setAccessibleName(QStringLiteral("我的账户"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
