@@ -1,35 +1,25 @@
 #include "ui/home/home.h"
 
-#include "core/helpers/time_text.h"
-#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "core/theme/theme.h"
+#include "ui/column/user_info.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
 #include "ui/home/logout_texts.h"
 #include "ui/home/popup_layers.h"
+#include "ui/style/style.h"
+#include "ui/style/theme_follower.h"
 #include "ui/widgets/pop_window_dialog.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int columnWidth = 276;
 
 QCoro::Task<void> confirmLogoutOf(QPointer<HomeModel> model, HomeModel::LogoutState shown)
 {
     if (model)
         co_await model->confirmLogout(shown);
-}
-
-QFont sized(int pixels, int weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(QFont::Weight(weight));
-    return font;
 }
 
 } // namespace
@@ -40,39 +30,57 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
     , m_popupLayers(new PopupLayers(this))
 {
     setObjectName(QStringLiteral("home"));
-    setAttribute(Qt::WA_StyledBackground);
-    m_column = new QWidget(this);
-    m_column->setObjectName(QStringLiteral("leftColumn"));
-    m_column->setAttribute(Qt::WA_StyledBackground);
-    m_column->setGeometry(0, 0, columnWidth, 700);
-    auto* column = new QVBoxLayout(m_column);
-    column->setContentsMargins(24, 64, 24, 32);
-    column->setSpacing(10);
-    m_name = new QLabel(m_column);
-    m_name->setObjectName(QStringLiteral("userName"));
-    m_name->setFont(sized(18, QFont::Bold));
-    m_balance = new QLabel(m_column);
-    m_balance->setFont(sized(13));
-    m_logout = new QPushButton(QStringLiteral("退出登录"), m_column);
-    m_logout->setObjectName(QStringLiteral("logout"));
-    m_logout->setCursor(Qt::PointingHandCursor);
-    m_logout->setFixedSize(228, 36);
-    column->addWidget(m_name);
-    column->addWidget(m_balance);
-    column->addStretch(1);
-    column->addWidget(m_logout);
-    m_welcome = new QLabel(this);
-    m_welcome->setAlignment(Qt::AlignCenter);
-    m_welcome->setFont(sized(16));
-    m_welcome->setGeometry(columnWidth, 0, 1200 - columnWidth, 700);
+    m_userInfo = new UserInfo(this, m_model);
+    m_pageArea = new QWidget(this);
+    m_pageArea->setObjectName(QStringLiteral("pageArea"));
+    auto* pageLayout = new QVBoxLayout(m_pageArea);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
 
-    connect(m_logout, &QPushButton::clicked, this, &Home::logoutFn);
+    HomeNavigation* navigation = m_model->navigation();
     connect(m_model, &HomeModel::changed, this, &Home::refresh);
-    connect(m_model->navigation(), &HomeNavigation::changed, this, &Home::refresh);
+    connect(navigation, &HomeNavigation::changed, this, &Home::refresh);
+    connect(navigation, &HomeNavigation::sideMenuSelected, this, [this](int index) {
+        if (m_userInfo)
+            m_userInfo->setSideMenuFn(index);
+    });
     connect(m_model, &HomeModel::logoutRequested, this, &Home::logoutFn);
-    connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &Home::refresh);
     m_model->start();
     refresh();
+    Style::followTheme(this, &Home::applyTheme);
+}
+
+QWidget* Home::makeHomePage(QWidget* parent)
+{
+    return makeEmptyPage(parent, QStringLiteral("homePage"));
+}
+
+QWidget* Home::makeEmptyPage(QWidget* parent, const QString& name)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    return page;
+}
+
+void Home::showCurrentPage()
+{
+    const QString current = m_model->navigation()->currentPage();
+    if (m_page && current == m_shownPage)
+        return;
+    // A page lives while it is shown: coming back builds it afresh.
+    if (m_page) {
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    if (current == HomeNavigation::homePage)
+        m_page = makeHomePage(m_pageArea);
+    else if (current == HomeNavigation::storePage)
+        m_page = makeEmptyPage(m_pageArea, QStringLiteral("goodsPage"));
+    else
+        m_page = makeEmptyPage(m_pageArea, QStringLiteral("setPage"));
+    m_shownPage = current;
+    m_pageArea->layout()->addWidget(m_page);
+    m_page->show();
 }
 
 void Home::setUserRecord(QJsonObject record)
@@ -97,29 +105,36 @@ void Home::logoutFn()
     const HomeModel::LogoutState shown = m_model->logoutStateNow();
     const EndServiceTexts texts = EndServiceTexts::forLogout(shown.resState);
     const QPointer<HomeModel> model(m_model);
-    m_dialog = PopWindowDialog::open(window(), texts.title, texts.body,
-                                     [model, shown] { return confirmLogoutOf(model, shown); },
-                                     GlobalNotify::instance().themeMode());
+    m_dialog = PopWindowDialog::open(
+        window(), texts.title, texts.body, [model, shown] { return confirmLogoutOf(model, shown); },
+        GlobalNotify::instance().themeMode());
 }
 
 void Home::refresh()
 {
-    const Theme& theme = GlobalNotify::instance().theme();
-    const QString text = themeColorName(theme.fontNormal);
-    setStyleSheet(QStringLiteral("QWidget#home { background: %1; } QLabel { color: %2; }")
-                      .arg(themeColorName(theme.homeBg), text));
-    m_column->setStyleSheet(QStringLiteral("QWidget#leftColumn { background: %1; border-right: 1px solid %2; }")
-                                .arg(themeColorName(theme.leftNab.bg), themeColorName(theme.leftNab.bgborder)));
-    m_logout->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; }")
-                                .arg(themeColorName(theme.leftNab.logoutbg), themeColorName(theme.leftNab.text)));
-    const QJsonObject& record = m_model->userRecord();
-    const QString name = readText(record, QStringLiteral("name"));
-    m_name->setText(name.isEmpty() ? readText(record, QStringLiteral("phone")) : name);
-    m_balance->setText(QStringLiteral("金币 %1    时长 %2")
-                           .arg(readText(record, QStringLiteral("coin"), QStringLiteral("0")),
-                                formatSeconds2(readInt(record, QStringLiteral("duration"), 0))));
-    m_welcome->setText(QStringLiteral("欢迎使用 Halvane"));
+    if (m_userInfo)
+        m_userInfo->refresh();
+    showCurrentPage();
     m_popupLayers->sync(m_model->navigation()->popups());
+}
+
+void Home::applyTheme()
+{
+    m_background = Style::themed(GlobalNotify::instance().theme().homeBg, Qt::black);
+    update();
+}
+
+void Home::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+}
+
+void Home::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_userInfo->setGeometry(0, 0, UserInfo::columnWidth, height());
+    m_pageArea->setGeometry(columnSlotWidth, 0, width() - columnSlotWidth, height());
 }
 
 Home::~Home() = default;
@@ -127,4 +142,9 @@ Home::~Home() = default;
 PopWindowDialog* Home::openDialog() const
 {
     return m_dialog;
+}
+
+UserInfo* Home::userInfoStateKey() const
+{
+    return m_userInfo;
 }

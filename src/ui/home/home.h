@@ -2,27 +2,35 @@
 
 #include "ui/home/home_callbacks.h"
 
+#include <QColor>
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
 
 class HomeModel;
 class PopupLayers;
-class QLabel;
-class QPushButton;
 class PopWindowDialog;
+class UserInfo;
 
-// The main frame while logged in. Its duties that are not drawing live in
-// HomeModel; this widget shows the user and the logout control.
+// The main frame while logged in: the left column and, beside it, one page
+// at a time, with the popups over both. Its duties that are not drawing live
+// in HomeModel.
 class Home : public QWidget {
     Q_OBJECT
 public:
+    // The left column's slot; the page takes the rest of the width.
+    static constexpr int columnSlotWidth = 276;
+
     Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord);
     ~Home() override;
 
     HomeModel* model() const { return m_model; }
     // The popups' widgets over the page; each popup registers its factory here.
     PopupLayers* popupLayers() const { return m_popupLayers; }
+    UserInfo* userInfoStateKey() const;
+    // The page shown now, and the page name it was made for.
+    QWidget* pageWidget() const { return m_page; }
+    QString shownPage() const { return m_shownPage; }
     // The root controller's newer record.
     void setUserRecord(QJsonObject record);
     void toShowSignIn();
@@ -34,13 +42,24 @@ public:
 
     void refresh();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Page "0".
+    QWidget* makeHomePage(QWidget* parent);
+    // Pages that come with later work: an empty page in their place.
+    QWidget* makeEmptyPage(QWidget* parent, const QString& name);
+    void showCurrentPage();
+    void applyTheme();
+
     HomeModel* m_model = nullptr;
     PopupLayers* m_popupLayers = nullptr;
-    QWidget* m_column = nullptr;
-    QLabel* m_name = nullptr;
-    QLabel* m_balance = nullptr;
-    QLabel* m_welcome = nullptr;
-    QPushButton* m_logout = nullptr;
+    QPointer<UserInfo> m_userInfo;
+    QWidget* m_pageArea = nullptr;
+    QPointer<QWidget> m_page;
+    QString m_shownPage;
     QPointer<PopWindowDialog> m_dialog;
+    QColor m_background;
 };

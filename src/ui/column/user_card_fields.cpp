@@ -1,0 +1,47 @@
+#include "ui/column/user_card_fields.h"
+
+#include "core/flow/flow_rules.h"
+#include "core/helpers/amount_text.h"
+#include "core/helpers/time_text.h"
+#include "core/record/record_read.h"
+
+namespace {
+
+const QString headerurlKey = QStringLiteral("headerurl");
+const QString coinKey = QStringLiteral("coin");
+const QString durationKey = QStringLiteral("duration");
+const QString nameKey = QStringLiteral("name");
+const QString phoneKey = QStringLiteral("phone");
+const QString uidKey = QStringLiteral("uid");
+
+QString shownName(QJsonObject& record)
+{
+    QString name = readText(record, nameKey);
+    if (!hasKey(record, nameKey)) {
+        name = readTextWriteBack(record, phoneKey, QStringLiteral("-"));
+        record.insert(nameKey, name);
+    }
+    return name;
+}
+
+qint64 minutes(QJsonObject& record)
+{
+    // -1 is the service's "no time" and shows as none; it stays in the record.
+    if (readInt(record, durationKey, 0) == -1)
+        return 0;
+    return readIntWriteBack(record, durationKey, 0);
+}
+
+} // namespace
+
+UserCardFields UserCardFields::read(QJsonObject& record)
+{
+    UserCardFields fields;
+    fields.headerUrl = readTextWriteBack(record, headerurlKey, QString());
+    fields.coinText = formatNumberWithComma(readIntWriteBack(record, coinKey, 0));
+    fields.timeText = formatSeconds2(minutes(record));
+    fields.name = shownName(record);
+    fields.uid = readText(record, uidKey);
+    fields.warn = isWarnTips(record);
+    return fields;
+}
