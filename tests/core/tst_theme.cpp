@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Readable forms, so a failing comparison prints the values.
@@ -19,6 +22,24 @@ QString describe(const ThemeBorderValue& border)
 QString describe(const ThemePicture& picture)
 {
     return picture.value_or(QStringLiteral("none"));
+}
+
+// WCAG contrast of `front` laid over `back`, both over the column's own colour.
+double contrastOver(const QColor& front, const QColor& back, const QColor& column)
+{
+    const auto over = [](const QColor& top, const QColor& under) {
+        const double a = top.alphaF();
+        return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)), float(top.greenF() * a + under.greenF() * (1 - a)),
+                                float(top.blueF() * a + under.blueF() * (1 - a)));
+    };
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const QColor box = over(back, column);
+    const double l1 = luminance(over(front, box));
+    const double l2 = luminance(box);
+    return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
 }
 
 } // namespace
@@ -38,6 +59,8 @@ private Q_SLOTS:
     void pictureSpotValues();
     void colorNameFormat_data();
     void colorNameFormat();
+    void logoutButtonTextReadable_data();
+    void logoutButtonTextReadable();
 };
 
 void ThemeTest::modeSelectsTable_data()
@@ -153,8 +176,9 @@ void ThemeTest::colourSpotValues_data()
     QTest::newRow("LIGHT home.regionTab") << themeColorName(light.home.regionTab) << "#19F5F7FB";
     QTest::newRow("LIGHT home.cancelbr") << themeColorName(light.home.cancelbr) << "#183B3B3B";
     QTest::newRow("LIGHT home.divder") << themeColorName(light.home.divder) << "#0C000000";
+    // The ID text's grey: the table's faint olive "#62656A01" was unreadable on the button.
     QTest::newRow("LIGHT leftNab.logouttext")
-        << themeColorName(light.leftNab.logouttext) << "#62656A01";
+        << themeColorName(light.leftNab.logouttext) << "#FF62656A";
     QTest::newRow("DARK updateDialog.progressBg")
         << themeColorName(dark.updateDialog.progressBg) << "#FF99FFFF";
 }
@@ -209,6 +233,22 @@ void ThemeTest::colorNameFormat()
     QFETCH(ThemeColor, color);
     QFETCH(QString, expected);
     QCOMPARE(themeColorName(color), expected);
+}
+
+// The small logout button of the user card must be readable in both skins.
+void ThemeTest::logoutButtonTextReadable_data()
+{
+    QTest::addColumn<bool>("light");
+    QTest::newRow("DARK") << false;
+    QTest::newRow("LIGHT") << true;
+}
+
+void ThemeTest::logoutButtonTextReadable()
+{
+    QFETCH(bool, light);
+    const Theme& theme = light ? lightTheme() : darkTheme();
+    const double contrast = contrastOver(*theme.leftNab.logouttext, *theme.leftNab.logoutbg, *theme.leftNab.bg);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
 }
 
 HALVANE_TEST(ThemeTest);

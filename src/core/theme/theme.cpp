@@ -256,7 +256,8 @@ ThemeLeftNab leftNabLight()
         .text = argb(0xFF000000),
         .idtext = argb(0xFF62656A),
         .logoutbg = argb(0xFFF2F3F5),
-        .logouttext = argb(0x62656A01),
+        // The ID text's grey, opaque: a faint olive could not be read on the button.
+        .logouttext = argb(0xFF62656A),
         .home = picture("images/home/home.png"),
         .shop = picture("images/home/shop.png"),
         .set = picture("images/home/set.png"),
