@@ -2,6 +2,7 @@
 
 #include "ui/home/method_name.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -19,4 +20,6 @@ struct HomeCallbacks {
     // Opens a dialog that sets one of the shared "is open" flags, so that a
     // logout or a kick can close it.
     std::function<void(SharedDialog kind, DialogFrame* dialog)> openSharedDialog;
+    // Starts the streaming client for a start_flow answer; not awaited.
+    std::function<void(const QJsonObject& startFlowBody)> launchFlow;
 };

@@ -124,6 +124,7 @@ void MyHomePage::showHome()
             if (root)
                 root->dialogCloser()->opened(kind, dialog);
         },
+        m_services.launchFlow,
     };
     m_home = new Home(this, std::move(callbacks), m_controller->userRecord());
     m_home->setGeometry(rect());
