@@ -39,12 +39,15 @@ bool QueueLauncher::launchPending() const
 
 void QueueLauncher::toJudgeLaunchFn(const QJsonObject& record)
 {
+    // The launch reads the record it was judged against: it starts before
+    // the new record becomes the copy.
+    const QJsonObject previous = m_judge.copy();
     const QueueLaunchJudge::Judgement judgement = m_judge.toJudgeLaunchFn(record);
     if (judgement.stateChanged)
         Log::info(judgement.stateChangeLogText(),
                   {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("USERSTATECHANGE"))});
     if (judgement.launch)
-        launchFn(LaunchTexts::automaticLaunchDelayMs, Mode::Automatic);
+        runLaunch(QPointer<QueueLauncher>(this), previous, LaunchTexts::automaticLaunchDelayMs, Mode::Automatic);
 }
 
 void QueueLauncher::launchAgain()
@@ -60,15 +63,12 @@ void QueueLauncher::launchAgain()
 
 void QueueLauncher::launchFn(int delayMs, Mode mode)
 {
-    runLaunch(QPointer<QueueLauncher>(this), delayMs, mode);
+    runLaunch(QPointer<QueueLauncher>(this), copy(), delayMs, mode);
 }
 
-QCoro::Task<void> QueueLauncher::runLaunch(QPointer<QueueLauncher> self, int delayMs, Mode mode)
+QCoro::Task<void> QueueLauncher::runLaunch(QPointer<QueueLauncher> self, QJsonObject copy, int delayMs, Mode mode)
 {
-    if (!self)
-        co_return;
     try {
-        const QJsonObject copy = self->copy();
         const QJsonValue zone = copy.value(QStringLiteral("zone_id"));
         if (readText(copy, QStringLiteral("zone_id")).isEmpty()) {
             Log::info(QStringLiteral("launchFn zone_id null ") + compact(copy));

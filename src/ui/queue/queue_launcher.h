@@ -35,7 +35,7 @@ public:
     bool launchPending() const;
 
 private:
-    static QCoro::Task<void> runLaunch(QPointer<QueueLauncher> self, int delayMs, Mode mode);
+    static QCoro::Task<void> runLaunch(QPointer<QueueLauncher> self, QJsonObject copy, int delayMs, Mode mode);
     void onStartFlowAnswer(const QJsonObject& body, int delayMs);
     void launchNow();
 
