@@ -105,14 +105,21 @@ private Q_SLOTS:
                 out.insert(QStringLiteral("delay_time"), delay);
             return out;
         };
-        QTest::newRow("four ahead: fifth") << zone(2, 4, 42) << "华东一区(移动区)" << "42 ms" << "5";
-        QTest::newRow("carrier code as text") << zone(QStringLiteral("2"), 0, 12) << "华东一区(移动区)" << "12 ms"
+        QTest::newRow("four ahead: fifth") << zone(2, 4, 42) << "华东一区(移动区)"
+                                           << "42 ms"
+                                           << "5";
+        QTest::newRow("carrier code as text") << zone(QStringLiteral("2"), 0, 12) << "华东一区(移动区)"
+                                              << "12 ms"
                                               << "1";
-        QTest::newRow("unknown carrier: empty label") << zone(9, 3, 80) << "华东一区()" << "80 ms" << "4";
-        QTest::newRow("not measured shows the number") << zone(1, 0, 99999) << "华东一区(电信区)" << "99999 ms"
+        QTest::newRow("unknown carrier: empty label") << zone(9, 3, 80) << "华东一区()"
+                                                      << "80 ms"
+                                                      << "4";
+        QTest::newRow("not measured shows the number") << zone(1, 0, 99999) << "华东一区(电信区)"
+                                                       << "99999 ms"
                                                        << "1";
         QTest::newRow("no position: first") << zone(3, QJsonValue::Undefined, 99998) << "华东一区(联通区)"
-                                            << "99998 ms" << "1";
+                                            << "99998 ms"
+                                            << "1";
     }
     void waitDialogTexts()
     {
@@ -168,10 +175,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasCancel");
         QTest::addColumn<QString>("confirmText");
         QTest::addColumn<int>("charges");
-        QTest::newRow("no store: 关闭") << "0" << "confirm" << false << "关闭" << 0;
-        QTest::newRow("store: 立即前往") << "1" << "confirm" << true << "立即前往" << 1;
-        QTest::newRow("store: 取消") << "1" << "cancel" << true << "立即前往" << 0;
-        QTest::newRow("missing flag counts as store") << "" << "confirm" << true << "立即前往" << 1;
+        QTest::newRow("no store: 关闭") << "0"
+                                        << "confirm" << false << "关闭" << 0;
+        QTest::newRow("store: 立即前往") << "1"
+                                         << "confirm" << true << "立即前往" << 1;
+        QTest::newRow("store: 取消") << "1"
+                                     << "cancel" << true << "立即前往" << 0;
+        QTest::newRow("missing flag counts as store") << ""
+                                                      << "confirm" << true << "立即前往" << 1;
     }
     void noCoinDialog()
     {
@@ -233,7 +244,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog, 10000);
 
         QCOMPARE(server.count(QStringLiteral("releaseresource")), 1);
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(), 12);
+        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(),
+                 12);
         QCOMPARE(probe.released, QList<QJsonValue>{QJsonValue(0)});
         QCOMPARE(probe.kills, QStringList{QStringLiteral("kill Fennimar.exe: endFlow homepage")});
         QCOMPARE(toastsSaying(window.get(), QStringLiteral("操作成功")), 1);
@@ -257,8 +269,8 @@ private Q_SLOTS:
         auto window = makeWindow();
         GlobalToast::setHost(window.get());
         EndDialogProbe probe;
-        QPointer<LogoutDialog> dialog =
-            LogoutDialog::open(window.get(), kind, probe.inputs(7), probe.openShared(), probe.killFlow());
+        QPointer<LogoutDialog> dialog = LogoutDialog::open(window.get(), kind, probe.inputs(7), probe.openShared(),
+                                                           probe.killFlow());
         QVERIFY(DialogCloser::flag(LogoutDialog::sharedKind(kind)));
         QTest::mouseClick(button(dialog, "cancel"), Qt::LeftButton);
         QVERIFY(!DialogCloser::flag(LogoutDialog::sharedKind(kind)));

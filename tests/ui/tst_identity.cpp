@@ -63,11 +63,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("lower-case letter refused") << "idCard" << "a" << "";
-        QTest::newRow("capital X taken") << "idCard" << "X" << "X";
-        QTest::newRow("digits then a space") << "idCard" << "1101 " << "1101";
-        QTest::newRow("symbols refused") << "idCard" << "12-34" << "1234";
-        QTest::newRow("stops at 18") << "idCard" << "1234567890123456789012" << "123456789012345678";
+        QTest::newRow("lower-case letter refused") << "idCard"
+                                                   << "a"
+                                                   << "";
+        QTest::newRow("capital X taken") << "idCard"
+                                         << "X"
+                                         << "X";
+        QTest::newRow("digits then a space") << "idCard"
+                                             << "1101 "
+                                             << "1101";
+        QTest::newRow("symbols refused") << "idCard"
+                                         << "12-34"
+                                         << "1234";
+        QTest::newRow("stops at 18") << "idCard"
+                                     << "1234567890123456789012"
+                                     << "123456789012345678";
         QTest::newRow("name stops at 100") << "name" << QString(120, u'a') << QString(100, u'a');
     }
     void inputFilters()
@@ -99,7 +109,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::newRow("digit in the name") << "张三1" << validId << "姓名格式错误，请重新输入";
         QTest::newRow("empty name") << "" << validId << "姓名格式错误，请重新输入";
-        QTest::newRow("empty ID") << "张三" << "" << "请输入正确的身份证号码";
+        QTest::newRow("empty ID") << "张三"
+                                  << ""
+                                  << "请输入正确的身份证号码";
         QTest::newRow("17 symbols") << "张三" << validId.left(17) << "请输入正确的身份证号码";
     }
     void submitChecks()

@@ -64,10 +64,7 @@ struct PanelWorld {
     ~PanelWorld() { GlobalToast::setHost(nullptr); }
 
     void hand(const QJsonObject& next) { model->setUserRecordFromRoot(next); }
-    QStringList tiles(const char* name) const
-    {
-        return panel->findChild<DigitTiles*>(QLatin1String(name))->digits();
-    }
+    QStringList tiles(const char* name) const { return panel->findChild<DigitTiles*>(QLatin1String(name))->digits(); }
     bool shows(const char* name) const
     {
         auto* widget = panel->findChild<QWidget*>(QLatin1String(name));
@@ -116,19 +113,20 @@ private Q_SLOTS:
                                   << QStringList{u"cancelQueue"_s};
         QTest::newRow("queued 10") << record(4, 12, 10) << "华东一区 排队中..." << QStringList{u"1"_s, u"0"_s} << none
                                    << none << QStringList{u"cancelQueue"_s};
-        QTest::newRow("queued 100") << record(4, 12, 100) << "华东一区 排队中..." << QStringList{u"1"_s, u"0"_s, u"0"_s} << none
-                                    << none << QStringList{u"cancelQueue"_s};
+        QTest::newRow("queued 100") << record(4, 12, 100) << "华东一区 排队中..." << QStringList{u"1"_s, u"0"_s, u"0"_s}
+                                    << none << none << QStringList{u"cancelQueue"_s};
         QTest::newRow("queued 1234") << record(4, 12, 1234) << "华东一区 排队中..."
-                                     << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s} << none << none << QStringList{u"cancelQueue"_s};
-        QTest::newRow("queued 12345: last four") << record(4, 12, 12345) << "华东一区 排队中..."
-                                                 << QStringList{u"2"_s, u"3"_s, u"4"_s, u"5"_s} << none << none
-                                                 << QStringList{u"cancelQueue"_s};
+                                     << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s} << none << none
+                                     << QStringList{u"cancelQueue"_s};
+        QTest::newRow("queued 12345: last four")
+            << record(4, 12, 12345) << "华东一区 排队中..." << QStringList{u"2"_s, u"3"_s, u"4"_s, u"5"_s} << none
+            << none << QStringList{u"cancelQueue"_s};
         QTest::newRow("assigned") << record(6) << "华东一区 申请成功" << none << none << none << end;
         QTest::newRow("in use 3725 s") << record(2, 12, 0, 3725) << "华东一区 使用中..." << none
                                        << QStringList{u"0"_s, u"1"_s} << QStringList{u"0"_s, u"2"_s} << end;
-        QTest::newRow("in use 100 h: first four digits") << record(2, 12, 0, 100 * 3600 + 5 * 60)
-                                                         << "华东一区 使用中..." << none << QStringList{u"1"_s, u"0"_s}
-                                                         << QStringList{u"0"_s, u"0"_s} << end;
+        QTest::newRow("in use 100 h: first four digits")
+            << record(2, 12, 0, 100 * 3600 + 5 * 60) << "华东一区 使用中..." << none << QStringList{u"1"_s, u"0"_s}
+            << QStringList{u"0"_s, u"0"_s} << end;
         QTest::newRow("free: empty") << record(0) << "" << none << none << none << none;
         QTest::newRow("applying: empty") << record(1) << "" << none << none << none << none;
     }
@@ -234,7 +232,8 @@ private Q_SLOTS:
     void noMachineNoLaunch()
     {
         StubApiServer server;
-        server.answer(QStringLiteral("queryresource"), {stub_api::ok(QJsonObject{{QStringLiteral("flow_id"), QStringLiteral("F")}})});
+        server.answer(QStringLiteral("queryresource"),
+                      {stub_api::ok(QJsonObject{{QStringLiteral("flow_id"), QStringLiteral("F")}})});
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         PanelWorld panel(record(6));
@@ -286,10 +285,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("cancel the queue") << record(4, 12, 3) << "cancelQueue" << "提醒" << "确定取消区服排队?";
-        QTest::newRow("give back the machine") << record(6) << "logout" << "提醒" << "确定取消申请资源?";
-        QTest::newRow("end the service") << record(2, 12, 0, 60) << "logout" << "确定结束本次服务"
-                                         << "结束服务下机后，将断开连接并自动结算本次消费，本次数据将丢失，下次连接需重新排队。";
+        QTest::newRow("cancel the queue") << record(4, 12, 3) << "cancelQueue"
+                                          << "提醒"
+                                          << "确定取消区服排队?";
+        QTest::newRow("give back the machine") << record(6) << "logout"
+                                               << "提醒"
+                                               << "确定取消申请资源?";
+        QTest::newRow("end the service")
+            << record(2, 12, 0, 60) << "logout"
+            << "确定结束本次服务"
+            << "结束服务下机后，将断开连接并自动结算本次消费，本次数据将丢失，下次连接需重新排队。";
     }
     void endFlowFn()
     {
@@ -310,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->textLabel()->text(), text);
         dialog->confirm();
         QTRY_COMPARE(panel.methods, QStringList{QStringLiteral("getUserInfo")});
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(), 12);
+        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(),
+                 12);
         QTRY_COMPARE(panel.kills, QStringList{QStringLiteral("kill Fennimar.exe: queue")});
         QVERIFY(world.logText().contains(QStringLiteral("at queuepage")));
     }

@@ -47,9 +47,9 @@ void logoutDialogFor(QWidget* window, qint64 state)
 
 GALLERY_SCENE(waitDialog, [](QWidget* window) -> void {
     galleryBackdrop(window);
-    WaitDialog::open(window, waitZone(),
-                     QStringLiteral("排队期间请勿关闭客户端，轮到您时将自动为您连接云电脑，超时未连接将自动取消排队资格"),
-                     [] {});
+    WaitDialog::open(
+        window, waitZone(),
+        QStringLiteral("排队期间请勿关闭客户端，轮到您时将自动为您连接云电脑，超时未连接将自动取消排队资格"), [] {});
 });
 
 GALLERY_SCENE(noCoinDialog_noShop, [](QWidget* window) -> void {
@@ -100,14 +100,10 @@ void queuePanelFor(QWidget* window, const QJsonObject& user)
 QJsonObject heldRecord(int state, qint64 queueNo, qint64 useTime)
 {
     return {
-        {QStringLiteral("uid"), 10001},
-        {QStringLiteral("res_state"), state},
-        {QStringLiteral("zone_id"), 12},
-        {QStringLiteral("zone_name"), QStringLiteral("华东一区 电信专线")},
-        {QStringLiteral("queue_no"), queueNo},
-        {QStringLiteral("use_time"), useTime},
-        {QStringLiteral("coin"), 120},
-        {QStringLiteral("duration"), 95},
+        {QStringLiteral("uid"), 10001},        {QStringLiteral("res_state"), state},
+        {QStringLiteral("zone_id"), 12},       {QStringLiteral("zone_name"), QStringLiteral("华东一区 电信专线")},
+        {QStringLiteral("queue_no"), queueNo}, {QStringLiteral("use_time"), useTime},
+        {QStringLiteral("coin"), 120},         {QStringLiteral("duration"), 95},
     };
 }
 
@@ -123,12 +119,8 @@ Identity* identityOver(QWidget* window)
 } // namespace
 
 GALLERY_SCENE(queuePanel_queue1digit, [](QWidget* window) -> void { queuePanelFor(window, heldRecord(4, 7, 0)); });
-GALLERY_SCENE(queuePanel_queue4digits, [](QWidget* window) -> void {
-    queuePanelFor(window, heldRecord(4, 1234, 0));
-});
-GALLERY_SCENE(queuePanel_queue5digits, [](QWidget* window) -> void {
-    queuePanelFor(window, heldRecord(4, 12345, 0));
-});
+GALLERY_SCENE(queuePanel_queue4digits, [](QWidget* window) -> void { queuePanelFor(window, heldRecord(4, 1234, 0)); });
+GALLERY_SCENE(queuePanel_queue5digits, [](QWidget* window) -> void { queuePanelFor(window, heldRecord(4, 12345, 0)); });
 GALLERY_SCENE(queuePanel_applySuccess, [](QWidget* window) -> void { queuePanelFor(window, heldRecord(6, 0, 0)); });
 GALLERY_SCENE(queuePanel_inuse, [](QWidget* window) -> void { queuePanelFor(window, heldRecord(2, 0, 3725)); });
 GALLERY_SCENE(queuePanel_free, [](QWidget* window) -> void { queuePanelFor(window, heldRecord(0, 0, 0)); });

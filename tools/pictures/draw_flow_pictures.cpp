@@ -47,8 +47,7 @@ void drawQueue(QPainter& painter, const QColor& mark)
         painter.setBrush(tone);
         painter.drawEllipse(QPointF(x, base - 92 * scale), 18 * scale, 18 * scale);
         QPainterPath body;
-        body.addRoundedRect(QRectF(x - 28 * scale, base - 66 * scale, 56 * scale, 66 * scale), 22 * scale,
-                            22 * scale);
+        body.addRoundedRect(QRectF(x - 28 * scale, base - 66 * scale, 56 * scale, 66 * scale), 22 * scale, 22 * scale);
         painter.drawPath(body);
     }
 }
@@ -105,11 +104,10 @@ int main(int argc, char** argv)
     const Palette darkUse{QColor(0x16, 0x2C, 0x2B), QColor(0x1C, 0x24, 0x36), QColor(0x00, 0xFF, 0xB7, 34)};
 
     bool ok = true;
-    for (const auto& [palette, name, queue] :
-         {std::tuple{lightQueue, QStringLiteral("home/queen.png"), true},
-          std::tuple{darkQueue, QStringLiteral("dark/queen.png"), true},
-          std::tuple{lightUse, QStringLiteral("home/connect.png"), false},
-          std::tuple{darkUse, QStringLiteral("dark/connect.png"), false}}) {
+    for (const auto& [palette, name, queue] : {std::tuple{lightQueue, QStringLiteral("home/queen.png"), true},
+                                               std::tuple{darkQueue, QStringLiteral("dark/queen.png"), true},
+                                               std::tuple{lightUse, QStringLiteral("home/connect.png"), false},
+                                               std::tuple{darkUse, QStringLiteral("dark/connect.png"), false}}) {
         QImage image = background(palette);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

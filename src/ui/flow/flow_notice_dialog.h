@@ -17,5 +17,4 @@ protected:
     // Shows the dialog over the window of `host`, above everything there.
     static QWidget* windowOf(QWidget* host);
     void showOver();
-
 };

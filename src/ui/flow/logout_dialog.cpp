@@ -59,8 +59,7 @@ LogoutDialog* LogoutDialog::open(QWidget* host, LogoutDialogVariant variant, Log
     return dialog;
 }
 
-LogoutDialog::LogoutDialog(QWidget* window, LogoutDialogVariant variant, LogoutDialogInputs inputs,
-                           KillFlow killFlow)
+LogoutDialog::LogoutDialog(QWidget* window, LogoutDialogVariant variant, LogoutDialogInputs inputs, KillFlow killFlow)
     : ConfirmDialog(window, FlowDialogLook::twoButtons(), texts(inputs))
     , m_variant(variant)
     , m_inputs(std::move(inputs))

@@ -55,8 +55,7 @@ WaitDialog* WaitDialog::open(QWidget* host, const QJsonObject& zone, const QStri
     return dialog;
 }
 
-WaitDialog::WaitDialog(QWidget* window, const QJsonObject& zone, const QString& notice,
-                       std::function<void()> onConfirm)
+WaitDialog::WaitDialog(QWidget* window, const QJsonObject& zone, const QString& notice, std::function<void()> onConfirm)
     : DialogFrame(window, cardSize, FlowDialogLook::cornerRadius)
     , m_zone(zone)
     , m_onConfirm(std::move(onConfirm))
@@ -170,7 +169,6 @@ void WaitDialog::applyTheme()
 
     const QColor delayColor = getNetworkStyle(int(readInt(m_zone, QStringLiteral("delay_time"), unmeasuredDelay)));
     m_delay->setStyleSheet(Style::text(textPixelSize, delayColor));
-    m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                             .arg(Style::colorName(delayColor))
-                             .arg(dotSize / 2));
+    m_dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2px;").arg(Style::colorName(delayColor)).arg(dotSize / 2));
 }

@@ -1,8 +1,8 @@
 #include "ui/identity/identity.h"
 
+#include "core/log/log.h"
 #include "core/login/id_card_validator.h"
 #include "core/login/real_name_validation.h"
-#include "core/log/log.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
@@ -54,8 +54,8 @@ Identity::Identity(QWidget* parent, HomeModel* model)
 
 void Identity::build()
 {
-    m_notice = new QLabel(
-        QStringLiteral("尊敬的用户，为保障您的使用体验，结合相关法律规定，请在使用前完成实名认证。"), card());
+    m_notice = new QLabel(QStringLiteral("尊敬的用户，为保障您的使用体验，结合相关法律规定，请在使用前完成实名认证。"),
+                          card());
     m_notice->setObjectName(QStringLiteral("notice"));
     m_notice->setWordWrap(true);
     m_name = field(QStringLiteral("真实姓名"), QStringLiteral("name"));

@@ -94,8 +94,7 @@ void QueueLauncher::onStartFlowAnswer(const QJsonObject& body, int delayMs)
         GlobalToast::showErrorToast(LaunchTexts::noMachineToast());
         return;
     }
-    GlobalToast::showToast(LaunchTexts::connectingToast(), LaunchTexts::connectingToastMs / 1000,
-                           connectingToastWidth);
+    GlobalToast::showToast(LaunchTexts::connectingToast(), LaunchTexts::connectingToastMs / 1000, connectingToastWidth);
     m_launchTimer->stop();
     if (delayMs > 0 && m_model && m_model->callbacks().killFlow)
         m_model->callbacks().killFlow(LaunchTexts::queueKillReason());

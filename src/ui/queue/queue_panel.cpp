@@ -81,7 +81,8 @@ QWidget* QueuePanel::titleRow()
     auto* row = new QWidget(this);
     m_title = new ElidedLabel(row);
     m_title->setObjectName(QStringLiteral("title"));
-    m_cancelQueue = new PlainButton(QueuePanelRules::buttonText(QueuePanelRules::Button::CancelQueue), smallButton, row);
+    m_cancelQueue = new PlainButton(QueuePanelRules::buttonText(QueuePanelRules::Button::CancelQueue), smallButton,
+                                    row);
     m_cancelQueue->setObjectName(QStringLiteral("cancelQueue"));
     connect(m_cancelQueue, &QPushButton::clicked, this, &QueuePanel::endFlowFn);
     QHBoxLayout* layout = bareRow(row, 8);
@@ -125,8 +126,8 @@ QWidget* QueuePanel::buttonRow()
     m_buttonRow = new QWidget(this);
     m_logout = new PlainButton(QueuePanelRules::buttonText(QueuePanelRules::Button::Logout), rowButton, m_buttonRow);
     m_logout->setObjectName(QStringLiteral("logout"));
-    m_reconnect =
-        new AccentButton(QueuePanelRules::buttonText(QueuePanelRules::Button::Reconnect), rowButton, m_buttonRow);
+    m_reconnect = new AccentButton(QueuePanelRules::buttonText(QueuePanelRules::Button::Reconnect), rowButton,
+                                   m_buttonRow);
     m_reconnect->setObjectName(QStringLiteral("reconnect"));
     connect(m_logout, &QPushButton::clicked, this, &QueuePanel::endFlowFn);
     connect(m_reconnect, &QPushButton::clicked, this, &QueuePanel::launchAgain);
