@@ -23,6 +23,6 @@ struct HomeCallbacks {
     std::function<void(SharedDialog kind, DialogFrame* dialog)> openSharedDialog;
     // The WeChat binding check before a scene starts; true lets it go on.
     std::function<QCoro::Task<bool>(QJsonObject record)> checkAndBind;
-    // Starts the streaming client with a start_flow answer (not awaited).
-    std::function<void(QJsonObject startFlowAnswer)> launchFlow;
+    // Starts the streaming client for a start_flow answer; not awaited.
+    std::function<void(const QJsonObject& startFlowBody)> launchFlow;
 };

@@ -1,0 +1,151 @@
+#include "ui/flow/logout_dialog.h"
+
+#include "core/flow/flow_dialog_texts.h"
+#include "core/log/log.h"
+#include "core/state/global_notify.h"
+#include "core/state/preference_keys.h"
+#include "core/state/preference_store.h"
+#include "net/api/api_flow.h"
+#include "ui/flow/flow_dialog_look.h"
+#include "ui/shell/dialog_closer.h"
+#include "ui/style/theme_follower.h"
+#include "ui/widgets/accent_button.h"
+#include "ui/widgets/global_toast.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int closedByCancel = 0;
+constexpr int closedByRelease = 1;
+
+FlowDialogTexts::LogoutDialogVariant variantTexts(LogoutDialogVariant variant)
+{
+    return variant == LogoutDialogVariant::Home ? FlowDialogTexts::homeVariant() : FlowDialogTexts::queueVariant();
+}
+
+ConfirmTexts texts(const LogoutDialogInputs& inputs)
+{
+    return {.title = inputs.title,
+            .text = inputs.message,
+            .cancel = QStringLiteral("取消"),
+            .confirm = QStringLiteral("确定")};
+}
+
+QJsonValue releasedState(const std::optional<QJsonObject>& answer)
+{
+    if (!answer || !answer->contains(QStringLiteral("res_state")))
+        return QJsonValue(QJsonValue::Null);
+    return answer->value(QStringLiteral("res_state"));
+}
+
+void reportEnd(const QString& logText)
+{
+    const QString flowId = PreferenceStore::instance().text(PrefKey::flow_id);
+    Log::info(logText, {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW")), .flow_id = flowId});
+}
+
+} // namespace
+
+LogoutDialog* LogoutDialog::open(QWidget* host, LogoutDialogVariant variant, LogoutDialogInputs inputs,
+                                 const OpenShared& openShared, KillFlow killFlow)
+{
+    auto* dialog = new LogoutDialog(host->window(), variant, std::move(inputs), std::move(killFlow));
+    dialog->setFlag(true);
+    if (openShared)
+        openShared(sharedKind(variant), dialog);
+    dialog->show();
+    dialog->raise();
+    return dialog;
+}
+
+LogoutDialog::LogoutDialog(QWidget* window, LogoutDialogVariant variant, LogoutDialogInputs inputs, KillFlow killFlow)
+    : ConfirmDialog(window, FlowDialogLook::twoButtons(), texts(inputs))
+    , m_variant(variant)
+    , m_inputs(std::move(inputs))
+    , m_killFlow(std::move(killFlow))
+{
+    setObjectName(variant == LogoutDialogVariant::Home ? QStringLiteral("logoutDialogHome")
+                                                       : QStringLiteral("logoutDialogQueue"));
+    FlowDialogLook::inset(this);
+    throttleConfirm(lockMs(variant));
+    connect(this, &ConfirmDialog::answered, this, &LogoutDialog::onAnswered);
+    Style::followTheme(this, &LogoutDialog::applyTheme);
+}
+
+SharedDialog LogoutDialog::sharedKind(LogoutDialogVariant variant)
+{
+    return variant == LogoutDialogVariant::Home ? SharedDialog::Flow : SharedDialog::Queue;
+}
+
+int LogoutDialog::lockMs(LogoutDialogVariant variant)
+{
+    return variantTexts(variant).lockMs;
+}
+
+QString LogoutDialog::killReason(LogoutDialogVariant variant)
+{
+    return variantTexts(variant).killReason;
+}
+
+void LogoutDialog::setFlag(bool open) const
+{
+    GlobalNotify& shared = GlobalNotify::instance();
+    if (sharedKind(m_variant) == SharedDialog::Flow)
+        shared.setFlowDialogShow(open);
+    else
+        shared.setQueueDialogShow(open);
+}
+
+void LogoutDialog::onAnswered(bool confirmed)
+{
+    if (!confirmed) {
+        closeStep();
+        return;
+    }
+    // Once released, a later press (the throttle lock has passed while the
+    // release is still waiting for its answer) must not release again.
+    if (m_releasing)
+        return;
+    m_releasing = true;
+    confirmButton()->setEnabled(false);
+    releaseStep(QPointer<LogoutDialog>(this), m_variant, m_inputs, m_killFlow);
+}
+
+void LogoutDialog::closeStep()
+{
+    if (isClosing())
+        return;
+    setFlag(false);
+    close(m_releasing ? closedByRelease : closedByCancel);
+}
+
+QCoro::Task<void> LogoutDialog::releaseStep(QPointer<LogoutDialog> dialog, LogoutDialogVariant variant,
+                                            LogoutDialogInputs inputs, KillFlow killFlow)
+{
+    // Runs to its end even when a logout closes the dialog meanwhile: the
+    // machine is released, so the report, the toast and the kill still follow.
+    try {
+        const QJsonObject request{{QStringLiteral("zone_id"), inputs.zoneId}};
+        const std::optional<QJsonObject> answer = co_await api::toEndFlow(request);
+        if (inputs.onReleased)
+            inputs.onReleased(releasedState(answer));
+        reportEnd(inputs.logText);
+        if (dialog)
+            dialog->closeStep();
+        GlobalToast::showSuccessToast(QStringLiteral("操作成功"));
+        if (killFlow)
+            killFlow(killReason(variant));
+    } catch (const std::exception& error) {
+        Log::error(QStringLiteral("LogoutDialog release err ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::error(QStringLiteral("LogoutDialog release err unknown"));
+    }
+}
+
+void LogoutDialog::applyTheme()
+{
+    ConfirmColors colors = FlowDialogLook::colors();
+    colors.text = QColor::fromRgba(FlowDialogLook::logoutTextGrey);
+    setColors(colors);
+}

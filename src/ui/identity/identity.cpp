@@ -1,0 +1,192 @@
+#include "ui/identity/identity.h"
+
+#include "core/log/log.h"
+#include "core/login/id_card_validator.h"
+#include "core/login/real_name_validation.h"
+#include "core/record/record_read.h"
+#include "core/state/global_notify.h"
+#include "net/api/api_login.h"
+#include "ui/home/home_model.h"
+#include "ui/style/theme_follower.h"
+#include "ui/widgets/accent_button.h"
+#include "ui/widgets/close_cross.h"
+#include "ui/widgets/dialog_card.h"
+#include "ui/widgets/global_toast.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr int cornerRadius = 8;
+constexpr int crossSize = 16;
+constexpr int titleRowHeight = 30;
+constexpr int tipsIconSize = 14;
+constexpr int successToastWidth = 200;
+const QSize fieldSize = Style::fieldSize;
+
+QColor descriptionGrey()
+{
+    return QColor::fromRgba(0xFF8A8F99);
+}
+
+bool accepted(const QJsonObject& answer)
+{
+    const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
+    return !ret.isEmpty() && readInt(ret, QStringLiteral("code"), -1) == 0;
+}
+
+} // namespace
+
+Identity::Identity(QWidget* parent, HomeModel* model)
+    : DialogFrame(parent, cardSize, cornerRadius)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("identity"));
+    build();
+    Style::followTheme(this, &Identity::applyTheme);
+}
+
+void Identity::build()
+{
+    m_notice = new QLabel(QStringLiteral("尊敬的用户，为保障您的使用体验，结合相关法律规定，请在使用前完成实名认证。"),
+                          card());
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setWordWrap(true);
+    m_name = field(QStringLiteral("真实姓名"), QStringLiteral("name"));
+    m_name->setMaxLength(RealNameValidation::nameMaxLength);
+    m_idCard = field(QStringLiteral("有效身份证号码"), QStringLiteral("idCard"));
+    m_idCard->setMaxLength(RealNameValidation::idCardMaxLength);
+    m_idCard->setValidator(new IdCardValidator(m_idCard));
+    const ButtonShape submitShape{.size = fieldSize, .radius = 8, .pixelSize = 16, .weight = 700};
+    m_submit = new AccentButton(QStringLiteral("提交认证"), submitShape, card());
+    m_submit->setObjectName(QStringLiteral("submit"));
+    connect(m_submit, &QPushButton::clicked, this, &Identity::submit);
+
+    auto* column = new QVBoxLayout(card());
+    const int side = (cardSize.width() - fieldSize.width()) / 2;
+    column->setContentsMargins(side, 20, side, 20);
+    column->setSpacing(0);
+    column->addWidget(titleRow());
+    column->addSpacing(16);
+    column->addWidget(m_notice);
+    column->addSpacing(20);
+    column->addWidget(m_name);
+    column->addSpacing(16);
+    column->addWidget(m_idCard);
+    column->addSpacing(28);
+    column->addWidget(m_submit);
+    column->addSpacing(16);
+    column->addWidget(tipsRow());
+    column->addStretch(1);
+}
+
+QWidget* Identity::titleRow()
+{
+    auto* row = new QWidget(card());
+    row->setFixedHeight(titleRowHeight);
+    m_title = new QLabel(QStringLiteral("实名认证"), row);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_close = new CloseCross(row, crossSize);
+    m_close->setObjectName(QStringLiteral("close"));
+    m_close->setAccessibleName(QStringLiteral("关闭"));
+    m_close->setCursor(Qt::PointingHandCursor);
+    connect(m_close, &CloseCross::clicked, this, &Identity::closeIdentity);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // As wide as the cross on the left, so the title stays centred.
+    layout->addSpacing(crossSize);
+    layout->addWidget(m_title, 1);
+    layout->addWidget(m_close, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget* Identity::tipsRow()
+{
+    auto* row = new QWidget(card());
+    m_tipsIcon = new QLabel(row);
+    m_tipsIcon->setFixedSize(tipsIconSize, tipsIconSize);
+    m_tipsIcon->setPixmap(QPixmap(QStringLiteral(":/images/text_tips.png"))
+                              .scaled(tipsIconSize, tipsIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_tipsIcon->setAccessibleName(QStringLiteral("提示"));
+    m_tips = new QLabel(QStringLiteral("实名信息提交后无法修改，请谨慎填写！我们将严格保护您的个人信息。"), row);
+    m_tips->setObjectName(QStringLiteral("tips"));
+    m_tips->setWordWrap(true);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(m_tipsIcon, 0, Qt::AlignTop);
+    layout->addWidget(m_tips, 1);
+    return row;
+}
+
+QLineEdit* Identity::field(const QString& hint, const QString& name)
+{
+    auto* edit = new QLineEdit(card());
+    edit->setObjectName(name);
+    edit->setPlaceholderText(hint);
+    edit->setAccessibleName(hint);
+    edit->setFixedSize(fieldSize);
+    return edit;
+}
+
+void Identity::closeIdentity()
+{
+    report(MethodName::closeIdentity);
+}
+
+void Identity::report(MethodName name)
+{
+    if (m_model)
+        m_model->toMethod(name, QJsonObject());
+}
+
+void Identity::submit()
+{
+    const QString name = m_name->text();
+    const QString idCard = m_idCard->text();
+    if (const std::optional<QString> error = RealNameValidation::submitError(name, idCard)) {
+        GlobalToast::showErrorToast(*error);
+        return;
+    }
+    send(QPointer<Identity>(this), name, idCard);
+}
+
+QCoro::Task<void> Identity::send(QPointer<Identity> self, QString name, QString idCard)
+{
+    try {
+        const QJsonObject answer = co_await api::handleIdentity(name, idCard);
+        // Refused: the request layer has shown the service's message.
+        if (!accepted(answer))
+            co_return;
+        GlobalToast::showSuccessToast(QStringLiteral("实名认证成功,欢迎畅玩"), successToastWidth);
+        if (self)
+            self->report(MethodName::identity);
+    } catch (const std::exception& error) {
+        Log::error(QStringLiteral("handleIdentity err ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::error(QStringLiteral("handleIdentity err unknown"));
+    }
+}
+
+void Identity::applyTheme()
+{
+    const Theme& theme = GlobalNotify::instance().theme();
+    card()->setColor(Style::themed(theme.identity.identityBg, Style::nightCard()));
+    const QColor text = Style::themed(theme.fontNormal, Qt::white);
+    m_title->setStyleSheet(Style::text(16, text, 700));
+    m_close->setColor(text);
+    m_notice->setStyleSheet(Style::text(14, descriptionGrey()));
+    m_tips->setStyleSheet(Style::text(12, descriptionGrey()));
+    const QString input = QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px;"
+                                         " padding: 0 14px; font-size: 14px; color: %2; }")
+                              .arg(Style::colorName(theme.identity.inputBg, Qt::transparent), Style::colorName(text));
+    m_name->setStyleSheet(input);
+    m_idCard->setStyleSheet(input);
+}
