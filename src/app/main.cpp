@@ -47,6 +47,7 @@ RootServices rootServices(MainWindow& window)
 {
     RootServices services;
     services.killFlow = [](const QString& reason) { killFlow(reason); };
+    services.launchFlow = [](QJsonObject answer) { launchFlow(std::move(answer)); };
     services.initBridge = [] { DllMessage::instance().init(); };
     services.checkAndBind = [&window](QJsonObject record) { return WechatBindUtil::checkAndBind(&window, record); };
     window.homePage()->updateFlow()->provide(services);

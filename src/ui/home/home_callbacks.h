@@ -2,6 +2,8 @@
 
 #include "ui/home/method_name.h"
 
+#include <QCoroTask>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -19,4 +21,8 @@ struct HomeCallbacks {
     // Opens a dialog that sets one of the shared "is open" flags, so that a
     // logout or a kick can close it.
     std::function<void(SharedDialog kind, DialogFrame* dialog)> openSharedDialog;
+    // The WeChat binding check before a scene starts; true lets it go on.
+    std::function<QCoro::Task<bool>(QJsonObject record)> checkAndBind;
+    // Starts the streaming client with a start_flow answer (not awaited).
+    std::function<void(QJsonObject startFlowAnswer)> launchFlow;
 };

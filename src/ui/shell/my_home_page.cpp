@@ -124,7 +124,9 @@ void MyHomePage::showHome()
             if (root)
                 root->dialogCloser()->opened(kind, dialog);
         },
+        m_services.checkAndBind,
     };
+    callbacks.launchFlow = m_services.launchFlow;
     m_home = new Home(this, std::move(callbacks), m_controller->userRecord());
     m_home->setGeometry(rect());
     m_home->show();

@@ -11,6 +11,8 @@
 // calls instead of killing processes or opening dialogs.
 struct RootServices {
     std::function<void(const QString& reason)> killFlow;
+    // Starts the streaming client with a start_flow answer (not awaited).
+    std::function<void(QJsonObject startFlowAnswer)> launchFlow;
     std::function<void()> initBridge;
     // The WeChat binding check right after a login; not awaited by the caller.
     std::function<QCoro::Task<bool>(QJsonObject record)> checkAndBind;
