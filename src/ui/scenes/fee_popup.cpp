@@ -76,11 +76,13 @@ QPushButton* FeePopup::makeOption(const QJsonObject& option, bool selected)
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
     const QColor chip = type == QLatin1String("0") ? QColor::fromRgba(0xFFFFA41C) : QColor::fromRgba(0xFF3D8BFF);
-    row->addWidget(optionLabel(button, modeText,
-                               QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 1px 5px;")
-                                   .arg(Style::colorName(QColor(chip.red(), chip.green(), chip.blue(), 46)),
-                                        Style::colorName(chip)),
-                               11));
+    QLabel* chipLabel = optionLabel(button, modeText,
+                                    QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 0 5px;")
+                                        .arg(Style::colorName(QColor(chip.red(), chip.green(), chip.blue(), 46)),
+                                             Style::colorName(chip)),
+                                    11);
+    chipLabel->setFixedHeight(18);
+    row->addWidget(chipLabel);
     row->addWidget(optionLabel(button, minutesText,
                                QStringLiteral("color: %1; background: transparent;")
                                    .arg(Style::colorName(theme.home.text, Qt::white)),

@@ -4,6 +4,7 @@
 #include "core/flow/scene_card_text.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
+#include "core/state/names.h"
 #include "ui/scenes/picture_fetcher.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
@@ -36,6 +37,7 @@ const QColor badgeText = QColor::fromRgba(0xFF06383A);
 const QColor minutesOrange = QColor::fromRgba(0xFFFF8800);
 const QColor mainBlue = QColor::fromRgba(0xFF006BFD);
 const QColor dimmedBlue = QColor::fromRgba(0x2D5096FF);
+const QColor dimmedLightText = QColor::fromRgba(0xFF3A78E0);
 
 QFont pixelFont(int pixels, int weight = QFont::Normal)
 {
@@ -315,7 +317,11 @@ void SceneCard::styleMainButton()
     const bool dimmed = SceneCardText::isMainButtonDimmed(m_state);
     const Theme& theme = GlobalNotify::instance().theme();
     const QColor background = dimmed ? dimmedBlue : mainBlue;
-    const QColor text = dimmed ? Style::themed(theme.home.ready, Qt::white) : QColor(Qt::white);
+    // The light skin's "ready" lettering is white, which cannot be read on the
+    // pale dimmed fill there: it takes the fill's own blue instead.
+    const bool light = GlobalNotify::instance().themeMode() == THEME_MODE::LIGHT;
+    const QColor dimmedText = light ? dimmedLightText : Style::themed(theme.home.ready, Qt::white);
+    const QColor text = dimmed ? dimmedText : QColor(Qt::white);
     m_main->setStyleSheet(Style::button(background, text, ButtonShape{QSize(), 8, 14, 600}));
     m_main->setCursor(dimmed ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
