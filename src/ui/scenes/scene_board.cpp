@@ -7,6 +7,7 @@
 #include "ui/style/style.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -42,13 +43,21 @@ SceneBoard::SceneBoard(QWidget* parent, PictureFetcher* fetcher)
 
 void SceneBoard::render(const SceneZoneMap& scenes, const QJsonObject& user, const QString& emptyText)
 {
+    m_scenes = scenes;
+    m_user = user;
+    m_emptyText = emptyText;
     if (scenes.sceneList() != m_sceneList)
         rebuildCards(scenes.sceneList());
+    showLatest();
+}
+
+void SceneBoard::showLatest()
+{
     for (SceneCard* card : std::as_const(m_cards))
-        card->setEntry(scenes.entry(card->sceneType()), user);
-    m_empty->setText(emptyText);
-    m_empty->setVisible(m_cards.isEmpty());
-    syncPopups(scenes);
+        card->setEntry(m_scenes.entry(card->sceneType()), m_user);
+    m_empty->setText(m_emptyText);
+    m_empty->setVisible(m_sceneList.isEmpty());
+    syncPopups(m_scenes);
 }
 
 void SceneBoard::rebuildCards(const QStringList& sceneList)
@@ -56,17 +65,34 @@ void SceneBoard::rebuildCards(const QStringList& sceneList)
     qDeleteAll(m_cards);
     m_cards.clear();
     m_sceneList = sceneList;
-    for (int i = 0; i < sceneList.size(); ++i) {
-        SceneCard* card = makeCard();
-        card->setEntry(QJsonObject{{QStringLiteral("scene_type"), sceneList[i]}}, {});
-        card->move(cardPosition(i));
-        card->show();
-        m_cards.append(card);
-    }
+    ++m_makeRound;
     const int rows = (int(sceneList.size()) + columns - 1) / columns;
     // Room below the last row for a billing popup that hangs over the edge.
     const int popupRoom = 2 * FeePopup::optionHeight + 24;
     setFixedHeight(rows == 0 ? emptyHeight : rows * (SceneCard::cardHeight + gap) + popupRoom);
+    makeSomeCards();
+}
+
+void SceneBoard::makeSomeCards()
+{
+    const int end = std::min(int(m_sceneList.size()), int(m_cards.size()) + cardsPerTurn);
+    for (int i = int(m_cards.size()); i < end; ++i) {
+        SceneCard* card = makeCard();
+        card->setEntry(m_scenes.entry(m_sceneList[i]), m_user);
+        card->move(cardPosition(i));
+        card->show();
+        m_cards.append(card);
+    }
+    if (m_cards.size() >= m_sceneList.size())
+        return;
+    const int round = m_makeRound;
+    QTimer::singleShot(0, this, [this, round] {
+        // A newer list started its own cards.
+        if (round != m_makeRound)
+            return;
+        makeSomeCards();
+        showLatest();
+    });
 }
 
 SceneCard* SceneBoard::makeCard()

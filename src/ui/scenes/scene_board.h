@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/flow/scene_zone_map.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -11,17 +13,18 @@ class FeePopup;
 class PictureFetcher;
 class QLabel;
 class SceneCard;
-class SceneZoneMap;
 
 // The scene cards of the home page side by side, wrapping, in the scene
 // list's order, with the open billing popups above them; the empty text when
 // there are no scenes. Cards are kept and updated while the scene list stays
-// the same, so a probe result only rewrites texts.
+// the same, so a probe result only rewrites texts. A new list's cards are made
+// a few per turn of the event loop, so twenty scenes never hold it up.
 class SceneBoard : public QWidget {
     Q_OBJECT
 public:
     static constexpr int columns = 3;
     static constexpr int gap = 16;
+    static constexpr int cardsPerTurn = 2;
 
     SceneBoard(QWidget* parent, PictureFetcher* fetcher);
 
@@ -41,12 +44,19 @@ Q_SIGNALS:
 
 private:
     void rebuildCards(const QStringList& sceneList);
+    void makeSomeCards();
+    void showLatest();
     SceneCard* makeCard();
     void syncPopups(const SceneZoneMap& scenes);
     FeePopup* makePopup();
 
     PictureFetcher* m_fetcher = nullptr;
     QStringList m_sceneList;
+    // What the last render asked for; cards made later are drawn from it.
+    SceneZoneMap m_scenes;
+    QJsonObject m_user;
+    QString m_emptyText;
+    int m_makeRound = 0;
     QList<SceneCard*> m_cards;
     QHash<QString, QPointer<FeePopup>> m_popups;
     QLabel* m_empty = nullptr;
