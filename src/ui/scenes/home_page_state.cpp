@@ -1,0 +1,190 @@
+#include "ui/scenes/home_page_state.h"
+
+#include "core/log/log.h"
+#include "core/record/record_read.h"
+#include "core/state/preference_keys.h"
+#include "core/state/preference_store.h"
+#include "net/api/api_flow.h"
+#include "net/api/api_login.h"
+#include "net/probe/latency_probe.h"
+#include "ui/shell/held_machine.h"
+
+#include <QPointer>
+
+#include <exception>
+
+HomePageState::HomePageState(QJsonObject frameRecord, QObject* parent)
+    : QObject(parent)
+    , m_userRecord(frameRecord)
+    , m_frameRecord(std::move(frameRecord))
+{
+    m_scenes.setPageRecord(m_userRecord);
+    m_scenes.setFrameRecord(m_frameRecord);
+}
+
+void HomePageState::start()
+{
+    initData();
+}
+
+QCoro::Task<void> HomePageState::initData()
+{
+    const QPointer<HomePageState> self(this);
+    try {
+        const std::optional<QJsonObject> answer = co_await getUserInfoFn();
+        if (!self)
+            co_return;
+        co_await getBizscenelistFn(answer.value_or(m_userRecord));
+        if (!self)
+            co_return;
+        m_showShop = PreferenceStore::instance().text(PrefKey::show_shop);
+    } catch (const std::exception& error) {
+        Log::error(QStringLiteral("initData err ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<std::optional<QJsonObject>> HomePageState::getUserInfoFn()
+{
+    const QPointer<HomePageState> self(this);
+    const std::optional<QJsonObject> answer = co_await api::getUserInfo();
+    // An error map of the service is no user record: the page keeps its own.
+    if (!self || !answer || !HeldMachine::isUserRecord(*answer))
+        co_return std::nullopt;
+    m_userRecord = *answer;
+    m_scenes.setPageRecord(m_userRecord);
+    m_scenes.setSceneZoneMap(m_userRecord);
+    Q_EMIT renderRequested();
+    co_return answer;
+}
+
+QCoro::Task<void> HomePageState::getBizscenelistFn(QJsonObject record)
+{
+    const QPointer<HomePageState> self(this);
+    m_emptyText.clear();
+    const QJsonObject body = co_await api::getBizscenelist();
+    if (!self)
+        co_return;
+    loadScenes(body.value(QStringLiteral("list")).toArray(), record);
+    if (m_scenes.isEmpty())
+        co_return;
+    co_await getZoneListFn(record);
+    if (!self)
+        co_return;
+    m_scenes.setSceneZoneMap(m_userRecord);
+    Q_EMIT renderRequested();
+}
+
+void HomePageState::loadScenes(const QJsonArray& list, const QJsonObject& record)
+{
+    SceneZoneMap fresh;
+    fresh.setPageRecord(m_userRecord);
+    fresh.setFrameRecord(m_frameRecord);
+    fresh.load(list, record);
+    m_emptyText = emptyListText();
+    m_scenes = std::move(fresh);
+    Q_EMIT renderRequested();
+}
+
+QCoro::Task<void> HomePageState::getZoneListFn(QJsonObject record)
+{
+    const QPointer<HomePageState> self(this);
+    const qint64 heldZone = readInt(record, QStringLiteral("zone_id"), 0);
+    const std::optional<QJsonObject> body = co_await api::getZoreList();
+    if (!self)
+        co_return;
+    if (!body) {
+        Log::error(QStringLiteral("getZoreListFn err ") + QStringLiteral("no zone list"));
+        co_return;
+    }
+    useZoneList(*body, heldZone, true);
+}
+
+void HomePageState::useZoneList(const QJsonObject& zorelistBody, qint64 heldZone, bool probe)
+{
+    const QList<HomeProbeTarget> targets = m_scenes.speedTestTargets(zorelistBody, heldZone);
+    Q_EMIT renderRequested();
+    if (!probe)
+        return;
+    // Every probe starts now; none waits for another.
+    for (const HomeProbeTarget& target : targets)
+        speedTest(target);
+}
+
+void HomePageState::speedTest(const HomeProbeTarget& target)
+{
+    const QPointer<HomePageState> self(this);
+    const bool started = testSdWs(target.address, target.id, target.zone, this,
+                                  [self](const QString&, int delay, const QJsonObject& zone) {
+                                      if (self)
+                                          self->onProbeResult(zone, delay);
+                                  });
+    if (!started)
+        Log::error(QStringLiteral("speedTest home err ") + QStringLiteral("not a probe address: ") + target.address);
+}
+
+void HomePageState::onProbeResult(const QJsonObject& zone, int delay)
+{
+    if (m_scenes.onProbeResult(zone, delay))
+        Q_EMIT renderRequested();
+}
+
+void HomePageState::setFrameRecord(const QJsonObject& record)
+{
+    if (record == m_frameRecord)
+        return;
+    m_frameRecord = record;
+    m_userRecord = record;
+    m_scenes.setFrameRecord(m_frameRecord);
+    m_scenes.setPageRecord(m_userRecord);
+    m_scenes.setSceneZoneMap(m_userRecord);
+    Q_EMIT renderRequested();
+}
+
+void HomePageState::setReleasedState(const QJsonValue& state)
+{
+    m_userRecord.insert(QStringLiteral("res_state"), state);
+    m_scenes.setPageRecord(m_userRecord);
+    // The card goes back to free as soon as the release answers, before the
+    // main frame's refresh arrives.
+    m_scenes.setSceneZoneMap(m_userRecord);
+    Q_EMIT renderRequested();
+}
+
+void HomePageState::setCurRegion(const QJsonObject& zoneRecord)
+{
+    m_scenes.setCurRegion(zoneRecord);
+    Q_EMIT renderRequested();
+}
+
+void HomePageState::closeFeePop(const QString& sceneType)
+{
+    if (m_scenes.closeFeePop(sceneType))
+        Q_EMIT renderRequested();
+}
+
+void HomePageState::toggleFee(const QString& sceneType)
+{
+    m_scenes.toggleFee(sceneType);
+    Q_EMIT renderRequested();
+}
+
+void HomePageState::chooseUseType(const QString& sceneType, const QString& useType)
+{
+    m_scenes.chooseUseType(sceneType, useType);
+    Q_EMIT renderRequested();
+}
+
+void HomePageState::onTap()
+{
+    if (!m_feeHover)
+        closeFeePop(QString());
+}
+
+void HomePageState::showLoaded(const QJsonArray& sceneList, const QJsonObject& zorelistBody, const QString& showShop)
+{
+    m_showShop = showShop;
+    loadScenes(sceneList, m_userRecord);
+    useZoneList(zorelistBody, readInt(m_userRecord, QStringLiteral("zone_id"), 0), false);
+    m_scenes.setSceneZoneMap(m_userRecord);
+    Q_EMIT renderRequested();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class HomeModel;
+class HomePageState;
+class QWidget;
+
+// What the buttons of a scene card do: start a scene (identity, dialogs,
+// apply or launch), launch the streaming client for the held zone, and open
+// the end dialog. Dialogs are shown over the window of `host`.
+class SceneFlowActions : public QObject {
+    Q_OBJECT
+public:
+    SceneFlowActions(QWidget* host, HomeModel* model, HomePageState* state);
+
+    // The main button: a fresh user record, the WeChat binding check, then the start.
+    QCoro::Task<void> onMainButton(QString sceneType);
+    QCoro::Task<void> startFlowFn(QJsonObject entry);
+    // Through the program-wide throttle: a launch within the lock time of
+    // any throttled action is dropped.
+    void launchFn();
+    void endFlowFn();
+
+private:
+    QCoro::Task<void> applyFor(QJsonObject entry);
+    // The launch step; it goes on when the page is gone, since it may already
+    // have killed the running streaming client.
+    static QCoro::Task<void> launchStep(QPointer<HomeModel> model, QJsonObject user);
+
+    QWidget* m_host = nullptr;
+    QPointer<HomeModel> m_model;
+    QPointer<HomePageState> m_state;
+};
