@@ -108,7 +108,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("minutes");
         QTest::addColumn<QStringList>("buttons");
         const QStringList none;
-        const QStringList end{QStringLiteral("logout"), QStringLiteral("reconnect")};
+        const QStringList end{QStringLiteral("queueLogout"), QStringLiteral("reconnect")};
         QTest::newRow("queued 7") << record(4, 12, 7) << "华东一区 排队中..." << QStringList{u"7"_s} << none << none
                                   << QStringList{u"cancelQueue"_s};
         QTest::newRow("queued 10") << record(4, 12, 10) << "华东一区 排队中..." << QStringList{u"1"_s, u"0"_s} << none
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(panel.shows("hourTiles") ? panel.tiles("hourTiles") : QStringList(), hours);
         QCOMPARE(panel.shows("minuteTiles") ? panel.tiles("minuteTiles") : QStringList(), minutes);
         QStringList shown;
-        for (const char* name : {"cancelQueue", "logout", "reconnect"}) {
+        for (const char* name : {"cancelQueue", "queueLogout", "reconnect"}) {
             if (panel.shows(name))
                 shown << QLatin1String(name);
         }
@@ -288,11 +288,11 @@ private Q_SLOTS:
         QTest::newRow("cancel the queue") << record(4, 12, 3) << "cancelQueue"
                                           << "提醒"
                                           << "确定取消区服排队?";
-        QTest::newRow("give back the machine") << record(6) << "logout"
+        QTest::newRow("give back the machine") << record(6) << "queueLogout"
                                                << "提醒"
                                                << "确定取消申请资源?";
         QTest::newRow("end the service")
-            << record(2, 12, 0, 60) << "logout"
+            << record(2, 12, 0, 60) << "queueLogout"
             << "确定结束本次服务"
             << "结束服务下机后，将断开连接并自动结算本次消费，本次数据将丢失，下次连接需重新排队。";
     }

@@ -3,10 +3,13 @@
 #include "core/state/global_notify.h"
 #include "core/theme/theme.h"
 #include "ui/column/user_info.h"
+#include "ui/identity/identity.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
 #include "ui/home/logout_texts.h"
 #include "ui/home/popup_layers.h"
+#include "ui/queue/queue_panel.h"
+#include "ui/scenes/home_page.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/pop_window_dialog.h"
@@ -31,6 +34,8 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
 {
     setObjectName(QStringLiteral("home"));
     m_userInfo = new UserInfo(this, m_model);
+    m_userInfo->queuePanelPlace()->layout()->addWidget(new QueuePanel(m_userInfo->queuePanelPlace(), m_model));
+    m_popupLayers->setFactory(Popup::identity, [this](QWidget* host) { return new Identity(host, m_model); });
     m_pageArea = new QWidget(this);
     m_pageArea->setObjectName(QStringLiteral("pageArea"));
     auto* pageLayout = new QVBoxLayout(m_pageArea);
@@ -52,7 +57,7 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
 
 QWidget* Home::makeHomePage(QWidget* parent)
 {
-    return makeEmptyPage(parent, QStringLiteral("homePage"));
+    return new HomePage(parent, m_model);
 }
 
 QWidget* Home::makeEmptyPage(QWidget* parent, const QString& name)

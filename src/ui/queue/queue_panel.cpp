@@ -125,7 +125,7 @@ QWidget* QueuePanel::buttonRow()
 {
     m_buttonRow = new QWidget(this);
     m_logout = new PlainButton(QueuePanelRules::buttonText(QueuePanelRules::Button::Logout), rowButton, m_buttonRow);
-    m_logout->setObjectName(QStringLiteral("logout"));
+    m_logout->setObjectName(QStringLiteral("queueLogout"));
     m_reconnect = new AccentButton(QueuePanelRules::buttonText(QueuePanelRules::Button::Reconnect), rowButton,
                                    m_buttonRow);
     m_reconnect->setObjectName(QStringLiteral("reconnect"));
