@@ -6,6 +6,7 @@
 
 #include "core/flow/delay_style.h"
 #include "core/flow/region_zones.h"
+#include "ui/flow/wait_dialog.h"
 #include "ui/home/home.h"
 #include "ui/region/region.h"
 #include "ui/region/region_model.h"
@@ -160,4 +161,12 @@ GALLERY_SCENE(region_no_zones, [](QWidget* window) -> void {
     RegionModel* state = stateFor(sceneEntry());
     state->setZoneLists(RegionRules::splitZones(QJsonObject{}));
     regionOver(window, state);
+});
+
+GALLERY_SCENE(region_wait_dialog, [](QWidget* window) -> void {
+    RegionModel* state = measuredState(sceneEntry());
+    state->selectCard(recordOf(*state, u"101-1"_s));
+    Region* region = regionOver(window, state);
+    WaitDialog::open(region, state->selected(),
+                     RegionRules::connectNote(state->useType(), state->selected(), state->user()), [] {});
 });
