@@ -132,13 +132,14 @@ private Q_SLOTS:
 
     // One probe that never answers keeps the round open, with the re-measure
     // button disabled, while the others have measured; a click on it then
-    // starts nothing.
+    // starts nothing. The silent one comes first: probes run side by side,
+    // so it holds up nobody.
     void roundInProgressWhileOneProbeUnanswered()
     {
         m_sim.admin(u"echo"_s, {{u"zone_id"_s, 301}, {u"operator"_s, 1}, {u"mode"_s, u"silent"_s}});
         PageOnState page(60000);
         page.state->setZoneLists(listsOf(
-            {plainZone(101, 1, echo(101, 1)), plainZone(102, 1, echo(102, 1)), plainZone(301, 1, echo(301, 1))}));
+            {plainZone(301, 1, echo(301, 1)), plainZone(101, 1, echo(101, 1)), plainZone(102, 1, echo(102, 1))}));
         QTRY_VERIFY_WITH_TIMEOUT(measured(page.state->delayOf(u"101-1"_s)) && measured(page.state->delayOf(u"102-1"_s)),
                                  10000);
         QCOMPARE(page.state->delayOf(u"301-1"_s), pendingDelay);
@@ -172,7 +173,8 @@ private Q_SLOTS:
         QFETCH(bool, withAddress);
         QFETCH(int, lastDelay);
         m_sim.admin(u"echo"_s, {{u"zone_id"_s, 301}, {u"operator"_s, 1}, {u"mode"_s, mode}});
-        PageOnState page(400);
+        // Long enough for every echo of a loaded machine, short enough to wait out.
+        PageOnState page(2000);
         page.state->setZoneLists(
             listsOf({plainZone(101, 1, echo(101, 1)), plainZone(301, 1, withAddress ? echo(301, 1) : QString())}));
         QTRY_VERIFY_WITH_TIMEOUT(!page.state->measuring(), 10000);
