@@ -5,10 +5,15 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
 
 namespace {
 
 constexpr int handOverTimeoutMs = 1000;
+// How long a launch waits for another one that is claiming the name at the
+// same moment; past it the launch goes on unguarded rather than not at all.
+constexpr int claimLockTimeoutMs = 10000;
 
 // Local socket names are machine-wide on some systems: make the name per user.
 QString perUserName(const QString& identifier)
@@ -38,12 +43,27 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::claim(const QStringList& arguments)
 {
+    // Launches at the same moment take turns: without this, two of them can
+    // both find no server, and the later one removes the other's socket.
+    QLockFile turn(claimLockPath());
+    // No age limit: a claim can be slow on a loaded machine, and a holder that
+    // died is still noticed by its process id.
+    turn.setStaleLockTime(0);
+    turn.tryLock(claimLockTimeoutMs);
     // A live instance must never be replaced: try the hand-over first.
     if (handOver(arguments))
         return false;
     // Nobody accepted the connection, so a socket left by a crashed run is stale.
     QLocalServer::removeServer(m_serverName);
     return listen();
+}
+
+QString SingleInstance::claimLockPath() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(m_serverName + QStringLiteral(".lock"));
 }
 
 bool SingleInstance::handOver(const QStringList& arguments) const

@@ -27,6 +27,8 @@ Q_SIGNALS:
 private:
     // True when a running instance accepted the connection and so took the launch.
     bool handOver(const QStringList& arguments) const;
+    // The lock file that lets launches claim the name one after the other.
+    QString claimLockPath() const;
     bool listen();
     void readLaunches();
     void readLaunch(QLocalSocket* socket);

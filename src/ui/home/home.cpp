@@ -9,6 +9,7 @@
 #include "ui/home/logout_texts.h"
 #include "ui/home/popup_layers.h"
 #include "ui/queue/queue_panel.h"
+#include "ui/region/region.h"
 #include "ui/scenes/home_page.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
@@ -35,6 +36,7 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
     setObjectName(QStringLiteral("home"));
     m_userInfo = new UserInfo(this, m_model);
     m_userInfo->queuePanelPlace()->layout()->addWidget(new QueuePanel(m_userInfo->queuePanelPlace(), m_model));
+    m_popupLayers->setFactory(Popup::region, [this](QWidget* host) { return new Region(host, m_model); });
     m_popupLayers->setFactory(Popup::identity, [this](QWidget* host) { return new Identity(host, m_model); });
     m_pageArea = new QWidget(this);
     m_pageArea->setObjectName(QStringLiteral("pageArea"));
