@@ -1,7 +1,6 @@
 // Draws the queue panel's backgrounds and the real-name form's tip icon into
-// resources/images. Not part of the build; run once after a change:
-//   g++ -std=c++20 -fPIC draw_flow_pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw_flow_pictures
-//   QT_QPA_PLATFORM=offscreen /tmp/draw_flow_pictures <repository>/resources/images
+// resources/images. Run it by hand after a change
+// (see tools/pictures/CMakeLists.txt).
 
 #include <QDir>
 #include <QGuiApplication>

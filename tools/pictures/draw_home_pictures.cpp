@@ -1,7 +1,5 @@
-// Draws the home page's own pictures into resources/images. Not part of the
-// build; run it again after changing a picture:
-//   g++ -std=c++20 -fPIC tools/pictures/draw_home_pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw
-//   QT_QPA_PLATFORM=offscreen /tmp/draw resources/images
+// Draws the home page's own pictures into resources/images. Run it by hand
+// after changing a picture (see tools/pictures/CMakeLists.txt).
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
