@@ -140,7 +140,9 @@ private Q_SLOTS:
         QFETCH(QStringList, buttons);
         StubApiServer server;
         StubWorld world(server.url());
-        PanelWorld panel(copy);
+        // Built empty first, as the column builds it, then handed the record.
+        PanelWorld panel(record(0));
+        panel.hand(copy);
         QCOMPARE(panel.panel->size(), QueuePanel::panelSize);
         QCOMPARE(panel.shows("title"), !title.isEmpty());
         if (!title.isEmpty())

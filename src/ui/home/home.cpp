@@ -35,7 +35,10 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
 {
     setObjectName(QStringLiteral("home"));
     m_userInfo = new UserInfo(this, m_model);
-    m_userInfo->queuePanelPlace()->layout()->addWidget(new QueuePanel(m_userInfo->queuePanelPlace(), m_model));
+    QWidget* queuePlace = m_userInfo->queuePanelPlace();
+    auto* queuePanel = new QueuePanel(queuePlace, m_model);
+    queuePlace->layout()->addWidget(queuePanel);
+    queuePlace->layout()->setAlignment(queuePanel, Qt::AlignTop | Qt::AlignHCenter);
     m_popupLayers->setFactory(Popup::region, [this](QWidget* host) { return new Region(host, m_model); });
     m_popupLayers->setFactory(Popup::identity, [this](QWidget* host) { return new Identity(host, m_model); });
     m_pageArea = new QWidget(this);

@@ -160,7 +160,9 @@ void QueuePanel::refresh()
     m_useTimeRow->setVisible(!m_view.hourTiles.isEmpty());
     m_logout->setVisible(m_view.buttons.contains(QueuePanelRules::Button::Logout));
     m_reconnect->setVisible(m_view.buttons.contains(QueuePanelRules::Button::Reconnect));
-    m_buttonRow->setVisible(m_logout->isVisibleTo(this) || m_reconnect->isVisibleTo(this));
+    // From the view, not from the buttons: a hidden row hides them from isVisibleTo().
+    m_buttonRow->setVisible(m_view.buttons.contains(QueuePanelRules::Button::Logout)
+                            || m_view.buttons.contains(QueuePanelRules::Button::Reconnect));
     setAccessibleName(m_view.title);
     update();
 }
