@@ -367,6 +367,9 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(frame.window.findChild<BingWechatDialog*>());
             QVERIFY(frame.card()->isChecking());
+            // A dialog deleted under the check (its window went away) still ends it.
+            delete frame.window.findChild<BingWechatDialog*>();
+            QTRY_VERIFY(!frame.card()->isChecking());
         }
         QCOMPARE(frame.navigation()->currentPage(), page);
         QCOMPARE(frame.menu()->selectedIndex(), page.toInt());

@@ -2,6 +2,7 @@
 
 #include "net/api/api_login.h"
 #include "ui/widgets/bing_wechat_dialog.h"
+#include "ui/widgets/dialog_wait.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -34,7 +35,7 @@ QCoro::Task<void> bind(QPointer<QWidget> window)
     auto* dialog = new BingWechatDialog(window, qr, true);
     dialog->show();
     dialog->raise();
-    co_await qCoro(dialog, &DialogFrame::finished);
+    co_await DialogWait::untilClosed(dialog);
 }
 
 } // namespace
