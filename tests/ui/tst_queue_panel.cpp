@@ -165,8 +165,11 @@ private Q_SLOTS:
         PanelWorld panel(record(0));
         const QStringList end{QStringLiteral("queueLogout"), QStringLiteral("reconnect")};
         const QList<QPair<QJsonObject, QStringList>> steps{
-            {record(4, 12, 3), {u"cancelQueue"_s}}, {record(6), end}, {record(2), end},
-            {record(0), {}},                         {record(2), end},
+            {record(4, 12, 3), {u"cancelQueue"_s}},
+            {record(6), end},
+            {record(2), end},
+            {record(0), {}},
+            {record(2), end},
         };
         for (const auto& [next, buttons] : steps) {
             panel.hand(next);
