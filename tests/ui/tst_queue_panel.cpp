@@ -158,6 +158,32 @@ private Q_SLOTS:
         QCOMPARE(shown, buttons);
     }
 
+    // One panel through a whole flow: the buttons of each state show,
+    // whatever the states before it hid.
+    void buttonsFollowEachRecord()
+    {
+        StubApiServer server;
+        StubWorld world(server.url());
+        PanelWorld panel(record(0));
+        const QStringList end{QStringLiteral("queueLogout"), QStringLiteral("reconnect")};
+        const QList<QPair<QJsonObject, QStringList>> steps{
+            {record(4, 12, 3), {u"cancelQueue"_s}},
+            {record(6), end},
+            {record(2), end},
+            {record(0), {}},
+            {record(2), end},
+        };
+        for (const auto& [next, buttons] : steps) {
+            panel.hand(next);
+            QStringList shown;
+            for (const char* name : {"cancelQueue", "queueLogout", "reconnect"}) {
+                if (panel.shows(name))
+                    shown << QLatin1String(name);
+            }
+            QCOMPARE(shown, buttons);
+        }
+    }
+
     // Each new record is judged against the previous one: a state change is
     // logged and reported, and only a change into a ready state launches -
     // at once, without a kill, for the copy's zone.

@@ -158,11 +158,13 @@ void QueuePanel::refresh()
     m_cancelQueue->setVisible(m_view.buttons.contains(QueuePanelRules::Button::CancelQueue));
     m_positionRow->setVisible(!m_view.positionTiles.isEmpty());
     m_useTimeRow->setVisible(!m_view.hourTiles.isEmpty());
-    m_logout->setVisible(m_view.buttons.contains(QueuePanelRules::Button::Logout));
-    m_reconnect->setVisible(m_view.buttons.contains(QueuePanelRules::Button::Reconnect));
-    // From the view, not from the buttons: a hidden row hides them from isVisibleTo().
-    m_buttonRow->setVisible(m_view.buttons.contains(QueuePanelRules::Button::Logout)
-                            || m_view.buttons.contains(QueuePanelRules::Button::Reconnect));
+    const bool logout = m_view.buttons.contains(QueuePanelRules::Button::Logout);
+    const bool reconnect = m_view.buttons.contains(QueuePanelRules::Button::Reconnect);
+    m_logout->setVisible(logout);
+    m_reconnect->setVisible(reconnect);
+    // Decided from the view, not from the buttons: a row hidden by the state
+    // before would hide them from any visibility check.
+    m_buttonRow->setVisible(logout || reconnect);
     setAccessibleName(m_view.title);
     update();
 }
