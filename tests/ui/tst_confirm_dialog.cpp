@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "test_window.h"
 
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
@@ -24,13 +25,7 @@
 
 namespace {
 
-std::unique_ptr<QWidget> makeWindow()
-{
-    auto window = std::make_unique<QWidget>();
-    window->setFixedSize(1200, 700);
-    window->show();
-    return window;
-}
+using test_window::makeWindow;
 
 ConfirmLook lookOf(const QString& arrangement)
 {

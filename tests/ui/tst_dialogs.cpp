@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "test_window.h"
 
 #include "client_world.h"
 
@@ -45,18 +46,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::unique_ptr<QWidget> makeWindow()
-{
-    auto window = std::make_unique<QWidget>();
-    window->setFixedSize(1200, 700);
-    window->show();
-    return window;
-}
-
-QPushButton* button(QWidget* parent, const char* name)
-{
-    return parent->findChild<QPushButton*>(QLatin1String(name));
-}
+using test_window::makeWindow;
+using test_window::button;
 
 void waitForThrottle()
 {

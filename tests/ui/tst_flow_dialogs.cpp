@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "test_window.h"
 
 #include "stub_api_server.h"
 
@@ -23,18 +24,8 @@
 
 namespace {
 
-std::unique_ptr<QWidget> makeWindow()
-{
-    auto window = std::make_unique<QWidget>();
-    window->setFixedSize(1200, 700);
-    window->show();
-    return window;
-}
-
-QPushButton* button(QWidget* dialog, const char* name)
-{
-    return dialog->findChild<QPushButton*>(QLatin1String(name));
-}
+using test_window::makeWindow;
+using test_window::button;
 
 int toastsSaying(QWidget* window, const QString& text)
 {
