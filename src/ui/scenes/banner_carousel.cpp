@@ -33,6 +33,10 @@ BannerCarousel::BannerCarousel(QWidget* parent, PictureFetcher* fetcher)
         update();
     });
     connect(&m_slide, &QVariantAnimation::finished, this, &BannerCarousel::finishSlide);
+    // A new list and the layout's resizes in one turn lead to one fetch.
+    m_fetchSoon.setSingleShot(true);
+    m_fetchSoon.setInterval(0);
+    connect(&m_fetchSoon, &QTimer::timeout, this, &BannerCarousel::fetchPictures);
     describe();
 }
 
@@ -49,6 +53,13 @@ void BannerCarousel::setPicture(int index, const QPixmap& picture)
     update();
 }
 
+QPixmap BannerCarousel::picture(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_pictures.size())
+        return {};
+    return m_pictures[std::size_t(index)];
+}
+
 void BannerCarousel::setBanners(const QJsonArray& banners)
 {
     if (banners == m_banners)
@@ -63,23 +74,27 @@ void BannerCarousel::setBanners(const QJsonArray& banners)
     m_turn.stop();
     if (m_urls.size() > 1)
         m_turn.start();
-    fetchPictures();
+    ++m_round;
+    m_pictures.assign(std::size_t(m_urls.size()), QPixmap());
+    m_fetched = {};
+    m_fetchSoon.start();
     describe();
     update();
 }
 
 void BannerCarousel::fetchPictures()
 {
-    ++m_round;
-    m_pictures.assign(std::size_t(m_urls.size()), QPixmap());
-    if (size().isEmpty())
+    if (size().isEmpty() || size() == m_fetched)
         return;
+    ++m_round;
+    m_fetched = size();
     const int round = m_round;
     for (int i = 0; i < m_urls.size(); ++i) {
         if (m_urls[i].isEmpty())
             continue;
         m_fetcher->fetch(m_urls[i], size(), this, [this, round, i](const QPixmap& picture) {
-            if (round != m_round || std::size_t(i) >= m_pictures.size())
+            // A picture that failed keeps the one shown before (at an older size).
+            if (round != m_round || std::size_t(i) >= m_pictures.size() || picture.isNull())
                 return;
             m_pictures[std::size_t(i)] = picture;
             update();
@@ -91,7 +106,7 @@ void BannerCarousel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The pictures are held at the drawn size: a new size needs them again.
-    fetchPictures();
+    m_fetchSoon.start();
 }
 
 int BannerCarousel::nextIndex() const

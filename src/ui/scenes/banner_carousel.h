@@ -31,6 +31,8 @@ public:
     void setTurnInterval(int ms);
     // A banner's picture given instead of fetched (pictures drawn by the caller).
     void setPicture(int index, const QPixmap& picture);
+    // The picture held for a banner (null while it loads).
+    QPixmap picture(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +53,9 @@ private:
     std::vector<QPixmap> m_pictures;
     QPixmap m_header;
     QTimer m_turn;
+    QTimer m_fetchSoon;
+    // The size the current list's pictures were fetched for.
+    QSize m_fetched;
     QVariantAnimation m_slide;
     int m_current = 0;
     qreal m_progress = 0;

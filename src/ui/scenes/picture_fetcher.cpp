@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -21,7 +22,8 @@ PictureFetcher::PictureFetcher(QObject* parent)
 bool PictureFetcher::isFetchable(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 void PictureFetcher::fetch(const QString& url, QSize size, QObject* context, std::function<void(const QPixmap&)> done)
@@ -33,13 +35,16 @@ void PictureFetcher::fetch(const QString& url, QSize size, QObject* context, std
         return;
     }
     QNetworkReply* reply = m_network.get(QNetworkRequest(address));
-    connect(reply, &QNetworkReply::finished, context, [reply, size, done] {
+    connect(reply, &QNetworkReply::finished, context, [reply, size, context, done] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
             done(QPixmap());
             return;
         }
-        done(decodeFilling(reply->readAll(), size));
+        // A banner takes longer to decode than a frame lasts: it is decoded
+        // off the event loop, and only a living context sees the result.
+        QtConcurrent::run(&PictureFetcher::decodeImage, reply->readAll(), size)
+            .then(context, [done](const QImage& image) { done(QPixmap::fromImage(image)); });
     });
     // A reply whose context went away is still cleaned up.
     connect(reply, &QNetworkReply::finished, reply, [reply, guard] {
@@ -49,6 +54,11 @@ void PictureFetcher::fetch(const QString& url, QSize size, QObject* context, std
 }
 
 QPixmap PictureFetcher::decodeFilling(const QByteArray& bytes, QSize size)
+{
+    return QPixmap::fromImage(decodeImage(bytes, size));
+}
+
+QImage PictureFetcher::decodeImage(const QByteArray& bytes, QSize size)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -62,12 +72,12 @@ QPixmap PictureFetcher::decodeFilling(const QByteArray& bytes, QSize size)
     }
     QImage image = reader.read();
     if (image.isNull())
-        return QPixmap();
+        return image;
     if (!size.isEmpty()) {
         if (!original.isValid())
             image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         const QPoint corner((image.width() - size.width()) / 2, (image.height() - size.height()) / 2);
         image = image.copy(QRect(corner, size));
     }
-    return QPixmap::fromImage(std::move(image));
+    return image;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPixmap>
@@ -23,6 +24,8 @@ public:
 
     // Decodes `bytes` cropped to fill `size` (keeps the middle of the picture).
     static QPixmap decodeFilling(const QByteArray& bytes, QSize size);
+    // The same as an image: safe off the event loop's thread.
+    static QImage decodeImage(const QByteArray& bytes, QSize size);
     // An address the page may fetch: http or https with a host.
     static bool isFetchable(const QUrl& url);
 

@@ -24,7 +24,7 @@ class SceneBoard : public QWidget {
 public:
     static constexpr int columns = 3;
     static constexpr int gap = 16;
-    static constexpr int cardsPerTurn = 2;
+    static constexpr int cardsPerTurn = 1;
 
     SceneBoard(QWidget* parent, PictureFetcher* fetcher);
 

@@ -211,8 +211,9 @@ void SceneCard::applyTheme()
     m_zoneName->setStyleSheet(colorOnly(text));
     m_minutes->setStyleSheet(colorOnly(minutesOrange));
     m_minutesUnit->setStyleSheet(colorOnly(desc));
-    const QString row = QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; text-align: left; }"
-                                       " QPushButton:hover { background: %2; }")
+    const QString row = QStringLiteral(
+                            "QPushButton { background: %1; border: none; border-radius: 8px; text-align: left; }"
+                            " QPushButton:hover { background: %2; }")
                             .arg(Style::colorName(theme.home.textbg, Style::nightCard()),
                                  Style::colorName(theme.home.gap, Style::nightCard()));
     m_zoneRow->setStyleSheet(row);
@@ -221,7 +222,6 @@ void SceneCard::applyTheme()
     m_icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
                               .arg(Style::colorName(theme.home.textbg, Style::nightCard())));
     m_selRegion->setPixmap(themePicture(theme.home.selregion));
-    m_selzone = themePicture(theme.home.selzone);
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                            " border-radius: 8px; }")
                                 .arg(Style::colorName(theme.home.cancelbg, Style::nightCard()),
@@ -284,12 +284,13 @@ void SceneCard::refreshRows()
     const bool coins = useType == QLatin1String("0");
     m_chip->setText(SceneCardText::billingModeText(useType));
     const QColor chip = coins ? QColor::fromRgba(0xFFFFA41C) : QColor::fromRgba(0xFF3D8BFF);
-    restyle(m_chip, QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 0 5px;")
-                        .arg(Style::colorName(QColor(chip.red(), chip.green(), chip.blue(), 46)), Style::colorName(chip)));
+    restyle(m_chip,
+            QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 0 5px;")
+                .arg(Style::colorName(QColor(chip.red(), chip.green(), chip.blue(), 46)), Style::colorName(chip)));
     const QString minutes = SceneCardText::billingMinutes(m_entry);
     m_minutes->setText(minutes);
-    m_billingRow->setAccessibleName(QStringLiteral("计费方式 %1 %2")
-                                        .arg(m_chip->text(), SceneCardText::minutesAvailableText(minutes)));
+    m_billingRow->setAccessibleName(
+        QStringLiteral("计费方式 %1 %2").arg(m_chip->text(), SceneCardText::minutesAvailableText(minutes)));
     const bool open = m_entry.value(QStringLiteral("show_fee")).toBool();
     const Theme& theme = GlobalNotify::instance().theme();
     m_feeToggle->setIcon(themePicture(open ? theme.home.up : theme.home.down));
@@ -365,7 +366,9 @@ void SceneCard::paintEvent(QPaintEvent*)
     // A held machine's card: the selection picture under a cyan frame.
     painter.save();
     painter.setClipPath(shape);
-    painter.drawPixmap(rect(), m_selzone);
+    // Only a held machine's card needs the large picture: it is read here
+    // (from the picture cache after the first time), not by every card.
+    painter.drawPixmap(rect(), themePicture(theme.home.selzone));
     painter.restore();
     painter.setPen(QPen(highlightColor, 2));
     painter.drawPath(shape);

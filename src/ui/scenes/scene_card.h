@@ -60,7 +60,6 @@ private:
     QString m_sceneType;
     qint64 m_state = 0;
     QString m_iconUrl;
-    QPixmap m_selzone;
 
     QLabel* m_icon = nullptr;
     QLabel* m_name = nullptr;
