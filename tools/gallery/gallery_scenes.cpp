@@ -57,7 +57,7 @@ QJsonObject zone(int id, int sceneType, const QString& name, int queue, int valu
 QJsonObject sampleZones()
 {
     const QJsonArray zones{zone(101, 1, u"华东一区"_s, 0, 120, 60), zone(201, 2, u"华南二区"_s, 3, 2, 1),
-                           zone(301, 3, u"华北一区"_s, 0, 30, 60), zone(401, 4, u"西南测试区"_s, 0, 1, 1)};
+                           zone(301, 3, u"华北一区"_s, 0, 30, 60), zone(401, 4, u"西南测试区"_s, 0, 0, 1)};
     return QJsonObject{{u"zone_group"_s, QJsonArray{QJsonObject{{u"type"_s, 0}, {u"zone_list"_s, zones}}}}};
 }
 
@@ -134,7 +134,11 @@ QJsonObject cardEntry(int state, const QString& name, int zoneId, int delay)
 
 } // namespace
 
-GALLERY_SCENE(home_scenes_no_banner, [](QWidget* window) -> void { homePage(window, sampleUser(), 0); });
+GALLERY_SCENE(home_scenes_no_banner, [](QWidget* window) -> void {
+    HomePage* page = homePage(window, sampleUser(), 0);
+    // Scene 4's zone costs nothing: paid in coins, its minutes show as "-".
+    page->state()->chooseUseType(u"4"_s, u"0"_s);
+});
 
 GALLERY_SCENE(home_scenes_one_banner_held_zone, [](QWidget* window) -> void {
     // The user holds zone 201 in use: only that card shows the state.
