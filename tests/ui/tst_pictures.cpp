@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "ui/scenes/banner_carousel.h"
-#include "ui/scenes/picture_fetcher.h"
+#include "ui/widgets/picture_fetcher.h"
 
 #include <QBuffer>
 #include <QHttpServer>

@@ -5,12 +5,11 @@
 #include "ui/style/asset_picture.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/widgets/picture_fetcher.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -22,17 +21,10 @@ constexpr QSize avatarSize{40, 40};
 constexpr QSize arrowSize{20, 24};
 constexpr QSize logoutSize{55, 18};
 constexpr int nameWidth = 150;
-constexpr int pictureTimeoutMs = 10000;
 
 QPixmap defaultAvatar()
 {
     return Style::assetPicture(QStringLiteral("images/home/avator.png"), avatarSize);
-}
-
-// Pictures are fetched only over http or https.
-bool isWebAddress(const QUrl& url)
-{
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 // The picture with its corners cut to `radius`.
@@ -126,29 +118,15 @@ void UserRow::showAvatar(const QString& headerUrl)
     // Our own avatar until the user's picture has come, and for good when it
     // cannot be had.
     m_avatar->setPixmap(rounded(defaultAvatar(), 23));
-    const QUrl url(headerUrl);
-    if (headerUrl.isEmpty() || !isWebAddress(url))
+    if (headerUrl.isEmpty())
         return;
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(pictureTimeoutMs);
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onAvatarLoaded(reply); });
-}
-
-void UserRow::onAvatarLoaded(QNetworkReply* reply)
-{
-    reply->deleteLater();
-    // A newer record may have named another picture meanwhile.
-    if (reply->request().url() != QUrl(m_headerUrl) || reply->error() != QNetworkReply::NoError)
-        return;
-    QPixmap picture;
-    if (!picture.loadFromData(reply->readAll()))
-        return;
-    const QPixmap scaled = picture.scaled(avatarSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                               .copy(QRect(QPoint(0, 0), avatarSize));
-    m_avatar->setPixmap(rounded(scaled, 20));
+    if (!m_pictures)
+        m_pictures = new PictureFetcher(this);
+    m_pictures->fetch(headerUrl, avatarSize, this, [this, headerUrl](const QPixmap& picture) {
+        // A newer record may have named another picture meanwhile.
+        if (headerUrl == m_headerUrl && !picture.isNull())
+            m_avatar->setPixmap(rounded(picture, 20));
+    });
 }
 
 void UserRow::showLogoutFn(const QString& flag)

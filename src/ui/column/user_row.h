@@ -3,8 +3,7 @@
 #include <QWidget>
 
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
+class PictureFetcher;
 class QPushButton;
 struct UserCardFields;
 
@@ -39,7 +38,6 @@ private:
     QWidget* buildNameColumn();
     void applyTheme();
     void showAvatar(const QString& headerUrl);
-    void onAvatarLoaded(QNetworkReply* reply);
 
     QLabel* m_avatar = nullptr;
     QLabel* m_name = nullptr;
@@ -48,6 +46,6 @@ private:
     QLabel* m_arrow = nullptr;
     QString m_logoutShown = QStringLiteral("0");
     QString m_headerUrl;
-    QNetworkAccessManager* m_network = nullptr;
+    PictureFetcher* m_pictures = nullptr;
     bool m_pressed = false;
 };

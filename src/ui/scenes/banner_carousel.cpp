@@ -1,7 +1,7 @@
 #include "ui/scenes/banner_carousel.h"
 
 #include "core/record/record_read.h"
-#include "ui/scenes/picture_fetcher.h"
+#include "ui/widgets/picture_fetcher.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -6,7 +6,7 @@
 #include "ui/home/home_navigation.h"
 #include "ui/scenes/banner_carousel.h"
 #include "ui/scenes/home_page_state.h"
-#include "ui/scenes/picture_fetcher.h"
+#include "ui/widgets/picture_fetcher.h"
 #include "ui/scenes/scene_board.h"
 #include "ui/scenes/scene_card.h"
 #include "ui/scenes/scene_flow_actions.h"

@@ -5,7 +5,7 @@
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
-#include "ui/scenes/picture_fetcher.h"
+#include "ui/widgets/picture_fetcher.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
 

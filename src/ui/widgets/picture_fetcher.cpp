@@ -1,4 +1,4 @@
-#include "ui/scenes/picture_fetcher.h"
+#include "ui/widgets/picture_fetcher.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -51,11 +51,6 @@ void PictureFetcher::fetch(const QString& url, QSize size, QObject* context, std
         if (!guard)
             reply->deleteLater();
     });
-}
-
-QPixmap PictureFetcher::decodeFilling(const QByteArray& bytes, QSize size)
-{
-    return QPixmap::fromImage(decodeImage(bytes, size));
 }
 
 QImage PictureFetcher::decodeImage(const QByteArray& bytes, QSize size)

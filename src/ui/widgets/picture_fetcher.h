@@ -9,9 +9,10 @@
 
 #include <functional>
 
-// Network pictures of one page (banners, scene icons), fetched by address and
-// decoded straight at the size they are shown in, so the page holds no more
-// than the pixels it draws. Only http and https addresses are fetched.
+// Network pictures (banners, scene icons, the user's avatar), fetched by
+// address and decoded off the event loop straight at the size they are shown
+// in, so a screen holds no more than the pixels it draws. Only http and https
+// addresses are fetched.
 class PictureFetcher : public QObject {
     Q_OBJECT
 public:
@@ -22,9 +23,8 @@ public:
     // fetched or the answer is not a picture.
     void fetch(const QString& url, QSize size, QObject* context, std::function<void(const QPixmap&)> done);
 
-    // Decodes `bytes` cropped to fill `size` (keeps the middle of the picture).
-    static QPixmap decodeFilling(const QByteArray& bytes, QSize size);
-    // The same as an image: safe off the event loop's thread.
+    // Decodes `bytes` cropped to fill `size` (keeps the middle of the
+    // picture); an image, so it is safe off the event loop's thread.
     static QImage decodeImage(const QByteArray& bytes, QSize size);
     // An address the page may fetch: http or https with a host.
     static bool isFetchable(const QUrl& url);
