@@ -1,9 +1,11 @@
 #include "test_registry.h"
 
 #include "stub_api_server.h"
+#include "text_contrast.h"
 
 #include "core/helpers/throttle.h"
 #include "core/state/event_bus.h"
+#include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "ui/flow/logout_dialog.h"
@@ -144,6 +146,36 @@ class HomePageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { SharedSingletons::reset(); }
+
+    void billingChipReadable_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<QString>("useType");
+        for (const QString& skin : {u"DARK"_s, u"LIGHT"_s}) {
+            QTest::newRow(qPrintable(skin + u" coins"_s)) << skin << u"0"_s;
+            QTest::newRow(qPrintable(skin + u" time card"_s)) << skin << u"1"_s;
+        }
+    }
+    // The billing mode's tinted label can be read on its card in both skins.
+    void billingChipReadable()
+    {
+        QFETCH(QString, skin);
+        QFETCH(QString, useType);
+        GlobalNotify::instance().setThemeMode(skin);
+        QWidget window;
+        window.resize(SceneCard::cardWidth, SceneCard::cardHeight);
+        auto* card = new SceneCard(&window, nullptr);
+        card->setEntry(QJsonObject{{u"scene_type"_s, u"1"_s}, {u"scene_name"_s, u"云游戏大厅"_s},
+                                   {u"use_type"_s, useType}, {u"charge_list_map"_s, QJsonObject{{useType, u"50"_s}}}},
+                       user(0, 0));
+        window.show();
+        auto* chip = card->findChild<QLabel*>(u"billingMode"_s);
+        QVERIFY(chip);
+        QCOMPARE(chip->text(), useType == u"0"_s ? u"金币"_s : u"时长卡"_s);
+        const QRect box(chip->mapTo(&window, QPoint(0, 0)), chip->size());
+        const double contrast = strongestTextContrast(window.grab(box).toImage());
+        QVERIFY2(contrast >= 4.0, qPrintable(u"chip text contrast %1:1"_s.arg(contrast, 0, 'f', 2)));
+    }
 
     void cardPerState_data()
     {

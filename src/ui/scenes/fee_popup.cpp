@@ -3,6 +3,7 @@
 #include "core/flow/scene_card_text.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
+#include "ui/scenes/billing_chip.h"
 #include "ui/style/style.h"
 
 #include <QHBoxLayout>
@@ -75,18 +76,12 @@ QPushButton* FeePopup::makeOption(const QJsonObject& option, bool selected)
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
-    const QColor chip = type == QLatin1String("0") ? QColor::fromRgba(0xFFFFA41C) : QColor::fromRgba(0xFF3D8BFF);
-    QLabel* chipLabel = optionLabel(button, modeText,
-                                    QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 0 5px;")
-                                        .arg(Style::colorName(QColor(chip.red(), chip.green(), chip.blue(), 46)),
-                                             Style::colorName(chip)),
-                                    11);
+    QLabel* chipLabel = optionLabel(button, modeText, BillingChip::styleSheet(type), 11);
     chipLabel->setFixedHeight(18);
     row->addWidget(chipLabel);
-    row->addWidget(optionLabel(button, minutesText,
-                               QStringLiteral("color: %1; background: transparent;")
-                                   .arg(Style::colorName(theme.home.text, Qt::white)),
-                               13));
+    row->addWidget(optionLabel(
+        button, minutesText,
+        QStringLiteral("color: %1; background: transparent;").arg(Style::colorName(theme.home.text, Qt::white)), 13));
     row->addStretch(1);
     connect(button, &QPushButton::clicked, this, [this, type] { Q_EMIT optionChosen(m_sceneType, type); });
     return button;

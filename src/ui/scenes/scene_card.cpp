@@ -5,9 +5,10 @@
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
-#include "ui/widgets/picture_fetcher.h"
+#include "ui/scenes/billing_chip.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/widgets/picture_fetcher.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -281,12 +282,8 @@ void SceneCard::refreshRows()
     m_zoneRow->setAccessibleDescription(QStringLiteral("打开区服选择"));
 
     const QString useType = readText(m_entry, QStringLiteral("use_type"), QStringLiteral("0"));
-    const bool coins = useType == QLatin1String("0");
     m_chip->setText(SceneCardText::billingModeText(useType));
-    const QColor chip = coins ? QColor::fromRgba(0xFFFFA41C) : QColor::fromRgba(0xFF3D8BFF);
-    restyle(m_chip,
-            QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 0 5px;")
-                .arg(Style::colorName(QColor(chip.red(), chip.green(), chip.blue(), 46)), Style::colorName(chip)));
+    restyle(m_chip, BillingChip::styleSheet(useType));
     const QString minutes = SceneCardText::billingMinutes(m_entry);
     m_minutes->setText(minutes);
     m_billingRow->setAccessibleName(
