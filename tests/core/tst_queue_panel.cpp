@@ -144,7 +144,14 @@ private Q_SLOTS:
                                                           << QStringLiteral("- L c L");
         QTest::newRow("another user") << QStringLiteral("4@3:1 6@3:2") << QStringLiteral("- c");
         QTest::newRow("record not loaded") << QStringLiteral("4@3 -1@3") << QStringLiteral("- -");
-        QTest::newRow("copy without zone") << QStringLiteral("4@ 6@3") << QStringLiteral("- -");
+        // The machine that became ready is in the new record's zone, whatever
+        // zone the previous record named (none, 0 or another).
+        QTest::newRow("copy without zone") << QStringLiteral("4@ 6@3") << QStringLiteral("- L");
+        QTest::newRow("free in zone 0 to assigned") << QStringLiteral("0@0 6@7") << QStringLiteral("- L");
+        QTest::newRow("error in a stale zone to in use") << QStringLiteral("3@5 2@9") << QStringLiteral("- L");
+        QTest::newRow("ready record without zone keeps the held one") << QStringLiteral("4@12 6@")
+                                                                       << QStringLiteral("- L");
+        QTest::newRow("no zone anywhere") << QStringLiteral("4@ 6@") << QStringLiteral("- c");
     }
     void automaticLaunch()
     {
@@ -167,8 +174,9 @@ private Q_SLOTS:
             const QString outcome = j.launch ? QStringLiteral("L") : j.stateChanged ? QStringLiteral("c") : QStringLiteral("-");
             QCOMPARE(outcome, expected[i]);
             if (j.launch)
-                QCOMPARE(j.zone, previousZone);
-            previousZone = zone;
+                QCOMPARE(j.zone, zone.toInt() > 0 ? zone : previousZone);
+            if (zone.toInt() > 0)
+                previousZone = zone;
             QCOMPARE(judge.copy().value(QStringLiteral("res_state")).toInt(), state.toInt());
         }
     }

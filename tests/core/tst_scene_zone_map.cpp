@@ -190,6 +190,56 @@ private Q_SLOTS:
         QCOMPARE(map.entry(b).value(QStringLiteral("res_state")).toInt(), 0);
     }
 
+    // The page loaded free and the probes still answer: once the user applies
+    // in a zone (from the card or the zone page), or a record says a zone is
+    // held, no later probe result moves that scene's card off it, and a card
+    // that lost the held zone gets it back with the user's state.
+    void appliedOrHeldZoneStaysOnItsCard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("applied from the card") << QStringLiteral("card");
+        QTest::newRow("applied on the zone page") << QStringLiteral("zone page");
+        QTest::newRow("a record holds the zone") << QStringLiteral("record");
+    }
+    void appliedOrHeldZoneStaysOnItsCard()
+    {
+        QFETCH(QString, how);
+        const QString a = QStringLiteral("A");
+        SceneZoneMap map;
+        const QJsonObject free = json(R"({"zone_id":0,"res_state":0,"coin":10,"duration":0})");
+        map.setFrameRecord(free);
+        map.setPageRecord(free);
+        map.load(scenes({a}), free);
+        const QList<HomeProbeTarget> targets =
+            map.speedTestTargets(zorelist({zone(1, a, 0), zone(2, a, 0), zone(3, a, 0)}), 0);
+        deliver(map, targets, {{1, 80}});
+        QCOMPARE(shownZone(map, a), 1);
+        if (how == QLatin1String("card")) {
+            map.pinScene(a);
+        } else if (how == QLatin1String("zone page")) {
+            QJsonObject picked = map.entry(a);
+            picked.insert(QStringLiteral("zone_id"), 3);
+            picked.insert(QStringLiteral("name"), QStringLiteral("zone 3"));
+            map.setCurRegion(picked);
+            QCOMPARE(shownZone(map, a), 3);
+        } else {
+            // A faster probe took the card before the record arrived.
+            deliver(map, targets, {{2, 40}});
+            QCOMPARE(shownZone(map, a), 2);
+            const QJsonObject applied = json(R"({"zone_id":1,"res_state":1,"coin":10,"duration":0})");
+            map.setFrameRecord(applied);
+            map.setSceneZoneMap(applied);
+            QCOMPARE(shownZone(map, a), 1);
+            QCOMPARE(shownDelay(map, a), 80);
+            QCOMPARE(map.entry(a).value(QStringLiteral("res_state")).toInt(), 1);
+        }
+        const int kept = shownZone(map, a);
+        deliver(map, targets, {{2, 5}, {3, 1}, {1, 60}});
+        QCOMPARE(shownZone(map, a), kept);
+        if (kept == 1)
+            QCOMPARE(shownDelay(map, a), 60); // its own delay still shows
+    }
+
     // A zone with an empty carrier list and no probe address stays pending and
     // shows no delay text.
     void zoneWithoutProbeAddress()

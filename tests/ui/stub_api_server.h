@@ -54,6 +54,9 @@ public:
         m_served.remove(apiPath(endpoint));
     }
     void delay(const QString& endpoint, int ms) { m_delays.insert(apiPath(endpoint), ms); }
+    // A delay per request, in the order they arrive (the last one repeats):
+    // later requests may be answered before earlier ones.
+    void delays(const QString& endpoint, QList<int> ms) { m_delaySequences.insert(apiPath(endpoint), std::move(ms)); }
     int count(const QString& endpoint) const { return int(m_requests.value(apiPath(endpoint)).size()); }
     QList<QJsonObject> requests(const QString& endpoint) const { return m_requests.value(apiPath(endpoint)); }
 
@@ -89,7 +92,10 @@ private:
         const QByteArray response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
             + QByteArray::number(json.size()) + "\r\n\r\n" + json;
         const QPointer<QTcpSocket> target(socket);
-        QTimer::singleShot(m_delays.value(path, 0), this, [target, response] {
+        const QList<int> sequence = m_delaySequences.value(path);
+        const int delayMs = sequence.isEmpty() ? m_delays.value(path, 0)
+                                               : sequence.value(std::min<int>(served, int(sequence.size()) - 1));
+        QTimer::singleShot(delayMs, this, [target, response] {
             if (target)
                 target->write(response);
         });
@@ -99,6 +105,7 @@ private:
     QHash<QString, QList<QJsonObject>> m_answers;
     QHash<QString, int> m_served;
     QHash<QString, int> m_delays;
+    QHash<QString, QList<int>> m_delaySequences;
     QHash<QString, QList<QJsonObject>> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };

@@ -8,12 +8,14 @@
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
+#include "net/request/request_layer.h"
 #include "ui/flow/logout_dialog.h"
 #include "ui/flow/no_coin_dialog.h"
 #include "ui/flow/wait_dialog.h"
 #include "ui/shell/dialog_closer.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/global_toast.h"
+#include "ui/widgets/toast_feedback.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -40,6 +42,13 @@ void waitForThrottle()
     // The throttle lock is one for the whole process; earlier tests may hold it.
     QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000);
 }
+
+// The request layer's failures shown as toasts, as in the running client.
+struct RequestToasts {
+    RequestToasts() { RequestLayer::shared().setFeedback(&toasts); }
+    ~RequestToasts() { RequestLayer::shared().setFeedback(nullptr); }
+    ToastFeedback toasts;
+};
 
 // What an end dialog did, as its opener sees it.
 struct EndDialogProbe {
@@ -274,33 +283,58 @@ private Q_SLOTS:
         QVERIFY(!throttleLocked());
     }
 
-    // A failed release still reports, closes, toasts and kills; the callback
-    // gets no state.
-    void failedReleaseStillEnds_data()
+    // A failed release may leave the machine billing: it is said (the
+    // service's refusal, or our own words when the answer names no state),
+    // nothing is killed, reported or handed back, the dialog stays, and the
+    // next press, once the service answers, ends the machine.
+    void failedReleaseKeepsTheMachine_data()
     {
+        QTest::addColumn<int>("variant");
         QTest::addColumn<QJsonObject>("answer");
-        QTest::newRow("refused") << stub_api::refusal(500);
-        QTest::newRow("no state in the answer") << stub_api::ok();
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("queue, refused") << int(LogoutDialogVariant::Queue) << stub_api::refusal(500, QStringLiteral("服务繁忙"))
+                                        << QStringLiteral("服务繁忙");
+        QTest::newRow("home, no state in the answer") << int(LogoutDialogVariant::Home) << stub_api::ok()
+                                                      << QStringLiteral("结束服务失败,请重试");
+        QTest::newRow("home, a null state") << int(LogoutDialogVariant::Home)
+                                            << stub_api::ok(QJsonObject{{QStringLiteral("res_state"), QJsonValue()}})
+                                            << QStringLiteral("结束服务失败,请重试");
     }
-    void failedReleaseStillEnds()
+    void failedReleaseKeepsTheMachine()
     {
+        QFETCH(int, variant);
         QFETCH(QJsonObject, answer);
+        QFETCH(QString, toast);
+        const auto kind = LogoutDialogVariant(variant);
         StubApiServer server;
-        server.answer(QStringLiteral("releaseresource"), {answer});
+        server.answer(QStringLiteral("releaseresource"), {answer, stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         StubWorld world(server.url());
         auto window = makeWindow();
         GlobalToast::setHost(window.get());
+        const RequestToasts requestToasts;
         EndDialogProbe probe;
-        QPointer<LogoutDialog> dialog = LogoutDialog::open(window.get(), LogoutDialogVariant::Queue, probe.inputs(9),
-                                                           probe.openShared(), probe.killFlow());
+        QPointer<LogoutDialog> dialog = LogoutDialog::open(window.get(), kind, probe.inputs(9), probe.openShared(),
+                                                           probe.killFlow());
+        QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
+        QTRY_COMPARE(toastsSaying(window.get(), toast), 1);
+        QTRY_VERIFY(dialog && !dialog->isReleasing());
+        QVERIFY(!dialog->isClosing());
+        QVERIFY(button(dialog, "confirm")->isEnabled());
+        QVERIFY(probe.released.isEmpty());
+        QVERIFY(probe.kills.isEmpty());
+        QCOMPARE(toastsSaying(window.get(), QStringLiteral("操作成功")), 0);
+        QVERIFY(!world.logText().contains(QStringLiteral("endflowFn test zone=9")));
+        QVERIFY(DialogCloser::flag(LogoutDialog::sharedKind(kind)));
+
+        // Try again once the lock of the first press has passed.
+        waitForThrottle();
         QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog, 10000);
-        QCOMPARE(probe.released.size(), 1);
-        QVERIFY(probe.released.first().isNull());
-        QCOMPARE(probe.kills, QStringList{QStringLiteral("kill Fennimar.exe: queue")});
+        QCOMPARE(server.count(QStringLiteral("releaseresource")), 2);
+        QCOMPARE(probe.released, QList<QJsonValue>{QJsonValue(0)});
+        QCOMPARE(probe.kills, QStringList{LogoutDialog::killReason(kind)});
         QCOMPARE(toastsSaying(window.get(), QStringLiteral("操作成功")), 1);
-        QVERIFY(world.logText().contains(QStringLiteral("endflowFn test zone=9")));
-        QVERIFY(!GlobalNotify::instance().queueDialogShow());
+        QVERIFY(!DialogCloser::flag(LogoutDialog::sharedKind(kind)));
     }
 
     // A press while another throttled action holds the lock (a launch) is

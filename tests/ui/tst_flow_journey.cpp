@@ -11,6 +11,7 @@
 #include "core/state/preference_store.h"
 #include "stream/dll_message.h"
 #include "stream/flow_launcher.h"
+#include "ui/flow/end_failed_dialog.h"
 #include "ui/flow/logout_dialog.h"
 #include "ui/flow/wait_dialog.h"
 #include "ui/home/home.h"
@@ -309,6 +310,80 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(m_window->homePage()->login() != nullptr, slowMs);
             QVERIFY(m_window->isVisible());
+        }
+    }
+
+    // The service refuses the release: the machine stays on its card and in
+    // the panel with their "注销" buttons, nothing is killed, and once the
+    // service answers again a second try ends it. A logout whose release is
+    // refused asks before it goes on, and its "重试" ends the machine.
+    void refusedEndKeepsTheMachine_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("the card") << u"card"_s;
+        QTest::newRow("the queue panel") << u"panel"_s;
+        QTest::newRow("logout") << u"logout"_s;
+    }
+    void refusedEndKeepsTheMachine()
+    {
+        QFETCH(QString, from);
+        QVERIFY(!m_world->sim
+                     .admin(u"resource"_s,
+                            {{u"uid"_s, 10001}, {u"action"_s, u"hold"_s}, {u"state"_s, 2}, {u"zone_id"_s, 301}})
+                     .isEmpty());
+        const qint64 uid = logIn(u"13800138000"_s);
+        QCOMPARE(uid, 10001);
+        SceneCard* card = sceneCard(u"3"_s);
+        QVERIFY(card);
+        QTRY_COMPARE_WITH_TIMEOUT(card->findChild<QPushButton*>(u"mainButton"_s)->text(), u"重新连接"_s, slowMs);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleButton(queuePanel(), u"queueLogout"_s), slowMs);
+        const QJsonObject refuse{{u"path"_s, u"releaseresource"_s}, {u"kind"_s, u"code"_s}, {u"code"_s, 5000}};
+        QVERIFY(!m_world->sim.admin(u"fault"_s, refuse).isEmpty());
+
+        QPointer<ConfirmDialog> dialog;
+        if (from == u"card"_s) {
+            QTest::mouseClick(card->findChild<QPushButton*>(u"cancelButton"_s), Qt::LeftButton);
+            dialog = m_window->findChild<LogoutDialog*>(u"logoutDialogHome"_s);
+        } else if (from == u"panel"_s) {
+            QTest::mouseClick(visibleButton(queuePanel(), u"queueLogout"_s), Qt::LeftButton);
+            dialog = m_window->findChild<LogoutDialog*>(u"logoutDialogQueue"_s);
+        } else {
+            QTest::mouseClick(m_window->findChild<QPushButton*>(u"logout"_s), Qt::LeftButton);
+            dialog = m_window->homePage()->homeStateKey()->openDialog();
+        }
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), slowMs);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
+
+        QPointer<EndFailedDialog> asked;
+        if (from == u"logout"_s) {
+            QTRY_VERIFY_WITH_TIMEOUT((asked = m_window->findChild<EndFailedDialog*>()), slowMs);
+            QVERIFY(loggedIn());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(m_world->logText().contains(u"LogoutDialog release err"_s), slowMs);
+            QVERIFY(dialog && dialog->findChild<QPushButton*>(u"confirm"_s)->isEnabled());
+            QVERIFY2(!m_calls.join(u'|').contains(u"kill"_s), qPrintable(m_calls.join(u'|')));
+        }
+        // Still held, and still shown as held after further polls.
+        QTest::qWait(1000);
+        QCOMPARE(simUser(uid).value(u"res_state"_s).toInt(), 2);
+        QCOMPARE(card->findChild<QPushButton*>(u"mainButton"_s)->text(), u"重新连接"_s);
+        QVERIFY(card->findChild<QPushButton*>(u"cancelButton"_s)->isVisible());
+        QVERIFY(visibleButton(queuePanel(), u"queueLogout"_s));
+
+        QVERIFY(!m_world->sim.admin(u"fault"_s, {{u"clear"_s, true}}).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), slowMs);
+        if (asked)
+            QTest::mouseClick(asked->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(simUser(uid).value(u"res_state"_s).toInt(), 0, slowMs);
+        QVERIFY(released(uid, 301));
+        if (from == u"logout"_s) {
+            QTRY_VERIFY_WITH_TIMEOUT(!loggedIn(), slowMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(card->findChild<QPushButton*>(u"mainButton"_s)->text(), u"立即进入"_s, slowMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog, slowMs);
         }
     }
 

@@ -317,9 +317,11 @@ private Q_SLOTS:
         hover(row, false);
         QCOMPARE(row->logoutShown(), u"0"_s);
         QVERIFY(!logout->isVisible());
-        // A tap on the row itself opens the account popup.
+        // A tap on the row itself asks for the account popup; with no account
+        // screen in this frame, no flag is left set with nothing on screen.
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(frame.navigation()->isShown(Popup::account));
+        QVERIFY(!frame.navigation()->isShown(Popup::account));
+        QVERIFY(frame.navigation()->popups().shown().isEmpty());
         hover(row, true);
         QTest::mouseClick(logout, Qt::LeftButton);
         PopWindowDialog* dialog = frame.home->openDialog();

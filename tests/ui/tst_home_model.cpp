@@ -273,6 +273,7 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, replacement);
         StubApiServer server;
+        server.answer(QStringLiteral("releaseresource"), {stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         StubWorld world(server.url());
         StubbedFrame root;
         QWidget window;

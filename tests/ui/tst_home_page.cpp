@@ -14,6 +14,7 @@
 #include "ui/flow/no_zone_dialog.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
+#include "ui/home/launch_schedule.h"
 #include "ui/scenes/banner_carousel.h"
 #include "ui/scenes/fee_popup.h"
 #include "ui/scenes/home_page.h"
@@ -24,6 +25,7 @@
 #include "ui/widgets/global_toast.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -400,6 +402,99 @@ private Q_SLOTS:
         QVERIFY(!page.button(1, u"cancelButton"_s)->isVisibleTo(page.card(1)));
         QCOMPARE(page.server.requests(u"releaseresource"_s).first().value(u"zone_id"_s).toInt(), 101);
         QVERIFY(page.toMethods.contains(u"getUserInfo"_s));
+    }
+
+    // A refused release keeps the machine on its card with both buttons; a
+    // release that did answer frees the card, but the frame's next record,
+    // even the same as before, shows the machine again while it is held.
+    void failedEndKeepsTheMachineOnItsCard()
+    {
+        waitForThrottle();
+        PageWorld page(user(2, 101));
+        page.server.answer(u"releaseresource"_s,
+                           {stub_api::refusal(500), stub_api::ok(QJsonObject{{u"res_state"_s, 0}})});
+        QTest::mouseClick(page.button(1, u"cancelButton"_s), Qt::LeftButton);
+        QPointer<LogoutDialog> dialog = page.window->findChild<LogoutDialog*>();
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
+        QTRY_COMPARE(page.server.count(u"releaseresource"_s), 1);
+        QTRY_VERIFY(dialog && !dialog->isReleasing());
+        QTest::qWait(100);
+        QCOMPARE(page.button(1, u"mainButton"_s)->text(), u"重新连接"_s);
+        QVERIFY(page.button(1, u"cancelButton"_s)->isVisibleTo(page.card(1)));
+        QVERIFY(page.kills.isEmpty());
+        QVERIFY(!page.toasts().contains(u"操作成功"_s));
+
+        waitForThrottle();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
+        QTRY_COMPARE(page.button(1, u"mainButton"_s)->text(), u"立即进入"_s);
+        // The service still holds it: the root's record, unchanged, repairs the card.
+        page.model->setUserRecordFromRoot(user(2, 101));
+        QTRY_COMPARE(page.button(1, u"mainButton"_s)->text(), u"重新连接"_s);
+        QVERIFY(page.button(1, u"cancelButton"_s)->isVisibleTo(page.card(1)));
+    }
+
+    // A double click on a card's main button, or clicks on two cards while
+    // the first start waits for its answers: one start, one application.
+    void mainButtonStartsOnce_data()
+    {
+        QTest::addColumn<bool>("otherCard");
+        QTest::newRow("double click") << false;
+        QTest::newRow("two cards") << true;
+    }
+    void mainButtonStartsOnce()
+    {
+        QFETCH(bool, otherCard);
+        waitForThrottle();
+        PageWorld page(user(0, 0));
+        page.server.answer(u"getuserinfo"_s, {stub_api::ok(user(0, 0))});
+        page.server.delay(u"getuserinfo"_s, 300);
+        QTest::mouseClick(page.button(1, u"mainButton"_s), Qt::LeftButton);
+        QTest::mouseClick(page.button(otherCard ? 2 : 1, u"mainButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(page.server.count(u"applyresource"_s), 1);
+        QTRY_VERIFY(!page.page->actions()->isStarting());
+        QTest::qWait(100);
+        QCOMPARE(page.server.count(u"applyresource"_s), 1);
+        QCOMPARE(page.server.count(u"getuserinfo"_s), 1);
+        // Once the start is over, the button works again.
+        QTest::mouseClick(page.button(2, u"mainButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(page.server.count(u"applyresource"_s), 2);
+    }
+
+    // A reconnect is on its way when the flow ends (the record turns free, or
+    // the end is confirmed): no streaming client starts for the released
+    // machine, whether start_flow had answered yet or not.
+    void launchCancelledByTheEnd_data()
+    {
+        QTest::addColumn<bool>("whileAsking");
+        QTest::addColumn<bool>("byRecord");
+        QTest::newRow("record free while start_flow is asked") << true << true;
+        QTest::newRow("record free during the delay") << false << true;
+        QTest::newRow("ended while start_flow is asked") << true << false;
+        QTest::newRow("ended during the delay") << false << false;
+    }
+    void launchCancelledByTheEnd()
+    {
+        QFETCH(bool, whileAsking);
+        QFETCH(bool, byRecord);
+        waitForThrottle();
+        PageWorld page(user(2, 101));
+        page.server.answer(u"queryresource"_s, {stub_api::ok(machine())});
+        page.server.delay(u"queryresource"_s, 300);
+        page.page->actions()->launchFn();
+        QTRY_COMPARE(page.server.count(u"queryresource"_s), 1);
+        if (!whileAsking)
+            QTRY_VERIFY(page.model->launches()->pending());
+        if (byRecord)
+            page.model->setUserRecordFromRoot(user(0, 101));
+        else
+            page.model->flowEnded(u"test"_s);
+        QVERIFY(!page.model->launches()->pending());
+        // Past the answer and the relaunch delay: nothing started.
+        QTest::qWait(2200);
+        QVERIFY(page.launches.isEmpty());
+        QCOMPARE(page.kills.size(), whileAsking ? 0 : 1);
+        QCOMPARE(page.toasts().contains(u"正在为您连接云电脑,请稍候"_s), !whileAsking);
     }
 
     // The zone row asks the frame for the zone page with the scene's entry.

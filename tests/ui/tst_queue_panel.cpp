@@ -186,20 +186,26 @@ private Q_SLOTS:
 
     // Each new record is judged against the previous one: a state change is
     // logged and reported, and only a change into a ready state launches -
-    // at once, without a kill, for the copy's zone.
+    // at once, without a kill, for the zone of the machine that became ready.
     void toJudgeLaunchFn_data()
     {
         QTest::addColumn<QJsonObject>("first");
         QTest::addColumn<QJsonObject>("next");
         QTest::addColumn<QString>("changeLine");
         QTest::addColumn<int>("startFlows");
-        QTest::newRow("queued to assigned") << record(4) << record(6) << "user res_state change 4=>6" << 1;
-        QTest::newRow("queued to in use") << record(4) << record(2) << "user res_state change 4=>2" << 1;
-        QTest::newRow("applying to assigned") << record(1) << record(6) << "user res_state change 1=>6" << 1;
-        QTest::newRow("assigned to in use") << record(6) << record(2) << "user res_state change 6=>2" << 0;
-        QTest::newRow("new position only") << record(4, 12, 3) << record(4, 12, 2) << "" << 0;
-        QTest::newRow("record not loaded") << record(4) << QJsonObject{{QStringLiteral("res_state"), -1}} << "" << 0;
-        QTest::newRow("to free") << record(2) << record(0) << "user res_state change 2=>0" << 0;
+        QTest::addColumn<int>("zone");
+        QTest::newRow("queued to assigned") << record(4) << record(6) << "user res_state change 4=>6" << 1 << 12;
+        QTest::newRow("queued to in use") << record(4) << record(2) << "user res_state change 4=>2" << 1 << 12;
+        QTest::newRow("applying to assigned") << record(1) << record(6) << "user res_state change 1=>6" << 1 << 12;
+        QTest::newRow("free in zone 0 to assigned") << record(0, 0) << record(6, 15) << "user res_state change 0=>6" << 1
+                                                    << 15;
+        QTest::newRow("error in a stale zone to in use") << record(3, 9) << record(2, 15)
+                                                         << "user res_state change 3=>2" << 1 << 15;
+        QTest::newRow("assigned to in use") << record(6) << record(2) << "user res_state change 6=>2" << 0 << 0;
+        QTest::newRow("new position only") << record(4, 12, 3) << record(4, 12, 2) << "" << 0 << 0;
+        QTest::newRow("record not loaded") << record(4) << QJsonObject{{QStringLiteral("res_state"), -1}} << "" << 0
+                                           << 0;
+        QTest::newRow("to free") << record(2) << record(0) << "user res_state change 2=>0" << 0 << 0;
     }
     void toJudgeLaunchFn()
     {
@@ -207,6 +213,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, next);
         QFETCH(QString, changeLine);
         QFETCH(int, startFlows);
+        QFETCH(int, zone);
         StubApiServer server;
         server.answer(QStringLiteral("queryresource"), {stub_api::ok(machine())});
         StubWorld world(server.url());
@@ -218,8 +225,8 @@ private Q_SLOTS:
             QCOMPARE(panel.launches.first().value(QStringLiteral("resource_ipv4_address")).toString(),
                      QStringLiteral("10.0.0.8"));
             QCOMPARE(server.requests(QStringLiteral("queryresource")).first().value(QStringLiteral("zone_id")).toInt(),
-                     12);
-            QVERIFY(world.logText().contains(QStringLiteral("start flow===>coin:50 duration:30  zone_id=12")));
+                     zone);
+            QVERIFY(world.logText().contains(QStringLiteral("start flow===>coin:50 duration:30  zone_id=%1").arg(zone)));
             QCOMPARE(panel.toasts(QStringLiteral("正在为您连接云电脑,请稍候")), 1);
         } else {
             QTest::qWait(100);

@@ -303,6 +303,9 @@ private Q_SLOTS:
         QJsonObject notVerified = ready;
         notVerified.insert(u"is_real_name"_s, 0);
         QTest::newRow("free zone: applied") << ready << false << u"101-1"_s << u"时长卡"_s << u"applied"_s;
+        QTest::newRow("free zone by coins: applied") << ready << false << u"101-1"_s << u"金币"_s << u"applied"_s;
+        QTest::newRow("page closed while applying: still handed back")
+            << ready << false << u"101-1"_s << u"金币"_s << u"closed"_s;
         QTest::newRow("zone with a queue: wait, then applied")
             << ready << false << u"102-1"_s << u"时长卡"_s << u"wait"_s;
         QTest::newRow("no coins for coin billing") << noCoins << false << u"101-1"_s << u"金币"_s << u"nocoin"_s;
@@ -337,9 +340,27 @@ private Q_SLOTS:
             if (radio->text() == billing)
                 QTest::mouseClick(radio, Qt::LeftButton);
         }
+        if (outcome == u"closed"_s) {
+            const QJsonObject slow{{u"path"_s, u"applyresource"_s}, {u"kind"_s, u"delay"_s}, {u"delay_ms"_s, 1000},
+                                   {u"count"_s, 1}};
+            frame.world.sim.admin(u"fault"_s, slow);
+        }
         QTest::mouseClick(region->confirmButton(), Qt::LeftButton);
 
         const QPointer<Region> page(region);
+        if (outcome == u"closed"_s) {
+            // The user closes the zone page while the application is under way.
+            // The slowed application has reached the service (its switch is used up).
+            QTRY_VERIFY_WITH_TIMEOUT(frame.world.sim.adminGet(u"fault"_s).value(u"faults"_s).toArray().isEmpty(),
+                                     10000);
+            frame.home->navigation()->hidePopup(Popup::region);
+            delete region;
+            QTRY_COMPARE_WITH_TIMEOUT(curRegion.count(), 1, 10000);
+            const QJsonObject chosen = qvariant_cast<QJsonValue>(curRegion.first().first()).toObject();
+            QCOMPARE(chosen.value(u"zone_id_alias"_s).toString(), alias);
+            QCOMPARE(chosen.value(u"use_type"_s).toString(), u"0"_s);
+            return;
+        }
         if (outcome == u"applied"_s || outcome == u"wait"_s) {
             if (outcome == u"wait"_s) {
                 QTRY_VERIFY_WITH_TIMEOUT(frame.window.findChild<WaitDialog*>(), 10000);
@@ -353,6 +374,8 @@ private Q_SLOTS:
             const QJsonObject chosen = qvariant_cast<QJsonValue>(curRegion.first().first()).toObject();
             QCOMPARE(chosen.value(u"zone_id_alias"_s).toString(), alias);
             QCOMPARE(chosen.value(u"scene_type"_s).toInteger(), 1);
+            // The card takes the billing mode the application was made with.
+            QCOMPARE(chosen.value(u"use_type"_s).toString(), billing == u"金币"_s ? u"0"_s : u"1"_s);
             QVERIFY(frame.rootMethods.contains(u"getUserInfo"_s));
             QTRY_COMPARE_WITH_TIMEOUT(frame.root->userRecord().value(u"zone_id"_s).toInteger(),
                                       alias.section(u'-', 0, 0).toLongLong(), 10000);

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "root_world.h"
+#include "stub_api_server.h"
 #include "stubbed_root.h"
 
 #include "core/codes/fm_code.h"
@@ -76,7 +77,9 @@ private Q_SLOTS:
     {
         StubbedRoot root;
         const QJsonObject held{{QStringLiteral("uid"), 7}, {QStringLiteral("phone"), QStringLiteral("13800138000")}, {QStringLiteral("res_state"), 2}, {QStringLiteral("zone_id"), 101},
-                               {QStringLiteral("coin"), 3}, {QStringLiteral("duration"), 0}};
+                               {QStringLiteral("coin"), 3}, {QStringLiteral("duration"), 0},
+                               {QStringLiteral("zone_name"), QStringLiteral("华东一区")}, {QStringLiteral("queue_no"), 0},
+                               {QStringLiteral("use_time"), 3725}, {QStringLiteral("name"), QStringLiteral("小王")}};
         root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(held)});
         root.controller->start();
         QTRY_VERIFY(loggedIn());
@@ -91,6 +94,9 @@ private Q_SLOTS:
         QCOMPARE(kept.value(QStringLiteral("coin")).toInt(), 3);
         QCOMPARE(kept.value(QStringLiteral("duration")).toInt(), 0);
         QCOMPARE(kept.value(QStringLiteral("uid")).toInt(), 7);
+        // What the card, the queue panel and the user card show does not blank for a poll.
+        for (const char* key : {"zone_name", "queue_no", "use_time", "name", "phone"})
+            QCOMPARE(kept.value(QLatin1String(key)), held.value(QLatin1String(key)));
 
         QWidget window;
         window.resize(1200, 700);
@@ -106,6 +112,32 @@ private Q_SLOTS:
         QTRY_COMPARE(root.kills.size(), 1);
         QVERIFY(root.kills.first().startsWith(QStringLiteral("users no rights kill FM: coin: 0->3")));
         root.controller->handleLogout(LogoutType::forced);
+    }
+
+    // Polls overlap: an older answer arriving after a newer one is dropped,
+    // so the record never steps back (in use, queued, in use would launch
+    // the streaming client twice).
+    void olderPollAnswerNeverApplies()
+    {
+        StubApiServer server;
+        const QJsonObject base{{QStringLiteral("uid"), 7}, {QStringLiteral("zone_id"), 101}, {QStringLiteral("coin"), 3}};
+        server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(withField(base, QStringLiteral("res_state"), 4)),
+                                                      stub_api::ok(withField(base, QStringLiteral("res_state"), 6))});
+        // The first poll's answer comes last.
+        server.delays(QStringLiteral("getuserinfo"), {400, 0});
+        StubWorld world(server.url());
+        SessionWatch watch([](const QString&) {});
+        QList<int> seen;
+        connect(&watch, &SessionWatch::userRecordChanged, this,
+                [&] { seen << watch.userRecord().value(QStringLiteral("res_state")).toInt(); });
+        watch.pollNow();
+        QTRY_COMPARE(server.count(QStringLiteral("getuserinfo")), 1);
+        watch.pollNow();
+        QTRY_COMPARE(seen, QList<int>{6});
+        // Long enough for the older answer to arrive and be dropped.
+        QTRY_VERIFY(world.logText().contains(QStringLiteral("older answer dropped")));
+        QCOMPARE(seen, QList<int>{6});
+        QCOMPARE(watch.userRecord().value(QStringLiteral("res_state")).toInt(), 6);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/flow/flow_dialog_texts.h"
 #include "core/state/global_notify.h"
+#include "ui/flow/end_failed_dialog.h"
 #include "ui/flow/logout_dialog.h"
 #include "ui/flow/no_apply_dialog.h"
 #include "ui/flow/no_coin_dialog.h"
@@ -76,6 +77,18 @@ GALLERY_SCENE(logoutDialog_applySuccess6, [](QWidget* window) -> void { logoutDi
 GALLERY_SCENE(logoutDialog_queue4, [](QWidget* window) -> void { logoutDialogFor(window, 4); });
 GALLERY_SCENE(logoutDialog_inuse2, [](QWidget* window) -> void { logoutDialogFor(window, 2); });
 GALLERY_SCENE(logoutDialog_applying1, [](QWidget* window) -> void { logoutDialogFor(window, 1); });
+
+GALLERY_SCENE(endFailedDialog_logout, [](QWidget* window) -> void {
+    galleryBackdrop(window);
+    auto* dialog = new EndFailedDialog(window, EndFailedDialog::Purpose::Logout);
+    dialog->show();
+});
+
+GALLERY_SCENE(endFailedDialog_close, [](QWidget* window) -> void {
+    galleryBackdrop(window);
+    auto* dialog = new EndFailedDialog(window, EndFailedDialog::Purpose::Close);
+    dialog->show();
+});
 
 namespace {
 

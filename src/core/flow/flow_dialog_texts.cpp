@@ -99,4 +99,21 @@ QString waitPositionText(const QJsonObject& zone)
     return QString::number(readInt(zone, QStringLiteral("queue_no"), 0) + 1);
 }
 
+QString releaseFailedToast()
+{
+    return QStringLiteral("结束服务失败,请重试");
+}
+
+EndFailedTexts endFailed(EndFailedPurpose purpose)
+{
+    const bool logout = purpose == EndFailedPurpose::Logout;
+    return {
+        .title = QStringLiteral("结束服务失败"),
+        .body = logout ? QStringLiteral("云电脑可能仍在计费,请重试或仍然退出登录")
+                       : QStringLiteral("云电脑可能仍在计费,请重试或仍然关闭应用"),
+        .goOn = logout ? QStringLiteral("仍然退出") : QStringLiteral("仍然关闭"),
+        .retry = QStringLiteral("重试"),
+    };
+}
+
 } // namespace FlowDialogTexts

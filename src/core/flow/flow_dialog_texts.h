@@ -39,6 +39,19 @@ EndFlowDialog homeEndFlow(const QJsonObject& user);
 // integer `zone_id`: there is nothing to release.
 std::optional<EndFlowDialog> queueEndFlow(const QJsonObject& copy);
 
+// Said when a release failed and the machine may still be held.
+QString releaseFailedToast();
+
+// What a logout or a window close that could not end the held machine asks.
+enum class EndFailedPurpose { Logout, Close };
+struct EndFailedTexts {
+    QString title;
+    QString body;
+    QString goOn;  // logs out or closes anyway
+    QString retry; // ends again
+};
+EndFailedTexts endFailed(EndFailedPurpose purpose);
+
 // The waiting dialog's zone line: `name` + "(" + carrier label + ")"; the
 // carrier code may be a number or a text, an unknown one gives an empty label.
 QString waitZoneText(const QJsonObject& zone);

@@ -8,18 +8,30 @@ namespace {
 
 const QString resStateKey = QStringLiteral("res_state");
 
+// The zone of the machine: the new record's, else the one the previous record held.
+QString zoneOf(const QJsonObject& previous, const QJsonObject& current)
+{
+    const QString zoneKey = QStringLiteral("zone_id");
+    if (readInt(current, zoneKey, 0) > 0)
+        return readText(current, zoneKey);
+    if (readInt(previous, zoneKey, 0) > 0)
+        return readText(previous, zoneKey);
+    return QString();
+}
+
 QueueLaunchJudge::Judgement judge(QJsonObject previous, QJsonObject current)
 {
     QueueLaunchJudge::Judgement result;
     if (readInt(current, resStateKey, resStateMap.free) == resStateNotLoaded)
         return result;
-    const QString zone = readText(previous, QStringLiteral("zone_id"));
-    if (zone.isEmpty())
+    // The first record after the panel was made only becomes the copy.
+    if (readInt(previous, resStateKey, resStateMap.free) == resStateNotLoaded)
         return result;
+    const QString zone = zoneOf(previous, current);
     result.from = readInt(previous, resStateKey, resStateMap.free);
     result.to = readInt(current, resStateKey, resStateMap.free);
     result.stateChanged = result.from != result.to;
-    result.launch = isStartFM(previous, current);
+    result.launch = !zone.isEmpty() && isStartFM(previous, current);
     result.zone = zone;
     return result;
 }

@@ -16,7 +16,7 @@ public:
         qint64 from = 0;
         qint64 to = 0;
         bool launch = false; // start the launch at once, without a kill
-        QString zone;        // the zone to launch for
+        QString zone;        // the zone to launch for: the new record's, else the previous one's
 
         // "user res_state change " + from + "=>" + to
         QString stateChangeLogText() const;

@@ -1,6 +1,8 @@
 #include "core/flow/scene_zone_map.h"
 
 #include "core/flow/delay_style.h"
+#include "core/flow/flow_rules.h"
+#include "core/flow/res_state.h"
 #include "core/flow/scene_charge.h"
 #include "core/helpers/json_decode.h"
 #include "core/record/record_read.h"
@@ -91,6 +93,8 @@ void SceneZoneMap::load(const QJsonArray& list, const QJsonObject& user)
 {
     m_sceneList.clear();
     m_entries.clear();
+    m_zonesByScene.clear();
+    m_pinned.clear();
     for (const QJsonValue& value : list) {
         const QJsonObject scene = value.toObject();
         const QString sceneType = readText(scene, sceneTypeKey);
@@ -110,14 +114,19 @@ QList<HomeProbeTarget> SceneZoneMap::speedTestTargets(const QJsonObject& zorelis
     // zones over twenty scenes would otherwise hold the event loop).
     auto start = [&](const QJsonObject& zone) {
         HomeProbeTarget target = prepareProbe(zone);
-        if (copyIntoScene(target.zone))
-            targets.append(std::move(target));
+        if (!copyIntoScene(target.zone))
+            return;
+        m_zonesByScene[readText(target.zone, sceneTypeKey)].append(target.zone);
+        targets.append(std::move(target));
     };
+    m_zonesByScene.clear();
     if (heldZoneId > 0) {
         for (const QJsonObject& zone : zones) {
             if (readInt(zone, zoneIdKey, 0) != heldZoneId)
                 continue;
-            heldScenes.insert(readText(zone, sceneTypeKey));
+            const QString sceneType = readText(zone, sceneTypeKey);
+            heldScenes.insert(sceneType);
+            m_pinned.insert(sceneType, heldZoneId);
             start(zone);
         }
     }
@@ -137,7 +146,17 @@ bool SceneZoneMap::onProbeResult(QJsonObject zone, int delay)
     const QString sceneType = readText(zone, sceneTypeKey);
     if (!m_entries.contains(sceneType))
         return false;
+    const QString alias = readText(zone, aliasKey);
+    for (QJsonObject& offered : m_zonesByScene[sceneType]) {
+        if (readText(offered, aliasKey) == alias)
+            offered.insert(delayKey, delay);
+    }
     const QJsonObject& shown = m_entries[sceneType];
+    // A held or applied zone stays on its card; its own delay still shows.
+    if (const qint64 pinned = pinnedZone(sceneType); pinned > 0) {
+        const bool sameZone = readInt(zone, zoneIdKey, 0) == pinned && readInt(shown, zoneIdKey, 0) == pinned;
+        return sameZone && initSceneZone(zone);
+    }
     const qint64 shownQueue = queueOf(shown);
     const qint64 queue = queueOf(zone);
     const bool shorterQueue = shownQueue > queue;
@@ -174,8 +193,27 @@ bool SceneZoneMap::copyIntoScene(const QJsonObject& zone)
     return true;
 }
 
+void SceneZoneMap::keepHeldZone(const QJsonObject& record)
+{
+    const qint64 state = readInt(record, resStateKey, 0);
+    const qint64 heldZone = readInt(record, zoneIdKey, 0);
+    if (heldZone <= 0 || state == resStateNotLoaded || isFree(int(state)))
+        return;
+    for (auto it = m_zonesByScene.cbegin(); it != m_zonesByScene.cend(); ++it) {
+        for (const QJsonObject& zone : it.value()) {
+            if (readInt(zone, zoneIdKey, 0) != heldZone)
+                continue;
+            m_pinned.insert(it.key(), heldZone);
+            if (readInt(m_entries.value(it.key()), zoneIdKey, 0) != heldZone)
+                copyIntoScene(zone);
+            break;
+        }
+    }
+}
+
 void SceneZoneMap::setSceneZoneMap(const QJsonObject& record)
 {
+    keepHeldZone(record);
     const bool hasState = hasKey(record, resStateKey);
     const qint64 heldZone = readInt(record, zoneIdKey, 0);
     const qint64 state = readInt(record, resStateKey, 0);
@@ -196,7 +234,15 @@ void SceneZoneMap::setCurRegion(const QJsonObject& zoneRecord)
     if (!m_entries.contains(sceneType))
         return;
     m_entries.insert(sceneType, zoneRecord);
+    pinScene(sceneType);
     setSceneZoneMap(m_frameRecord);
+}
+
+void SceneZoneMap::pinScene(const QString& sceneType)
+{
+    const qint64 zoneId = readInt(m_entries.value(sceneType), zoneIdKey, 0);
+    if (zoneId > 0)
+        m_pinned.insert(sceneType, zoneId);
 }
 
 bool SceneZoneMap::closeFeePop(const QString& sceneType)

@@ -20,6 +20,10 @@ struct HomeProbeTarget {
 // queue and, among equal queues, the lowest delay; in the scene of the zone
 // the user holds, only that zone competes.
 //
+// Once the user holds or has applied in a zone, its scene keeps that zone:
+// no probe result moves the card off it, and a record that holds a zone puts
+// a card that lost it back on it.
+//
 // Two user records feed it, as on the page: the page's own copy (from its own
 // user call or the main frame's rebuild; its `duration` fills the time-card
 // option) and the record the main frame gave the page (used after a zone
@@ -53,11 +57,17 @@ public:
     bool initSceneZone(const QJsonObject& zone);
 
     // Brings every entry's state and billing texts up to date from `record`
-    // (its state shows only where the entry's zone is the held zone).
+    // (its state shows only where the entry's zone is the held zone). A
+    // record holding a zone keeps that zone on its scene's card.
     void setSceneZoneMap(const QJsonObject& record);
 
-    // The zone page's edited entry replaces its scene's entry.
+    // The zone page's edited entry replaces its scene's entry, which then
+    // keeps that zone.
     void setCurRegion(const QJsonObject& zoneRecord);
+    // The card applied for its zone: the scene keeps it.
+    void pinScene(const QString& sceneType);
+    // The zone a scene keeps whatever probes say; 0 when none.
+    qint64 pinnedZone(const QString& sceneType) const { return m_pinned.value(sceneType, 0); }
 
     // Closes every open billing popup but `sceneType`'s; true if any was open.
     bool closeFeePop(const QString& sceneType);
@@ -68,9 +78,14 @@ public:
 private:
     // The zone's fields into its scene's entry; false for an unknown scene.
     bool copyIntoScene(const QJsonObject& zone);
+    // Puts the held zone back on every scene that offers it, and pins it there.
+    void keepHeldZone(const QJsonObject& record);
 
     QStringList m_sceneList;
     QHash<QString, QJsonObject> m_entries;
+    // Every zone offered to the probes, by scene, with its latest delay.
+    QHash<QString, QList<QJsonObject>> m_zonesByScene;
+    QHash<QString, qint64> m_pinned;
     QJsonObject m_pageRecord;
     QJsonObject m_frameRecord;
 };

@@ -63,6 +63,14 @@ QCoro::Task<std::optional<QJsonObject>> toEndFlow(QJsonObject map)
     return ApiCall::body(QStringLiteral("end_flow"), std::move(map));
 }
 
+std::optional<QJsonValue> releasedState(const std::optional<QJsonObject>& endFlowAnswer)
+{
+    const QString key = QStringLiteral("res_state");
+    if (!endFlowAnswer || !endFlowAnswer->contains(key) || endFlowAnswer->value(key).isNull())
+        return std::nullopt;
+    return endFlowAnswer->value(key);
+}
+
 QCoro::Task<QJsonObject> userevent(QJsonObject map)
 {
     const QJsonObject body{

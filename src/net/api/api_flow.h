@@ -21,6 +21,10 @@ QCoro::Task<ApiReply<QJsonObject>> toApplyRes(QJsonObject map);
 // as sent. Without a stored integer nothing is sent: an empty map.
 QCoro::Task<ApiReply<std::optional<QJsonObject>>> toStartFlow(QJsonObject map);
 QCoro::Task<std::optional<QJsonObject>> toEndFlow(QJsonObject map);
+// The state an end_flow answer reports after the release; none when the
+// release failed (no answer, or an answer without `res_state`), and then the
+// machine may still be held and billed.
+std::optional<QJsonValue> releasedState(const std::optional<QJsonObject>& endFlowAnswer);
 // Sends the client flow id and the map's "event". The whole answer.
 QCoro::Task<QJsonObject> userevent(QJsonObject map);
 QCoro::Task<QJsonObject> userconfig();

@@ -32,13 +32,6 @@ ConfirmTexts texts(const LogoutDialogInputs& inputs)
             .confirm = QStringLiteral("确定")};
 }
 
-QJsonValue releasedState(const std::optional<QJsonObject>& answer)
-{
-    if (!answer || !answer->contains(QStringLiteral("res_state")))
-        return QJsonValue(QJsonValue::Null);
-    return answer->value(QStringLiteral("res_state"));
-}
-
 void reportEnd(const QString& logText)
 {
     const QString flowId = PreferenceStore::instance().text(PrefKey::flow_id);
@@ -120,6 +113,12 @@ void LogoutDialog::closeStep()
     close(m_releasing ? closedByRelease : closedByCancel);
 }
 
+void LogoutDialog::releaseFailed()
+{
+    m_releasing = false;
+    confirmButton()->setEnabled(true);
+}
+
 QCoro::Task<void> LogoutDialog::releaseStep(QPointer<LogoutDialog> dialog, LogoutDialogVariant variant,
                                             LogoutDialogInputs inputs, KillFlow killFlow)
 {
@@ -128,8 +127,21 @@ QCoro::Task<void> LogoutDialog::releaseStep(QPointer<LogoutDialog> dialog, Logou
     try {
         const QJsonObject request{{QStringLiteral("zone_id"), inputs.zoneId}};
         const std::optional<QJsonObject> answer = co_await api::toEndFlow(request);
+        const std::optional<QJsonValue> state = api::releasedState(answer);
+        if (!state) {
+            // The machine may still be billing: the streaming client stays and
+            // the user is told, never "操作成功". A refusal or a lost answer has
+            // had the request layer's toast already.
+            Log::error(QStringLiteral("LogoutDialog release err no state for zone_id=")
+                       + QString::number(inputs.zoneId));
+            if (answer)
+                GlobalToast::showErrorToast(FlowDialogTexts::releaseFailedToast());
+            if (dialog)
+                dialog->releaseFailed();
+            co_return;
+        }
         if (inputs.onReleased)
-            inputs.onReleased(releasedState(answer));
+            inputs.onReleased(*state);
         reportEnd(inputs.logText);
         if (dialog)
             dialog->closeStep();

@@ -18,7 +18,7 @@ struct LogoutDialogInputs {
     QString message;
     QString title;
     QString logText;
-    // Gets the release answer's `res_state` (null when the release failed).
+    // Gets the release answer's `res_state`; not called when the release failed.
     std::function<void(const QJsonValue& resState)> onReleased;
 };
 
@@ -26,8 +26,10 @@ struct LogoutDialogInputs {
 // shared flag and closes. "确定" goes through the shared throttle and then
 // releases: end_flow for the zone, the callback with the state it answers,
 // the log text with the ENDFLOW report, close, "操作成功", and the kill of
-// the streaming client. A failed release still reports, closes, toasts and
-// kills. The dialog's flag is set while it is open so a logout can close it.
+// the streaming client. A failed release (no answer, or no state in it) may
+// leave the machine billing: it is said in an error toast, nothing is killed,
+// reported or closed, and "确定" can be pressed again. The dialog's flag is
+// set while it is open so a logout can close it.
 class LogoutDialog : public ConfirmDialog {
     Q_OBJECT
 public:
@@ -57,6 +59,8 @@ private:
     void setFlag(bool open) const;
     // Clears the flag and closes, unless a logout has closed the dialog already.
     void closeStep();
+    // The release failed: the dialog stays for another try.
+    void releaseFailed();
     static QCoro::Task<void> releaseStep(QPointer<LogoutDialog> dialog, LogoutDialogVariant variant,
                                          LogoutDialogInputs inputs, KillFlow killFlow);
 

@@ -3,6 +3,7 @@
 #include "core/state/global_notify.h"
 #include "core/theme/theme.h"
 #include "ui/column/user_info.h"
+#include "ui/flow/held_machine_end.h"
 #include "ui/identity/identity.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
@@ -20,10 +21,13 @@
 
 namespace {
 
-QCoro::Task<void> confirmLogoutOf(QPointer<HomeModel> model, HomeModel::LogoutState shown)
+QCoro::Task<void> confirmLogoutOf(QPointer<HomeModel> model, HomeModel::LogoutState shown, QPointer<QWidget> host)
 {
-    if (model)
-        co_await model->confirmLogout(shown);
+    if (!model)
+        co_return;
+    co_await model->confirmLogout(shown, [host](qint64 zoneId) {
+        return HeldMachineEnd::endOrAsk(host, zoneId, FlowDialogTexts::EndFailedPurpose::Logout);
+    });
 }
 
 } // namespace
@@ -48,6 +52,9 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
     pageLayout->setSpacing(0);
 
     HomeNavigation* navigation = m_model->navigation();
+    navigation->setShowable([layers = QPointer<PopupLayers>(m_popupLayers)](Popup popup) {
+        return layers && layers->hasFactory(popup);
+    });
     connect(m_model, &HomeModel::changed, this, &Home::refresh);
     connect(navigation, &HomeNavigation::changed, this, &Home::refresh);
     connect(navigation, &HomeNavigation::sideMenuSelected, this, [this](int index) {
@@ -115,8 +122,9 @@ void Home::logoutFn()
     const HomeModel::LogoutState shown = m_model->logoutStateNow();
     const EndServiceTexts texts = EndServiceTexts::forLogout(shown.resState);
     const QPointer<HomeModel> model(m_model);
+    const QPointer<QWidget> host(window());
     m_dialog = PopWindowDialog::open(
-        window(), texts.title, texts.body, [model, shown] { return confirmLogoutOf(model, shown); },
+        window(), texts.title, texts.body, [model, shown, host] { return confirmLogoutOf(model, shown, host); },
         GlobalNotify::instance().themeMode());
 }
 

@@ -10,6 +10,7 @@
 #include "net/push/push_event.h"
 #include "ui/home/home_loader.h"
 #include "ui/home/home_navigation.h"
+#include "ui/home/launch_schedule.h"
 #include "ui/home/user_event_sender.h"
 #include "ui/shell/held_machine.h"
 #include "ui/widgets/global_toast.h"
@@ -20,6 +21,7 @@ HomeModel::HomeModel(HomeCallbacks callbacks, QJsonObject userRecord, QObject* p
     : QObject(parent)
     , m_callbacks(std::move(callbacks))
     , m_navigation(new HomeNavigation(this))
+    , m_launches(new LaunchSchedule([this](qint64 zoneId) { return machineReady(zoneId); }, this))
     , m_loader(new HomeLoader(m_callbacks.toMethod, this))
     , m_userEvents(new UserEventSender(this))
     , m_userRecord(std::move(userRecord))
@@ -69,16 +71,39 @@ void HomeModel::onOwnUserRecord(const QJsonObject& answer)
     // An error answer is kept and shown, but must not make the frame forget
     // a machine it holds.
     m_userRecord = HeldMachine::isUserRecord(answer) ? answer : HeldMachine::keptThrough(answer, m_userRecord);
+    cancelLaunchesUnlessReady();
     Q_EMIT changed();
 }
 
 void HomeModel::setUserRecordFromRoot(QJsonObject record)
 {
     toJudyPayResult(record);
-    if (record == m_userRecord)
-        return; // handed down again on every rebuild: nothing to redraw
-    m_userRecord = std::move(record);
-    Q_EMIT changed();
+    if (record != m_userRecord) {
+        m_userRecord = std::move(record);
+        cancelLaunchesUnlessReady();
+        Q_EMIT changed();
+    }
+    Q_EMIT rootRecordArrived();
+}
+
+bool HomeModel::machineReady(qint64 zoneId) const
+{
+    const qint64 state = readInt(m_userRecord, QStringLiteral("res_state"), resStateNotLoaded);
+    const bool ready = state == resStateMap.inuse || state == resStateMap.applySuccess;
+    return ready && (zoneId <= 0 || readInt(m_userRecord, QStringLiteral("zone_id"), 0) == zoneId);
+}
+
+void HomeModel::cancelLaunchesUnlessReady()
+{
+    const qint64 state = readInt(m_userRecord, QStringLiteral("res_state"), resStateNotLoaded);
+    if (state == resStateNotLoaded || machineReady(0))
+        return;
+    m_launches->cancel(QStringLiteral("res_state=") + QString::number(state));
+}
+
+void HomeModel::flowEnded(const QString& why)
+{
+    m_launches->cancel(why);
 }
 
 void HomeModel::toJudyPayResult(QJsonObject& record)
@@ -198,19 +223,26 @@ HomeModel::LogoutState HomeModel::logoutStateNow()
     return {state, zoneId};
 }
 
-QCoro::Task<void> HomeModel::confirmLogout(LogoutState shown)
+QCoro::Task<void> HomeModel::confirmLogout(LogoutState shown, EndHeld endHeld)
 {
     // The state the dialog was opened for decides, not a record that a poll
     // replaced while the user read it: the user confirmed ending that service.
     const int state = shown.resState;
+    m_launches->cancel(QStringLiteral("logout"));
     const bool holdsResource = state == resStateMap.applying || state == resStateMap.inuse
         || state == resStateMap.queue || state == resStateMap.applySuccess;
     HomeCallbacks callbacks = m_callbacks;
     if (holdsResource) {
         if (callbacks.killFlow)
             callbacks.killFlow(QStringLiteral("kill Fennimar.exe: setPage"));
-        const QJsonObject request{{QStringLiteral("zone_id"), shown.zoneId}};
-        co_await api::toEndFlow(request);
+        // Until the machine is released or the user knowingly goes on, the
+        // login stays: nobody may be logged out of a machine that still bills.
+        if (endHeld) {
+            co_await endHeld(shown.zoneId);
+        } else {
+            const QJsonObject request{{QStringLiteral("zone_id"), shown.zoneId}};
+            co_await api::toEndFlow(request);
+        }
     }
     Log::info(QStringLiteral("user logout cur res_state=") + QString::number(state),
               {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("LOGOUT"))});

@@ -10,6 +10,7 @@
 
 class HomeLoader;
 class HomeNavigation;
+class LaunchSchedule;
 class UserEventSender;
 
 // The main frame's state and duties that are not drawing. The per-login
@@ -39,10 +40,17 @@ public:
     };
     // Reads res_state and zone_id, writing -1 into the record where absent.
     LogoutState logoutStateNow();
+    // Ends the held machine in a zone; false when the user went on without
+    // the release (the frame asks what to do when it fails).
+    using EndHeld = std::function<QCoro::Task<bool>(qint64 zoneId)>;
     // What "确定" of the logout confirmation runs, for the state it was opened with.
-    QCoro::Task<void> confirmLogout(LogoutState shown);
+    QCoro::Task<void> confirmLogout(LogoutState shown, EndHeld endHeld);
 
     HomeNavigation* navigation() const { return m_navigation; }
+    // The pending start of the streaming client, for the home card and the queue panel.
+    LaunchSchedule* launches() const { return m_launches; }
+    // The flow ended here (a release answered): no pending start may follow.
+    void flowEnded(const QString& why);
     // The root controller's callbacks, for the pages that open shared dialogs
     // or kill the streaming client.
     const HomeCallbacks& callbacks() const { return m_callbacks; }
@@ -54,6 +62,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The root controller handed a record down, new or not: a page that
+    // changed its own copy locally takes it again.
+    void rootRecordArrived();
     // The home page's current zone should become this one.
     void curRegionRequested(const QJsonValue& zone);
     // A page asked to log out: the frame shows the confirmation.
@@ -68,9 +79,13 @@ private:
     void toJudyPayResult(QJsonObject& record);
     void askRootForUserInfo();
     void killFlow(const QString& reason) const;
+    // A record whose machine is not ready (or gone) cancels a pending start.
+    void cancelLaunchesUnlessReady();
+    bool machineReady(qint64 zoneId) const;
 
     HomeCallbacks m_callbacks;
     HomeNavigation* m_navigation = nullptr;
+    LaunchSchedule* m_launches = nullptr;
     HomeLoader* m_loader = nullptr;
     UserEventSender* m_userEvents = nullptr;
     QJsonObject m_userRecord;

@@ -1,5 +1,7 @@
 #include "ui/home/home_navigation.h"
 
+#include "core/log/log.h"
+
 void HomeNavigation::setPageFn(const QString& name, const QJsonObject& data)
 {
     if (name == QLatin1String("shop")) {
@@ -41,20 +43,34 @@ void HomeNavigation::closeInvitePopupFn()
     Q_EMIT changed();
 }
 
+bool HomeNavigation::refused(Popup popup) const
+{
+    if (isShowable(popup))
+        return false;
+    Log::info(QStringLiteral("popup without a screen not shown: ") + PopupStack::name(popup));
+    return true;
+}
+
 void HomeNavigation::toShowSignIn()
 {
+    if (refused(Popup::signin))
+        return;
     if (m_popups.showSignIn())
         Q_EMIT changed();
 }
 
 void HomeNavigation::toShowInventPage()
 {
+    if (refused(Popup::invitePage))
+        return;
     if (m_popups.showInvitePage())
         Q_EMIT changed();
 }
 
 void HomeNavigation::showPopup(Popup popup)
 {
+    if (refused(popup))
+        return;
     m_popups.show(popup);
     Q_EMIT changed();
 }

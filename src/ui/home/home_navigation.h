@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // The main frame's page and popup state: which page fills the right-hand
 // side, which popups lie over it, and what the payment and zone popups were
 // opened with. Opening or closing popups never changes the page.
@@ -17,6 +19,11 @@ public:
     static inline const QString storePage = QStringLiteral("1");
 
     using QObject::QObject;
+
+    // Whether a popup has a screen to show; a popup without one is refused,
+    // so no flag stays set with nothing on screen. Unset, every popup shows.
+    void setShowable(std::function<bool(Popup)> showable) { m_showable = std::move(showable); }
+    bool isShowable(Popup popup) const { return !m_showable || m_showable(popup); }
 
     // "shop", "home", "account", "region" (with the zone data), or a side-menu
     // index as text ("0", "1", "2").
@@ -44,6 +51,9 @@ Q_SIGNALS:
 private:
     void showPage(const QString& page, int menuItem);
 
+    bool refused(Popup popup) const;
+
+    std::function<bool(Popup)> m_showable;
     QString m_currentPage = homePage;
     PopupStack m_popups;
     QJsonObject m_paymentData;

@@ -22,6 +22,11 @@ void PopupLayers::setFactory(Popup popup, Factory factory)
     m_factories[slot(popup)] = std::move(factory);
 }
 
+bool PopupLayers::hasFactory(Popup popup) const
+{
+    return bool(m_factories[slot(popup)]);
+}
+
 QWidget* PopupLayers::widget(Popup popup) const
 {
     return m_widgets[slot(popup)];

@@ -24,6 +24,7 @@ public:
     explicit PopupLayers(QWidget* host);
 
     void setFactory(Popup popup, Factory factory);
+    bool hasFactory(Popup popup) const;
     // Makes, drops and restacks the widgets to match `popups`.
     void sync(const PopupStack& popups);
     QWidget* widget(Popup popup) const;

@@ -5,10 +5,10 @@
 #include "core/record/record_read.h"
 #include "net/api/api_flow.h"
 #include "ui/home/home_model.h"
+#include "ui/home/launch_schedule.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QJsonDocument>
-#include <QTimer>
 
 #include <exception>
 
@@ -26,28 +26,26 @@ QString compact(const QJsonObject& record)
 QueueLauncher::QueueLauncher(HomeModel* model, QObject* parent)
     : QObject(parent)
     , m_model(model)
-    , m_launchTimer(new QTimer(this))
 {
-    m_launchTimer->setSingleShot(true);
-    connect(m_launchTimer, &QTimer::timeout, this, &QueueLauncher::launchNow);
 }
 
 bool QueueLauncher::launchPending() const
 {
-    return m_launchTimer->isActive();
+    return m_model && m_model->launches()->pending();
 }
 
 void QueueLauncher::toJudgeLaunchFn(const QJsonObject& record)
 {
-    // The launch reads the record it was judged against: it starts before
-    // the new record becomes the copy.
-    const QJsonObject previous = m_judge.copy();
     const QueueLaunchJudge::Judgement judgement = m_judge.toJudgeLaunchFn(record);
     if (judgement.stateChanged)
         Log::info(judgement.stateChangeLogText(),
                   {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("USERSTATECHANGE"))});
-    if (judgement.launch)
-        runLaunch(QPointer<QueueLauncher>(this), previous, LaunchTexts::automaticLaunchDelayMs, Mode::Automatic);
+    if (!judgement.launch)
+        return;
+    // The machine that just became ready is in the new record's zone.
+    QJsonObject launchRecord = record;
+    launchRecord.insert(QStringLiteral("zone_id"), judgement.zone.toLongLong());
+    runLaunch(QPointer<QueueLauncher>(this), launchRecord, LaunchTexts::automaticLaunchDelayMs, Mode::Automatic);
 }
 
 void QueueLauncher::launchAgain()
@@ -66,21 +64,25 @@ void QueueLauncher::launchFn(int delayMs, Mode mode)
     runLaunch(QPointer<QueueLauncher>(this), copy(), delayMs, mode);
 }
 
-QCoro::Task<void> QueueLauncher::runLaunch(QPointer<QueueLauncher> self, QJsonObject copy, int delayMs, Mode mode)
+QCoro::Task<void> QueueLauncher::runLaunch(QPointer<QueueLauncher> self, QJsonObject record, int delayMs, Mode mode)
 {
     try {
-        const QJsonValue zone = copy.value(QStringLiteral("zone_id"));
-        if (readText(copy, QStringLiteral("zone_id")).isEmpty()) {
-            Log::info(QStringLiteral("launchFn zone_id null ") + compact(copy));
+        const QJsonValue zone = record.value(QStringLiteral("zone_id"));
+        if (!self || !self->m_model)
+            co_return;
+        const qint64 zoneId = readInt(record, QStringLiteral("zone_id"), 0);
+        if (zoneId <= 0) {
+            Log::info(QStringLiteral("launchFn zone_id null ") + compact(record));
             co_return;
         }
-        Log::info(LaunchTexts::queueLaunchLogText(mode, copy),
+        const quint64 ticket = self->m_model->launches()->ticket();
+        Log::info(LaunchTexts::queueLaunchLogText(mode, record),
                   {.isFlowReport = true, .flowCode = codeEvent(LaunchTexts::queueLaunchReportName(mode))});
         const QJsonObject request{{QStringLiteral("zone_id"), zone}};
         const ApiReply<std::optional<QJsonObject>> answer = co_await api::toStartFlow(request);
         if (!self)
             co_return;
-        self->onStartFlowAnswer(answer.result.value_or(QJsonObject()), delayMs);
+        self->onStartFlowAnswer(answer.result.value_or(QJsonObject()), zoneId, delayMs, ticket);
     } catch (const std::exception& error) {
         Log::error(QStringLiteral("launchFn err launchFn ") + QString::fromUtf8(error.what()));
     } catch (...) {
@@ -88,23 +90,24 @@ QCoro::Task<void> QueueLauncher::runLaunch(QPointer<QueueLauncher> self, QJsonOb
     }
 }
 
-void QueueLauncher::onStartFlowAnswer(const QJsonObject& body, int delayMs)
+void QueueLauncher::onStartFlowAnswer(const QJsonObject& body, qint64 zoneId, int delayMs, quint64 ticket)
 {
+    if (!m_model)
+        return;
+    LaunchSchedule* launches = m_model->launches();
+    // The flow ended while start_flow was asked: that machine is not ours.
+    if (!launches->isCurrent(ticket)) {
+        Log::info(QStringLiteral("launchFn dropped: the flow ended meanwhile"));
+        return;
+    }
     if (!LaunchTexts::hasMachine(body)) {
         GlobalToast::showErrorToast(LaunchTexts::noMachineToast());
         return;
     }
+    const HomeCallbacks& callbacks = m_model->callbacks();
+    if (!launches->arm(ticket, zoneId, body, delayMs, callbacks.launchFlow))
+        return;
     GlobalToast::showToast(LaunchTexts::connectingToast(), LaunchTexts::connectingToastMs / 1000, connectingToastWidth);
-    m_launchTimer->stop();
-    if (delayMs > 0 && m_model && m_model->callbacks().killFlow)
-        m_model->callbacks().killFlow(LaunchTexts::queueKillReason());
-    m_pendingBody = body;
-    m_launchTimer->start(delayMs);
-}
-
-void QueueLauncher::launchNow()
-{
-    const QJsonObject body = std::exchange(m_pendingBody, QJsonObject());
-    if (m_model && m_model->callbacks().launchFlow)
-        m_model->callbacks().launchFlow(body);
+    if (delayMs > 0 && callbacks.killFlow)
+        callbacks.killFlow(LaunchTexts::queueKillReason());
 }

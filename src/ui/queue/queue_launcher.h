@@ -9,12 +9,12 @@
 #include <QPointer>
 
 class HomeModel;
-class QTimer;
 
 // The queue panel's launches. It compares every new user record with the
 // previous one and starts the streaming client by itself when the machine
 // has just become ready; the panel's "重新连接" relaunches through the shared
-// throttle. At most one start is pending: a new launch cancels the pending one.
+// throttle. The start waits in the main frame's launch schedule: at most one
+// is pending, and the end of the flow cancels it.
 class QueueLauncher : public QObject {
     Q_OBJECT
 public:
@@ -35,12 +35,10 @@ public:
     bool launchPending() const;
 
 private:
-    static QCoro::Task<void> runLaunch(QPointer<QueueLauncher> self, QJsonObject copy, int delayMs, Mode mode);
-    void onStartFlowAnswer(const QJsonObject& body, int delayMs);
-    void launchNow();
+    // `record` names the zone to launch for.
+    static QCoro::Task<void> runLaunch(QPointer<QueueLauncher> self, QJsonObject record, int delayMs, Mode mode);
+    void onStartFlowAnswer(const QJsonObject& body, qint64 zoneId, int delayMs, quint64 ticket);
 
     QPointer<HomeModel> m_model;
     QueueLaunchJudge m_judge;
-    QTimer* m_launchTimer = nullptr;
-    QJsonObject m_pendingBody;
 };

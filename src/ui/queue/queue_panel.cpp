@@ -180,6 +180,9 @@ void QueuePanel::endFlowFn()
     const std::optional<FlowDialogTexts::EndFlowDialog> texts = FlowDialogTexts::queueEndFlow(m_launcher->copy());
     if (!texts || !m_model)
         return;
+    // One end dialog at a time: a second press would release twice.
+    if (GlobalNotify::instance().queueDialogShow())
+        return;
     const QPointer<HomeModel> model(m_model);
     LogoutDialogInputs inputs;
     inputs.zoneId = texts->zone.toLongLong();
@@ -188,8 +191,10 @@ void QueuePanel::endFlowFn()
     inputs.logText = texts->logText;
     // The released state is not used here: the card fetches the record again.
     inputs.onReleased = [model](const QJsonValue&) {
-        if (model)
-            model->toMethod(MethodName::getUserInfo, QJsonObject());
+        if (!model)
+            return;
+        model->flowEnded(QStringLiteral("released at queuepage"));
+        model->toMethod(MethodName::getUserInfo, QJsonObject());
     };
     const HomeCallbacks& callbacks = m_model->callbacks();
     LogoutDialog::open(this, LogoutDialogVariant::Queue, std::move(inputs), callbacks.openSharedDialog,

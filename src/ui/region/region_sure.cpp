@@ -84,16 +84,20 @@ QCoro::Task<void> RegionSure::startFlowFn()
         co_return;
     m_busy = true;
     const QPointer<RegionSure> self(this);
-    const QJsonObject selected = m_region->selected();
-    const ApiReply<QJsonObject> reply = co_await api::toApplyRes(m_region->startFlowRequest());
-    if (!self)
-        co_return;
-    m_busy = false;
-    // A refusal leaves the page open, with nothing more from this page.
-    if (!RegionModel::isApplied(reply.result) || !m_home)
-        co_return;
     const QPointer<HomeModel> home = m_home;
-    home->toMethod(MethodName::closePopup, QJsonObject());
+    // The home card takes the zone with the billing mode it was applied with.
+    QJsonObject selected = m_region->selected();
+    selected.insert(QStringLiteral("use_type"), m_region->useType());
+    const ApiReply<QJsonObject> reply = co_await api::toApplyRes(m_region->startFlowRequest());
+    if (self)
+        m_busy = false;
+    // A refusal leaves the page open, with nothing more from this page.
+    if (!RegionModel::isApplied(reply.result) || !home)
+        co_return;
+    // The application stands even when the page was closed meanwhile: the
+    // home card must show it all the same.
+    if (self)
+        home->toMethod(MethodName::closePopup, QJsonObject());
     if (home)
         home->toMethod(MethodName::curRegion, selected);
     GlobalToast::showSuccessToast(QStringLiteral("操作成功"));

@@ -79,6 +79,7 @@ void HomePage::connectModel()
 {
     connect(m_state, &HomePageState::renderRequested, this, &HomePage::scheduleRender);
     connect(m_model, &HomeModel::changed, this, &HomePage::onModelChanged);
+    connect(m_model, &HomeModel::rootRecordArrived, this, [this] { m_state->setFrameRecord(m_model->userRecord()); });
     connect(m_model, &HomeModel::curRegionRequested, this, &HomePage::setCurRegion);
 }
 

@@ -130,8 +130,9 @@ void HomePageState::onProbeResult(const QJsonObject& zone, int delay)
 
 void HomePageState::setFrameRecord(const QJsonObject& record)
 {
-    if (record == m_frameRecord)
+    if (record == m_frameRecord && !m_localState)
         return;
+    m_localState = false;
     m_frameRecord = record;
     m_userRecord = record;
     m_scenes.setFrameRecord(m_frameRecord);
@@ -143,6 +144,7 @@ void HomePageState::setFrameRecord(const QJsonObject& record)
 void HomePageState::setReleasedState(const QJsonValue& state)
 {
     m_userRecord.insert(QStringLiteral("res_state"), state);
+    m_localState = true;
     m_scenes.setPageRecord(m_userRecord);
     // The card goes back to free as soon as the release answers, before the
     // main frame's refresh arrives.

@@ -32,16 +32,19 @@ public:
     QString emptyText() const { return m_emptyText; }
     bool feeHover() const { return m_feeHover; }
 
-    // The main frame rebuilt the page with a new record: it becomes the page's own.
+    // The main frame rebuilt the page with a new record: it becomes the page's
+    // own. The same record again is taken only to undo a local change.
     void setFrameRecord(const QJsonObject& record);
     // The page's own get_user_info; a user record answer becomes the page's
     // record. Gives the answer when it is a user record.
     QCoro::Task<std::optional<QJsonObject>> getUserInfoFn();
-    // The release answered with this state (null when it failed).
+    // The release answered with this state.
     void setReleasedState(const QJsonValue& state);
 
     // The zone page applied for this scene entry.
     void setCurRegion(const QJsonObject& zoneRecord);
+    // The card applies for its zone: probes no longer move it.
+    void pinScene(const QString& sceneType) { m_scenes.pinScene(sceneType); }
     void closeFeePop(const QString& sceneType);
     void toggleFee(const QString& sceneType);
     void chooseUseType(const QString& sceneType, const QString& useType);
@@ -72,4 +75,6 @@ private:
     QString m_showShop;
     QString m_emptyText;
     bool m_feeHover = false;
+    // The page's record holds a state the main frame's record did not give.
+    bool m_localState = false;
 };

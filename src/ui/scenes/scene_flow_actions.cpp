@@ -11,11 +11,12 @@
 #include "ui/flow/no_apply_dialog.h"
 #include "ui/flow/no_coin_dialog.h"
 #include "ui/flow/no_zone_dialog.h"
+#include "core/state/global_notify.h"
 #include "ui/home/home_model.h"
+#include "ui/home/launch_schedule.h"
 #include "ui/scenes/home_page_state.h"
 #include "ui/widgets/global_toast.h"
 
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -23,6 +24,12 @@ namespace {
 constexpr int connectingToastWidth = 260;
 
 } // namespace
+
+SceneFlowActions::StartingGuard::~StartingGuard()
+{
+    if (actions)
+        actions->m_starting = false;
+}
 
 SceneFlowActions::SceneFlowActions(QWidget* host, HomeModel* model, HomePageState* state)
     : QObject(host)
@@ -37,6 +44,18 @@ QCoro::Task<void> SceneFlowActions::onMainButton(QString sceneType)
     const QPointer<SceneFlowActions> self(this);
     if (!m_state || !m_model)
         co_return;
+    // One start at a time, from any card: a second click while the first
+    // still waits for its answers would apply twice.
+    if (m_starting)
+        co_return;
+    m_starting = true;
+    const StartingGuard guard{self};
+    co_await startScene(sceneType);
+}
+
+QCoro::Task<void> SceneFlowActions::startScene(QString sceneType)
+{
+    const QPointer<SceneFlowActions> self(this);
     const std::optional<QJsonObject> fresh = co_await m_state->getUserInfoFn();
     if (!self || !m_state || !m_model)
         co_return;
@@ -95,6 +114,7 @@ QCoro::Task<void> SceneFlowActions::applyFor(QJsonObject entry)
         {QStringLiteral("type"), readText(entry, QStringLiteral("use_type"), QStringLiteral("0")).toInt()},
         {QStringLiteral("scene_type"), entry.value(QStringLiteral("scene_type"))},
     };
+    m_state->pinScene(readText(entry, QStringLiteral("scene_type")));
     co_await api::toApplyRes(request);
     // The answer does not say where the user was put: the next record does.
     if (model)
@@ -112,35 +132,49 @@ void SceneFlowActions::launchFn()
 
 QCoro::Task<void> SceneFlowActions::launchStep(QPointer<HomeModel> model, QJsonObject user)
 {
+    if (!model)
+        co_return;
+    const quint64 ticket = model->launches()->ticket();
     Log::info(LaunchTexts::homeLaunchLogText(user),
               {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("STARTFLOWAGAIN"))});
     const QJsonObject request{{QStringLiteral("zone_id"), user.value(QStringLiteral("zone_id")).isUndefined()
                                                               ? QJsonValue(QString())
                                                               : user.value(QStringLiteral("zone_id"))}};
     const auto reply = co_await api::toStartFlow(request);
+    // The frame is gone (logged out): nobody is there to connect.
+    if (!model)
+        co_return;
+    LaunchSchedule* launches = model->launches();
+    if (!launches->isCurrent(ticket)) {
+        Log::info(QStringLiteral("launchFlow-homepage dropped: the flow ended meanwhile"));
+        co_return;
+    }
     const QJsonObject body = reply.result.value_or(QJsonObject());
     if (!LaunchTexts::hasMachine(body)) {
         GlobalToast::showErrorToast(LaunchTexts::noMachineToast());
         co_return;
     }
+    const HomeCallbacks callbacks = model->callbacks();
+    const auto launch = [launchFlow = callbacks.launchFlow](const QJsonObject& startFlowBody) {
+        Log::info(QStringLiteral("launchFlow-homepage"));
+        if (launchFlow)
+            launchFlow(startFlowBody);
+    };
+    const qint64 zoneId = readInt(user, QStringLiteral("zone_id"), 0);
+    if (!launches->arm(ticket, zoneId, body, LaunchTexts::relaunchDelayMs, launch))
+        co_return;
     GlobalToast::showToast(LaunchTexts::connectingToast(), LaunchTexts::connectingToastMs / 1000,
                            connectingToastWidth);
-    if (!model)
-        co_return;
-    const HomeCallbacks callbacks = model->callbacks();
     if (callbacks.killFlow)
         callbacks.killFlow(LaunchTexts::homeKillReason());
-    // The frame's model outlives a page switch, so the launch still follows the kill.
-    QTimer::singleShot(LaunchTexts::relaunchDelayMs, model.data(), [callbacks, body] {
-        Log::info(QStringLiteral("launchFlow-homepage"));
-        if (callbacks.launchFlow)
-            callbacks.launchFlow(body);
-    });
 }
 
 void SceneFlowActions::endFlowFn()
 {
     if (!m_state || !m_model)
+        return;
+    // One end dialog at a time: a second press would release twice.
+    if (GlobalNotify::instance().flowDialogShow())
         return;
     const FlowDialogTexts::EndFlowDialog texts = FlowDialogTexts::homeEndFlow(m_state->userRecord());
     const QPointer<HomePageState> state(m_state);
@@ -153,8 +187,10 @@ void SceneFlowActions::endFlowFn()
     inputs.onReleased = [state, model](const QJsonValue& resState) {
         if (state)
             state->setReleasedState(resState);
-        if (model)
+        if (model) {
+            model->flowEnded(QStringLiteral("released at homepage"));
             model->toMethod(MethodName::getUserInfo, QJsonObject());
+        }
     };
     LogoutDialog::open(m_host, LogoutDialogVariant::Home, std::move(inputs), m_model->callbacks().openSharedDialog,
                        m_model->callbacks().killFlow);

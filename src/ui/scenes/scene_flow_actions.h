@@ -26,7 +26,17 @@ public:
     void launchFn();
     void endFlowFn();
 
+    // A start is running (from the main button until its last answer).
+    bool isStarting() const { return m_starting; }
+
 private:
+    // Ends the running start on every way out of it.
+    struct StartingGuard {
+        QPointer<SceneFlowActions> actions;
+        ~StartingGuard();
+    };
+
+    QCoro::Task<void> startScene(QString sceneType);
     QCoro::Task<void> applyFor(QJsonObject entry);
     // The launch step; it goes on when the page is gone, since it may already
     // have killed the running streaming client.
@@ -35,4 +45,5 @@ private:
     QWidget* m_host = nullptr;
     QPointer<HomeModel> m_model;
     QPointer<HomePageState> m_state;
+    bool m_starting = false;
 };

@@ -6,8 +6,12 @@ namespace {
 
 const QStringList& keptKeys()
 {
-    static const QStringList keys{QStringLiteral("uid"), QStringLiteral("res_state"), QStringLiteral("zone_id"),
-                                  QStringLiteral("coin"), QStringLiteral("duration")};
+    // What the card, the queue panel and the user card show of the held
+    // machine and the user: an error poll must not blank any of it.
+    static const QStringList keys{QStringLiteral("uid"),       QStringLiteral("res_state"), QStringLiteral("zone_id"),
+                                  QStringLiteral("zone_name"), QStringLiteral("queue_no"),  QStringLiteral("use_time"),
+                                  QStringLiteral("coin"),      QStringLiteral("duration"),  QStringLiteral("name"),
+                                  QStringLiteral("phone")};
     return keys;
 }
 

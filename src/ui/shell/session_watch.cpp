@@ -66,6 +66,13 @@ void SessionWatch::pollNow()
 
 void SessionWatch::setUserRecord(QJsonObject record)
 {
+    // Newer than any poll still under way.
+    m_recordFromPoll = m_pollsStarted;
+    applyRecord(std::move(record));
+}
+
+void SessionWatch::applyRecord(QJsonObject record)
+{
     m_userRecord = std::move(record);
     Q_EMIT userRecordChanged();
 }
@@ -73,9 +80,14 @@ void SessionWatch::setUserRecord(QJsonObject record)
 QCoro::Task<void> SessionWatch::getUserInfoFn()
 {
     QPointer<SessionWatch> self(this);
+    const quint64 poll = ++m_pollsStarted;
     std::optional<QJsonObject> result = co_await api::getUserInfo();
     if (!self || !result)
         co_return;
+    if (poll <= m_recordFromPoll) {
+        Log::info(QStringLiteral("【getUserInfoFn】: older answer dropped"));
+        co_return;
+    }
     if (result->contains(QStringLiteral("code")) && !result->contains(QStringLiteral("uid"))) {
         const qint64 code = readInt(*result, QStringLiteral("code"), ServerCode::ok);
         if (ServerCode::meansLoggedOut(code)) {
@@ -94,7 +106,8 @@ QCoro::Task<void> SessionWatch::getUserInfoFn()
     // machine it holds or the balance it last saw.
     QJsonObject record = HeldMachine::isUserRecord(*result) ? *result : HeldMachine::keptThrough(*result, m_userRecord);
     toJudyUserResult(record);
-    setUserRecord(record);
+    m_recordFromPoll = poll;
+    applyRecord(std::move(record));
     if (!m_networkOk) {
         Log::info(QStringLiteral("【getUserInfoFn】: 网络连接恢复"));
         m_networkOk = true;

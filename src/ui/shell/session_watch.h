@@ -43,12 +43,18 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> getUserInfoFn();
+    void applyRecord(QJsonObject record);
     void toJudyUserResult(QJsonObject& record);
     void checkUserIsFree();
     void onFmMsg(const QString& topic, const QVariant& data);
 
     KillFlow m_killFlow;
     QTimer m_poll;
+    // Polls overlap (a 2 s period, a 10 s time-out): each is numbered, and an
+    // answer older than the record in use is dropped, so the state never
+    // steps back (6, 4, 6 would launch twice).
+    quint64 m_pollsStarted = 0;
+    quint64 m_recordFromPoll = 0;
     int m_pollMs = 2000;
     QJsonObject m_userRecord;
     bool m_networkOk = true;

@@ -6,7 +6,7 @@
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
-#include "net/api/api_flow.h"
+#include "ui/flow/held_machine_end.h"
 #include "ui/home/logout_texts.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
@@ -166,8 +166,10 @@ QCoro::Task<void> TopMenu::confirmClose(int resState, qint64 zoneId)
             m_callbacks.killFlow(QStringLiteral("kill Fennimar.exe: setPage"));
         reportClose(text);
         if (zoneId > 0) {
-            const QJsonObject request{{QStringLiteral("zone_id"), zoneId}};
-            co_await api::toEndFlow(request);
+            // A failed release asks before the window goes: the machine may
+            // still be billing.
+            co_await HeldMachineEnd::endOrAsk(QPointer<QWidget>(window()), zoneId,
+                                              FlowDialogTexts::EndFailedPurpose::Close);
             if (!self)
                 co_return;
         }

@@ -1,0 +1,42 @@
+#include "ui/flow/end_failed_dialog.h"
+
+#include "ui/flow/flow_dialog_look.h"
+#include "ui/style/theme_follower.h"
+#include "ui/widgets/dialog_wait.h"
+
+#include <QPointer>
+
+namespace {
+
+ConfirmTexts texts(EndFailedDialog::Purpose purpose)
+{
+    const FlowDialogTexts::EndFailedTexts shown = FlowDialogTexts::endFailed(purpose);
+    return {.title = shown.title, .text = shown.body, .cancel = shown.goOn, .confirm = shown.retry};
+}
+
+} // namespace
+
+EndFailedDialog::EndFailedDialog(QWidget* window, Purpose purpose)
+    : ConfirmDialog(window, FlowDialogLook::twoButtons(), texts(purpose))
+{
+    setObjectName(QStringLiteral("endFailedDialog"));
+    FlowDialogLook::inset(this);
+    closeOnAnswer();
+    Style::followTheme(this, &EndFailedDialog::applyTheme);
+}
+
+QCoro::Task<bool> EndFailedDialog::askRetry(QWidget* host, Purpose purpose)
+{
+    auto* dialog = new EndFailedDialog(host->window(), purpose);
+    auto retry = std::make_shared<bool>(false);
+    connect(dialog, &ConfirmDialog::finished, dialog, [retry](bool confirmed) { *retry = confirmed; });
+    dialog->show();
+    dialog->raise();
+    co_await DialogWait::untilClosed(dialog);
+    co_return *retry;
+}
+
+void EndFailedDialog::applyTheme()
+{
+    setColors(FlowDialogLook::colors());
+}
