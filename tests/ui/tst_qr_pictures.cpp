@@ -1,7 +1,9 @@
 #include "test_registry.h"
 
+#include "hostile_pictures.h"
 #include "ui/login/qr_square.h"
 #include "ui/widgets/bing_wechat_dialog.h"
+#include "ui/widgets/qr_image.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -73,6 +75,34 @@ private Q_SLOTS:
         QCOMPARE(centre.isValid(), drawn);
         if (drawn)
             QVERIFY2(centre.lightness() < 40, qPrintable(centre.name()));
+    }
+
+    void hostileCodesGiveNoPicture_data()
+    {
+        using hostile_pictures::halves;
+        using hostile_pictures::pngDeclaring;
+        auto base64 = [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); };
+        QTest::addColumn<QString>("base64");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("an ordinary code") << codeIn("PNG") << QSize(21, 21);
+        QTest::newRow("a code behind over-long text")
+            << codeIn("PNG") + QString(QrImage::maxBase64Chars, u'A') << QSize();
+        QTest::newRow("1 x 100000") << base64(halves({1, 100000})) << QSize();
+        QTest::newRow("3000 x 3000") << base64(halves({3000, 3000})) << QSize();
+        QTest::newRow("declares 20000 x 20000") << base64(pngDeclaring({20000, 20000})) << QSize();
+        QTest::newRow("declares 1000 x 1000, carries a row") << base64(pngDeclaring({1000, 1000})) << QSize();
+    }
+    // A code is a small picture: text or a picture beyond the bounds gives
+    // none (the views draw their empty square), an ordinary one decodes whole.
+    void hostileCodesGiveNoPicture()
+    {
+        QFETCH(QString, base64);
+        QFETCH(QSize, size);
+        const QImage image = QrImage::fromBase64(base64);
+        if (size.isValid())
+            QCOMPARE(image.size(), size);
+        else
+            QVERIFY(image.isNull());
     }
 };
 HALVANE_TEST(QrPicturesTest);

@@ -1,7 +1,8 @@
 #include "ui/widgets/picture_fetcher.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "ui/widgets/picture_decoder.h"
+
+#include <QFutureWatcher>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
@@ -17,6 +18,7 @@ PictureFetcher::PictureFetcher(QObject* parent)
     : QObject(parent)
 {
     m_network.setTransferTimeout(transferTimeoutMs);
+    PictureDecoder::limitAllocations();
 }
 
 bool PictureFetcher::isFetchable(const QUrl& url)
@@ -26,53 +28,61 @@ bool PictureFetcher::isFetchable(const QUrl& url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-void PictureFetcher::fetch(const QString& url, QSize size, QObject* context, std::function<void(const QPixmap&)> done)
+void PictureFetcher::fetch(const QString& url, QSize size, QObject* context, Done done)
 {
-    const QPointer<QObject> guard(context);
     const QUrl address(url);
     if (!isFetchable(address)) {
         QTimer::singleShot(0, context, [done] { done(QPixmap()); });
         return;
     }
     QNetworkReply* reply = m_network.get(QNetworkRequest(address));
-    connect(reply, &QNetworkReply::finished, context, [reply, size, context, done] {
+    boundBody(reply);
+    // A context that goes away stops its download; the reply stays the
+    // fetcher's until it has finished, then it is deleted.
+    connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+    const QPointer<QObject> owner(context);
+    connect(reply, &QNetworkReply::finished, reply, [reply, owner, size, done] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!owner)
+            return;
+        if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > maxBodyBytes) {
             done(QPixmap());
             return;
         }
-        // A banner takes longer to decode than a frame lasts: it is decoded
-        // off the event loop, and only a living context sees the result.
-        QtConcurrent::run(&PictureFetcher::decodeImage, reply->readAll(), size)
-            .then(context, [done](const QImage& image) { done(QPixmap::fromImage(image)); });
-    });
-    // A reply whose context went away is still cleaned up.
-    connect(reply, &QNetworkReply::finished, reply, [reply, guard] {
-        if (!guard)
-            reply->deleteLater();
+        decodeFor(owner, reply->readAll(), size, done);
     });
 }
 
-QImage PictureFetcher::decodeImage(const QByteArray& bytes, QSize size)
+void PictureFetcher::boundBody(QNetworkReply* reply)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize original = reader.size();
-    if (original.isValid() && !size.isEmpty()) {
-        // Decoding at the drawn size keeps a large picture from ever being held whole.
-        reader.setScaledSize(original.scaled(size, Qt::KeepAspectRatioByExpanding));
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    if (!size.isEmpty()) {
-        if (!original.isValid())
-            image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const QPoint corner((image.width() - size.width()) / 2, (image.height() - size.height()) / 2);
-        image = image.copy(QRect(corner, size));
-    }
-    return image;
+    // The reply is read only once it has finished: the read buffer is all the
+    // body it holds, so a body beyond the bound never lands whole.
+    reply->setReadBufferSize(maxBodyBytes + 1);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBodyBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > maxBodyBytes)
+            reply->abort();
+    });
+}
+
+void PictureFetcher::decodeFor(QObject* owner, const QByteArray& bytes, QSize size, Done done)
+{
+    // A banner takes longer to decode than a frame lasts: it is decoded off
+    // the event loop. The result comes back through a watcher the owner owns,
+    // so an owner deleted meanwhile takes the watcher with it and hears nothing.
+    auto* watcher = new QFutureWatcher<QImage>(owner);
+    connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done] {
+        // A decode that threw is cancelled and has no result.
+        const QImage image = watcher->isCanceled() ? QImage() : watcher->result();
+        watcher->deleteLater();
+        // `done` may delete the owner, and the watcher with it: nothing of the
+        // watcher is touched after it.
+        const Done callback = done;
+        callback(QPixmap::fromImage(image));
+    });
+    watcher->setFuture(QtConcurrent::run([bytes, size] { return PictureDecoder::decode(bytes, size); }));
 }

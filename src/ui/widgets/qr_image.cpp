@@ -1,16 +1,10 @@
 #include "ui/widgets/qr_image.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "ui/widgets/picture_decoder.h"
 
 QImage QrImage::fromBase64(const QString& base64)
 {
-    if (base64.isEmpty())
+    if (base64.isEmpty() || base64.size() > maxBase64Chars)
         return {};
-    QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return PictureDecoder::decode(QByteArray::fromBase64(base64.toLatin1()), QSize(), maxSide);
 }
