@@ -12,6 +12,7 @@
 #include "ui/shell/root_controller.h"
 #include "ui/shell/update_flow.h"
 #include "ui/shell/wechat_bind_util.h"
+#include "ui/widgets/global_toast.h"
 #include "ui/widgets/toast_feedback.h"
 
 #include <QApplication>
@@ -47,7 +48,9 @@ RootServices rootServices(MainWindow& window)
 {
     RootServices services;
     services.killFlow = [](const QString& reason) { killFlow(reason); };
-    services.launchFlow = [](const QJsonObject& body) { launchFlow(body); };
+    services.launchFlow = [](const QJsonObject& body) {
+        launchFlow(body, [](const QString& message) { GlobalToast::showErrorToast(message); });
+    };
     services.initBridge = [] { DllMessage::instance().init(); };
     services.checkAndBind = [&window](QJsonObject record) { return WechatBindUtil::checkAndBind(&window, record); };
     window.homePage()->updateFlow()->provide(services);

@@ -94,9 +94,7 @@ void DllMessage::fmCreateServerFn()
         Log::error(QStringLiteral("FM CreateServer ") + error);
         return;
     }
-    m_handle = lib->createServer(m_serverPort, &fmConnected, &fmDisconnected, &fmRecvFmMsg);
-    Log::info(QStringLiteral("FM Serverhandle :") + QString::number(m_handle), {.isReport = false});
-    saveDataFromCache(PrefKey::fMServerhandle, QString::number(m_handle));
+    m_handle = createServerOn(*lib, m_serverPort);
     if (m_handle == 0 && m_retryCount < maxRetries) {
         ++m_retryCount;
         Log::error(QStringLiteral("FM CreateServer fail try on ") + QString::number(m_handle));
@@ -104,16 +102,38 @@ void DllMessage::fmCreateServerFn()
         m_retryTimer.start();
         return;
     }
-    const bool createdByRetry = m_handle != 0 && m_retryCount > 0;
+    const bool afterFailures = m_retryCount > 0;
     m_retryCount = 0;
+    if (m_handle == 0 && m_serverPort != 0) {
+        // Another program keeps the port: any free port serves as well, since
+        // the streaming client is told the port on its command line.
+        Log::error(
+            QStringLiteral("FM CreateServer port %1 unavailable, trying a port the system chooses").arg(m_serverPort));
+        m_handle = createServerOn(*lib, 0);
+    }
     // The port stored at start-up belongs to the failed first attempt: store
-    // the port of the server that exists now.
-    if (createdByRetry)
+    // the port of the server that exists now (or none).
+    if (afterFailures)
         getfmGetListenPortFn();
+}
+
+qint64 DllMessage::createServerOn(const FmLibrary& lib, qint32 port)
+{
+    const qint64 handle = lib.createServer(port, &fmConnected, &fmDisconnected, &fmRecvFmMsg);
+    Log::info(QStringLiteral("FM Serverhandle :") + QString::number(handle), {.isReport = false});
+    saveDataFromCache(PrefKey::fMServerhandle, QString::number(handle));
+    return handle;
 }
 
 void DllMessage::getfmGetListenPortFn()
 {
+    if (m_handle == 0) {
+        // A server that failed has no port; 0 tells the launcher so.
+        m_listenPort.reset();
+        Log::info(QStringLiteral("FM fmListenPort=0,fMServerhandle:0"));
+        saveDataFromCache(PrefKey::fmListenPort, QStringLiteral("0"));
+        return;
+    }
     QString error;
     const FmLibrary* lib = library(&error);
     if (!lib) {
@@ -160,6 +180,12 @@ void DllMessage::fmDestroyServer()
     m_handle = 0;
 }
 
+bool DllMessage::isLivingServer(const FmPortCache& cache) const
+{
+    return m_handle != 0 && cache.fMServerhandle == m_handle && cache.fmListenPort > 0 && m_listenPort
+        && *m_listenPort == cache.fmListenPort;
+}
+
 FmPortCache DllMessage::getFMPortFromCache()
 {
     const std::optional<qint64> port = storedNumber(PrefKey::fmListenPort);
@@ -183,7 +209,8 @@ void DllMessage::handleConnected()
 void DllMessage::handleDisconnected()
 {
     // The closed code follows the last heartbeat, not the disconnection.
-    Log::info(QStringLiteral("FM onDisconnected"), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ClSOEFM"))});
+    Log::info(QStringLiteral("FM onDisconnected"),
+              {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ClSOEFM"))});
 }
 
 void DllMessage::handleMessage(const QByteArray& text)
@@ -192,7 +219,7 @@ void DllMessage::handleMessage(const QByteArray& text)
     const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         const QString reason = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                             : QStringLiteral("not a JSON object");
+                                                                            : QStringLiteral("not a JSON object");
         Log::error(QStringLiteral("onRecvFmMsg ") + reason + QStringLiteral(": ") + QString::fromUtf8(text));
         return;
     }

@@ -35,7 +35,8 @@ public:
     // Registers the log callback, creates the server, stores its port.
     void init();
     void fmSetLogFunc();
-    // Creates the server; on failure tries again 3 s later, at most 3 times.
+    // Creates the server; on failure tries again 3 s later, at most 3 times,
+    // then once on a port the system chooses.
     void fmCreateServerFn();
     void getfmGetListenPortFn();
     // Sends a copy of `text` to the streaming client (creating the server first when there is none).
@@ -44,6 +45,8 @@ public:
 
     // The stored port and handle; 26600 and 0 when either cannot be read.
     static FmPortCache getFMPortFromCache();
+    // True when `cache` names the server that runs now (its handle and port).
+    bool isLivingServer(const FmPortCache& cache) const;
 
     // The native callbacks' work, queued onto this object's thread.
     void handleConnected();
@@ -65,6 +68,8 @@ private:
     ~DllMessage() override;
 
     const FmLibrary* library(QString* error);
+    // One creation attempt; logs and stores the handle it gave.
+    qint64 createServerOn(const FmLibrary& lib, qint32 port);
     void publishClosed();
     void onHeartbeat(const QByteArray& text);
 

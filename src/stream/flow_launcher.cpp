@@ -1,6 +1,7 @@
 #include "stream/flow_launcher.h"
 
 #include "core/config/client_config.h"
+#include "core/flow/launch_texts.h"
 #include "core/helpers/working_directory.h"
 #include "core/log/log.h"
 #include "core/state/global_notify.h"
@@ -48,22 +49,39 @@ QCoro::Task<void> runStreamingClient(FlowOptions options)
         Log::error(QStringLiteral("Fm quit msg:") + quitReason(process));
 }
 
-} // namespace
-
-QCoro::Task<void> launchFlow(QJsonObject body)
+// The stored port must be the running server's: the streaming client quits
+// at once on a port of 0 and never reaches a port nobody serves.
+bool refusedWithoutServer(const FmPortCache& bridge, const LaunchNotice& tellUser)
 {
-    co_await launchFlow(std::move(body), ClientConfig::shared());
+    if (DllMessage::instance().isLivingServer(bridge))
+        return false;
+    Log::error(QStringLiteral("launchFlow=no message server runs on port %1 (handle %2)")
+                   .arg(bridge.fmListenPort)
+                   .arg(bridge.fMServerhandle));
+    if (tellUser)
+        tellUser(LaunchTexts::noMessageServerToast());
+    return true;
 }
 
-QCoro::Task<void> launchFlow(QJsonObject body, ClientConfig& config)
+} // namespace
+
+QCoro::Task<void> launchFlow(QJsonObject body, LaunchNotice tellUser)
+{
+    co_await launchFlow(std::move(body), ClientConfig::shared(), std::move(tellUser));
+}
+
+QCoro::Task<void> launchFlow(QJsonObject body, ClientConfig& config, LaunchNotice tellUser)
 {
     const std::optional<ConfigInfo> configInfo = co_await config.getConfigInfo();
+    const FmPortCache bridge = DllMessage::getFMPortFromCache();
     FlowLaunchInputs inputs;
     inputs.config = configInfo.value_or(ConfigInfo{});
     inputs.bitRate = GlobalNotify::instance().bitRate();
-    inputs.uiPort = DllMessage::getFMPortFromCache().fmListenPort;
+    inputs.uiPort = bridge.fmListenPort;
     inputs.parentId = QCoreApplication::applicationPid();
     inputs.streamConfig = streamConfigStep(body);
+    if (refusedWithoutServer(bridge, tellUser))
+        co_return;
 
     QString error;
     const std::optional<FlowOptions> options = buildFlowOptions(body, inputs, &error);

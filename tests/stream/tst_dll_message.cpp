@@ -1,6 +1,6 @@
 #include "bus_recorder.h"
-#include "log_capture.h"
 #include "client_world.h"
+#include "log_capture.h"
 #include "program_folder.h"
 #include "raw_stream_client.h"
 #include "test_registry.h"
@@ -115,7 +115,8 @@ private Q_SLOTS:
                                         << QList<int>{FMCODE::sendMacParams} << false << QStringLiteral("FM message ");
         QTest::newRow("no code") << QByteArrayLiteral("{\"hello\":1}") << QList<int>{0} << false
                                  << QStringLiteral("FM message {\"hello\":1}");
-        QTest::newRow("not JSON") << QByteArrayLiteral("hello") << QList<int>{} << false << QStringLiteral("onRecvFmMsg ");
+        QTest::newRow("not JSON") << QByteArrayLiteral("hello") << QList<int>{} << false
+                                  << QStringLiteral("onRecvFmMsg ");
         QTest::newRow("not an object") << QByteArrayLiteral("[10001]") << QList<int>{} << false
                                        << QStringLiteral("onRecvFmMsg ");
         QTest::newRow("UTF-8") << QByteArrayLiteral("{\"code\":10003,\"msg\":\"\xe9\x80\x80\xe5\x87\xba\"}")
@@ -225,8 +226,10 @@ private Q_SLOTS:
         restoreServer();
     }
 
-    // A library that keeps refusing: attempts at 0, 3, 6 and 9 seconds, then none.
-    void retriesThreeTimesThreeSecondsApart()
+    // A port that stays taken: attempts at 0, 3, 6 and 9 seconds, then one on
+    // a port the system chooses, whose port is stored; then none. Until a
+    // server exists no port is stored, only 0.
+    void retriesThreeTimesThenTakesAPortTheSystemChooses()
     {
         DllMessage& bridge = DllMessage::instance();
         bridge.fmDestroyServer();
@@ -235,18 +238,42 @@ private Q_SLOTS:
         bridge.setServerPort(blocker.serverPort());
         LogCapture log;
         bridge.init();
-        QTRY_COMPARE_WITH_TIMEOUT(log.matching(QStringLiteral("FM Serverhandle :")).size(), 4, 11000);
+        QCOMPARE(bridge.serverHandle(), 0);
+        QVERIFY(!bridge.listenPort());
+        QCOMPARE(getDataFromCache(PrefKey::fmListenPort), QStringLiteral("0"));
+        QCOMPARE(getDataFromCache(PrefKey::fMServerhandle), QStringLiteral("0"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(bridge.serverHandle() != 0, 15000);
         QCOMPARE(bridge.retryCount(), 0);
         const QList<LogCapture::Line> attempts = log.matching(QStringLiteral("FM Serverhandle :"));
+        QCOMPARE(attempts.size(), 5);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(attempts.at(i).text, QStringLiteral("FM Serverhandle :0"));
             const qint64 expected = attempts.first().ms + i * 3000;
             QVERIFY2(qAbs(attempts.at(i).ms - expected) <= 300, qPrintable(QString::number(attempts.at(i).ms)));
         }
+        QCOMPARE(attempts.at(4).text, QStringLiteral("FM Serverhandle :") + QString::number(bridge.serverHandle()));
         QCOMPARE(log.matching(QStringLiteral("FM CreateServer fail try on 0")).size(), 3);
+
+        const qint64 port = bridge.listenPort().value_or(0);
+        QVERIFY(port > 0);
+        QVERIFY(port != blocker.serverPort());
+        const FmPortCache cache = DllMessage::getFMPortFromCache();
+        QCOMPARE(cache.fmListenPort, port);
+        QCOMPARE(cache.fMServerhandle, bridge.serverHandle());
+        QVERIFY(bridge.isLivingServer(cache));
+
+        // It serves: a heartbeat comes back.
+        BusRecorder bus;
+        RawStreamClient client;
+        QVERIFY(client.connectTo(quint16(port)));
+        client.send(QByteArrayLiteral("{\"code\":10001}"));
+        QVERIFY(bus.waitFor(FMCODE::heartbeat, 1, 3000));
+        QVERIFY(client.waitForTexts(1, 3000));
+        client.close();
+
         QTest::qWait(3500);
-        QCOMPARE(log.matching(QStringLiteral("FM Serverhandle :")).size(), 4);
-        QCOMPARE(bridge.serverHandle(), 0);
+        QCOMPARE(log.matching(QStringLiteral("FM Serverhandle :")).size(), 5);
         restoreServer();
     }
 

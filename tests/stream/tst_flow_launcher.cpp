@@ -1,15 +1,16 @@
 #include "bus_recorder.h"
+#include "client_world.h"
+#include "core/codes/fm_code.h"
 #include "core/config/client_config.h"
+#include "core/flow/launch_texts.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "log_capture.h"
-#include "client_world.h"
 #include "program_folder.h"
 #include "report_recorder.h"
 #include "stream/dll_message.h"
 #include "stream/flow_launcher.h"
-#include "core/codes/fm_code.h"
 #include "stream/stream_options.h"
 #include "test_registry.h"
 
@@ -17,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,7 +77,22 @@ QList<QStringList> runningStreamingClients()
     return found;
 }
 
+// What the launcher tells the user, gathered for the test.
+LaunchNotice noticesInto(QStringList* notices)
+{
+    return [notices](const QString& message) { *notices << message; };
+}
+
+int uiPortArgument(const QStringList& arguments)
+{
+    return arguments.value(arguments.indexOf(QStringLiteral("-uiPort")) + 1).toInt();
+}
+
+enum class ServerState { PortZero, NothingStored, PutAway, OtherHandle };
+
 } // namespace
+
+Q_DECLARE_METATYPE(ServerState)
 
 class FlowLauncherTest : public QObject {
     Q_OBJECT
@@ -106,7 +124,8 @@ private Q_SLOTS:
         const QString ports = QStringLiteral(
             "-url http://127.0.0.1:9/d/F-77 -flowid F-77 -httpPort 30040 -httpsPort 30041 -audioPort 30042 "
             "-videoPort 30043 -micPort 30044 -rtspPort 30045 -controlPort 30046 -toolbarPort 30047 -udiskPort 30048 ");
-        const QString middle = QStringLiteral("-cert sim-cert-F-77 -uiPort 40123 -bitrate 4500000 -bitrateLevel 2 -parentID 4242 ");
+        const QString middle = QStringLiteral(
+            "-cert sim-cert-F-77 -uiPort 40123 -bitrate 4500000 -bitrateLevel 2 -parentID 4242 ");
         QTest::newRow("full answer, stream config wins")
             << answer(R"({\"bwe\":1,\"net_type\":2})", portInfo) << QStringLiteral("4500000-2")
             << head + ports + middle + QStringLiteral("-netType 2 -yuv444 0 -bwe 1 -adaptiveFEC 1 -rsfec 0");
@@ -116,27 +135,29 @@ private Q_SLOTS:
         QTest::newRow("missing port_info and stream_config")
             << answer(nullptr, QByteArray()) << QStringLiteral("4500000-2")
             << head
-                + QStringLiteral("-url  -flowid F-77 -httpPort  -httpsPort  -audioPort  -videoPort  -micPort  -rtspPort  "
-                                 "-controlPort  -toolbarPort  -udiskPort  ")
+                + QStringLiteral(
+                    "-url  -flowid F-77 -httpPort  -httpsPort  -audioPort  -videoPort  -micPort  -rtspPort  "
+                    "-controlPort  -toolbarPort  -udiskPort  ")
                 + middle + QStringLiteral("-netType 1 -yuv444 0 -bwe 0 -adaptiveFEC 1 -rsfec 0");
         QTest::newRow("port_info and stream_config of the text null")
             << answer("null", "null") << QStringLiteral("4500000-2")
             << head
-                + QStringLiteral("-url  -flowid F-77 -httpPort  -httpsPort  -audioPort  -videoPort  -micPort  -rtspPort  "
-                                 "-controlPort  -toolbarPort  -udiskPort  ")
+                + QStringLiteral(
+                    "-url  -flowid F-77 -httpPort  -httpsPort  -audioPort  -videoPort  -micPort  -rtspPort  "
+                    "-controlPort  -toolbarPort  -udiskPort  ")
                 + middle + QStringLiteral("-netType 1 -yuv444 0 -bwe 0 -adaptiveFEC 1 -rsfec 0");
         QTest::newRow("stream config not JSON")
             << answer("{bwe:", portInfo) << QStringLiteral("4500000-2")
             << head + ports + middle + QStringLiteral("-netType 1 -yuv444 0 -bwe 0 -adaptiveFEC 1 -rsfec 0");
-        QTest::newRow("missing address")
-            << answer(nullptr, portInfo, false) << QStringLiteral("8000000-3")
-            << QStringLiteral("./Fennimar-SDK/Fennimar -ip null ") + ports
+        QTest::newRow("missing address") << answer(nullptr, portInfo, false) << QStringLiteral("8000000-3")
+                                         << QStringLiteral("./Fennimar-SDK/Fennimar -ip null ") + ports
                 + QStringLiteral("-cert sim-cert-F-77 -uiPort 40123 -bitrate 8000000 -bitrateLevel 3 -parentID 4242 "
                                  "-netType 1 -yuv444 0 -bwe 0 -adaptiveFEC 1 -rsfec 0");
         QTest::newRow("empty bit rate") << answer(nullptr, portInfo) << QString() << QString();
         QTest::newRow("bit rate without dash") << answer(nullptr, portInfo) << QStringLiteral("4500000") << QString();
         QTest::newRow("bit rate not a number") << answer(nullptr, portInfo) << QStringLiteral("high-2") << QString();
-        QTest::newRow("port_info not JSON") << answer(nullptr, "{http_port") << QStringLiteral("4500000-2") << QString();
+        QTest::newRow("port_info not JSON")
+            << answer(nullptr, "{http_port") << QStringLiteral("4500000-2") << QString();
     }
     void commandLine()
     {
@@ -186,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(getDataFromCache(PrefKey::flow_id), QStringLiteral("F-77"));
         bool reported = false;
         for (const auto& report : std::as_const(reports.flowReports))
-            reported = reported || (report.event == QLatin1String("STARTFLOW") && report.flowId == QLatin1String("F-77"));
+            reported = reported
+                || (report.event == QLatin1String("STARTFLOW") && report.flowId == QLatin1String("F-77"));
         QVERIFY(reported);
     }
 
@@ -195,7 +217,7 @@ private Q_SLOTS:
         ensureBridge();
         GlobalNotify::instance().setBitRate(QStringLiteral("4500000"));
         LogCapture log;
-        QCoro::waitFor(launchFlow(answer(nullptr, portInfo), *m_config));
+        QCoro::waitFor(launchFlow(answer(nullptr, portInfo), *m_config, {}));
         QVERIFY(log.contains(QStringLiteral("launchFlow=")));
         QVERIFY(!log.contains(QStringLiteral("Start FM Shell: ")));
         QVERIFY(runningStreamingClients().isEmpty());
@@ -208,7 +230,8 @@ private Q_SLOTS:
         GlobalNotify::instance().setBitRate(QStringLiteral("4500000-2"));
         BusRecorder bus;
         LogCapture log;
-        QCoro::Task<void> launch = launchFlow(answer(R"({\"bwe\":1})", portInfo), *m_config);
+        QStringList notices;
+        QCoro::Task<void> launch = launchFlow(answer(R"({\"bwe\":1})", portInfo), *m_config, noticesInto(&notices));
         QVERIFY(bus.waitFor(FMCODE::heartbeat, 2, 8000));
         QVERIFY(bus.count(FMCODE::firstFrame) == 1);
 
@@ -216,11 +239,13 @@ private Q_SLOTS:
         QCOMPARE(running.size(), 1);
         const QStringList arguments = running.first();
         QCOMPARE(arguments.size(), 44);
-        QCOMPARE(arguments.mid(0, 6), (QStringList{QStringLiteral("-ip"), QStringLiteral("127.0.0.1"), QStringLiteral("-url"),
-                                                   QStringLiteral("http://127.0.0.1:9/d/F-77"), QStringLiteral("-flowid"),
-                                                   QStringLiteral("F-77")}));
+        QCOMPARE(arguments.mid(0, 6),
+                 (QStringList{QStringLiteral("-ip"), QStringLiteral("127.0.0.1"), QStringLiteral("-url"),
+                              QStringLiteral("http://127.0.0.1:9/d/F-77"), QStringLiteral("-flowid"),
+                              QStringLiteral("F-77")}));
         QCOMPARE(arguments.at(arguments.indexOf(QStringLiteral("-uiPort")) + 1),
                  QString::number(*DllMessage::instance().listenPort()));
+        QVERIFY(notices.isEmpty());
         QCOMPARE(arguments.at(arguments.indexOf(QStringLiteral("-parentID")) + 1),
                  QString::number(QCoreApplication::applicationPid()));
 
@@ -237,8 +262,8 @@ private Q_SLOTS:
     {
         ensureBridge();
         GlobalNotify::instance().setBitRate(QStringLiteral("4500000-2"));
-        QCoro::Task<void> first = launchFlow(answer(nullptr, portInfo), *m_config);
-        QCoro::Task<void> second = launchFlow(answer(nullptr, portInfo), *m_config);
+        QCoro::Task<void> first = launchFlow(answer(nullptr, portInfo), *m_config, {});
+        QCoro::Task<void> second = launchFlow(answer(nullptr, portInfo), *m_config, {});
         QTRY_COMPARE_WITH_TIMEOUT(runningStreamingClients().size(), 2, 5000);
         LogCapture log;
         QCoro::waitFor(killFlow(QStringLiteral("test: kill both")));
@@ -262,11 +287,100 @@ private Q_SLOTS:
         qputenv("FENNIMAR_EXIT_AFTER_MS", "100");
         qputenv("FENNIMAR_EXIT_CODE", "3");
         LogCapture log;
-        QCoro::Task<void> launch = launchFlow(answer(nullptr, portInfo), *m_config);
+        QCoro::Task<void> launch = launchFlow(answer(nullptr, portInfo), *m_config, {});
         qunsetenv("FENNIMAR_EXIT_AFTER_MS");
         qunsetenv("FENNIMAR_EXIT_CODE");
         QTRY_VERIFY_WITH_TIMEOUT(launch.isReady(), 5000);
         QVERIFY(log.contains(QStringLiteral("Fm quit msg:exit code 3")));
+    }
+
+    // The streaming client quits at once on port 0 and finds nobody on a
+    // port no server holds: the launch stops and says why.
+    void launchWithoutServerIsRefused_data()
+    {
+        QTest::addColumn<ServerState>("state");
+        QTest::newRow("port 0 stored") << ServerState::PortZero;
+        QTest::newRow("nothing stored") << ServerState::NothingStored;
+        QTest::newRow("server put away") << ServerState::PutAway;
+        QTest::newRow("port of another server") << ServerState::OtherHandle;
+    }
+    void launchWithoutServerIsRefused()
+    {
+        QFETCH(ServerState, state);
+        ensureBridge();
+        DllMessage& bridge = DllMessage::instance();
+        switch (state) {
+        case ServerState::PortZero:
+            saveDataFromCache(PrefKey::fmListenPort, QStringLiteral("0"));
+            saveDataFromCache(PrefKey::fMServerhandle, QStringLiteral("0"));
+            break;
+        case ServerState::NothingStored:
+            PreferenceStore::instance().remove(PrefKey::fmListenPort);
+            PreferenceStore::instance().remove(PrefKey::fMServerhandle);
+            break;
+        case ServerState::PutAway:
+            bridge.fmDestroyServer();
+            break;
+        case ServerState::OtherHandle:
+            saveDataFromCache(PrefKey::fMServerhandle, QString::number(bridge.serverHandle() + 1));
+            break;
+        }
+        GlobalNotify::instance().setBitRate(QStringLiteral("4500000-2"));
+        LogCapture log;
+        QStringList notices;
+        // Not awaited: a streaming client started by mistake would run until killed.
+        QCoro::Task<void> launch = launchFlow(answer(nullptr, portInfo), *m_config, noticesInto(&notices));
+        QTRY_VERIFY_WITH_TIMEOUT(launch.isReady(), 5000);
+        QVERIFY(log.contains(QStringLiteral("launchFlow=no message server runs on port ")));
+        QCOMPARE(notices, QStringList{LaunchTexts::noMessageServerToast()});
+        QVERIFY(!log.contains(QStringLiteral("Start FM Shell: ")));
+        QVERIFY(runningStreamingClients().isEmpty());
+        // A fresh server stores its own port and handle again.
+        bridge.fmDestroyServer();
+        ensureBridge();
+    }
+
+    // Another program holds the usual port for good: after its retries the
+    // bridge serves on a port the system chooses, stores it, and the
+    // streaming client started with it talks to the bridge.
+    void occupiedPortStillLaunches()
+    {
+        DllMessage& bridge = DllMessage::instance();
+        bridge.fmDestroyServer();
+        // Held by this test or by some other program: taken either way.
+        QTcpServer blocker;
+        blocker.listen(QHostAddress::LocalHost, quint16(DllMessage::defaultServerPort));
+        bridge.setServerPort(DllMessage::defaultServerPort);
+        LogCapture log;
+        bridge.init();
+        if (bridge.serverHandle() != 0) {
+            bridge.fmDestroyServer();
+            ensureBridge();
+            QSKIP("the library could bind the usual port although the test could not hold it");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(bridge.serverHandle() != 0, 15000);
+        QCOMPARE(log.matching(QStringLiteral("FM CreateServer fail try on ")).size(), 3);
+        const FmPortCache cache = DllMessage::getFMPortFromCache();
+        QVERIFY(cache.fmListenPort > 0);
+        QVERIFY(cache.fmListenPort != DllMessage::defaultServerPort);
+        QCOMPARE(cache.fmListenPort, bridge.listenPort().value_or(0));
+        QCOMPARE(cache.fMServerhandle, bridge.serverHandle());
+
+        GlobalNotify::instance().setBitRate(QStringLiteral("4500000-2"));
+        BusRecorder bus;
+        QStringList notices;
+        QCoro::Task<void> launch = launchFlow(answer(nullptr, portInfo), *m_config, noticesInto(&notices));
+        QVERIFY(bus.waitFor(FMCODE::heartbeat, 1, 8000));
+        QVERIFY(notices.isEmpty());
+        const QList<QStringList> running = runningStreamingClients();
+        QCOMPARE(running.size(), 1);
+        QCOMPARE(uiPortArgument(running.first()), cache.fmListenPort);
+
+        QCoro::waitFor(killFlow(QStringLiteral("test: occupied port")));
+        QTRY_VERIFY_WITH_TIMEOUT(launch.isReady(), 3000);
+        // Its closed code must not reach the next test.
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge.watchdogActive(), 7000);
+        bridge.setServerPort(0);
     }
 
     void cleanupTestCase()

@@ -403,7 +403,7 @@ private:
         };
         services.launchFlow = [this](const QJsonObject& body) {
             m_calls << u"launch"_s;
-            launchFlow(body);
+            launchFlow(body, [this](const QString& message) { m_calls << u"refused: "_s + message; });
         };
         MainWindow* window = m_window.get();
         services.checkAndBind = [window](QJsonObject record) { return WechatBindUtil::checkAndBind(window, record); };

@@ -30,6 +30,11 @@ QString connectingToast()
     return QStringLiteral("正在为您连接云电脑,请稍候");
 }
 
+QString noMessageServerToast()
+{
+    return QStringLiteral("本地通信服务未就绪,无法启动云电脑,请稍后重新连接或重启客户端");
+}
+
 QString homeKillReason()
 {
     return QStringLiteral("kill Fennimar.exe - homepage");

@@ -27,6 +27,9 @@ bool hasMachine(const QJsonObject& startFlowBody);
 
 QString noMachineToast();  // "云电脑IP申请异常,请重新连接"
 QString connectingToast(); // "正在为您连接云电脑,请稍候"
+// The streaming client cannot start: the local message server it talks to is
+// not running. "重新连接" tries again.
+QString noMessageServerToast();
 
 // The kill before a relaunch: "kill Fennimar.exe - homepage" and
 // "kill Fennimar.exe: queue-launchAgain".
