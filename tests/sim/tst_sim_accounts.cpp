@@ -259,25 +259,36 @@ void TstSimAccounts::invitationCodeChecks_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("encrypted");   // the code inside the ciphertext
-    QTest::addColumn<int>("minutesLater");
+    QTest::addColumn<int>("stampMinutes");    // the payload's stamp against the real clock
+    QTest::addColumn<int>("calendarMinutes"); // how far the simulated calendar is moved first
+    QTest::addColumn<bool>("paused");
     QTest::addColumn<int>("code");
-    QTest::newRow("typed with spaces") << " LXZ888 " << " LXZ888 " << 0 << 0;
-    QTest::newRow("spaces inside the ciphertext only") << "LXZ888" << "LXZ888  " << 0 << 0;
-    QTest::newRow("six minutes old") << "LXZ888" << "LXZ888" << 6 << 3584460;
-    QTest::newRow("made for another code") << "LXZ888" << "ABC234" << 0 << 3584460;
+    QTest::newRow("typed with spaces") << " LXZ888 " << " LXZ888 " << 0 << 0 << false << 0;
+    QTest::newRow("spaces inside the ciphertext only") << "LXZ888" << "LXZ888  " << 0 << 0 << false << 0;
+    QTest::newRow("four minutes old") << "LXZ888" << "LXZ888" << -4 << 0 << false << 0;
+    QTest::newRow("six minutes old") << "LXZ888" << "LXZ888" << -6 << 0 << false << 3584460;
+    QTest::newRow("six minutes ahead") << "LXZ888" << "LXZ888" << 6 << 0 << false << 3584460;
+    QTest::newRow("made for another code") << "LXZ888" << "ABC234" << 0 << 0 << false << 3584460;
+    // The window is the client's real time, not the simulated calendar.
+    QTest::newRow("calendar two days ahead") << "LXZ888" << "LXZ888" << 0 << 2 * 1440 << false << 0;
+    QTest::newRow("clock paused a day ahead") << "LXZ888" << "LXZ888" << 0 << 1440 << true << 0;
 }
 
 void TstSimAccounts::invitationCodeChecks()
 {
     QFETCH(QString, typed);
     QFETCH(QString, encrypted);
-    QFETCH(int, minutesLater);
+    QFETCH(int, stampMinutes);
+    QFETCH(int, calendarMinutes);
+    QFETCH(bool, paused);
+    if (calendarMinutes > 0)
+        m_sim.admin(u"advance"_s, {{u"minutes"_s, calendarMinutes}});
+    if (paused)
+        QVERIFY(m_sim.admin(u"clock"_s, {{u"paused"_s, true}}).value(u"ok"_s).toBool());
     const QJsonObject config = m_sim.adminGet(u"config"_s);
+    const qint64 stamp = QDateTime::currentMSecsSinceEpoch() + qint64(stampMinutes) * 60'000;
     const QString cipher = InviteCipher(config.value(u"cipher_key"_s).toString().toUtf8())
-                               .encrypt(u"10002"_s + config.value(u"invite_marker"_s).toString()
-                                        + QString::number(QDateTime::currentMSecsSinceEpoch()) + u"|"_s + encrypted);
-    if (minutesLater > 0)
-        m_sim.admin(u"advance"_s, {{u"minutes"_s, minutesLater}});
+                               .encrypt(u"10002"_s + config.value(u"invite_marker"_s).toString() + QString::number(stamp) + u"|"_s + encrypted);
     QTEST(SimProcess::code(as(10002, u"checkinvitecode"_s, {{u"invite_code"_s, typed}, {u"ciphertext"_s, cipher}}, false)), "code");
 }
 

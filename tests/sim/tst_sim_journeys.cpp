@@ -466,8 +466,10 @@ void TstSimJourneys::exchangeCheckinAndInvitation()
     QJsonObject records = page();
     const QJsonObject rec = body(m_sim->call(u"getinviterecord"_s, records, inviter, 10001, u"machine-c"_s, false));
     QCOMPARE(rec.value(u"total"_s).toInt(), 1);
-    QCOMPARE(rec.value(u"invite_prize_record_list"_s).toArray().first().toObject().value(u"invitee_name"_s).toString(),
-             QStringLiteral("陈雨桐"));
+    const QJsonObject record = rec.value(u"invite_prize_record_list"_s).toArray().first().toObject();
+    QCOMPARE(record.value(u"invitee_name"_s).toString(), QStringLiteral("陈雨桐"));
+    // What the inviter got for the first person: the reward and the first tier.
+    QCOMPARE(record.value(u"invitee_prize"_s), QJsonValue(u"30分钟+20金币"_s));
 }
 
 void TstSimJourneys::stateSurvivesRestart()

@@ -99,20 +99,22 @@ QString ActivityService::inviteRefusal(const UserRecord &u, const QString &code,
     // The typed code may carry spaces; both sides are compared trimmed.
     if (bar <= 0 || !ok || rest.mid(bar + 1).trimmed() != code)
         return QStringLiteral("推荐码校验失败");
-    if (qAbs(m_ctx.nowEpochMs() - ms) > kInviteWindowMs)
+    // The client stamps the payload with its own clock: the window is real
+    // time, whatever the simulated calendar says.
+    if (qAbs(SimContext::realEpochMs() - ms) > kInviteWindowMs)
         return QStringLiteral("请求已过期，请重试");
     return {};
 }
 
 void ActivityService::recordInvitee(UserRecord &inviter, const QString &name, qint64 registeredEpochMs,
-                                    const QJsonValue &prizeShown)
+                                    const std::optional<QJsonValue> &prizeShown)
 {
     const qint64 now = m_ctx.nowEpochMs();
     const int n = int(inviter.invitees.size()) + 1;
     const InviteLadder ladder(m_ctx.scenario.invite());
     for (const QJsonObject &sale : ladder.rewardsFor(n))
         Prize::credit(inviter, sale, QStringLiteral("邀请奖励时长卡"), now);
-    const QJsonValue prize = prizeShown.isUndefined() ? QJsonValue(ladder.prizeTextFor(n)) : prizeShown;
+    const QJsonValue prize = prizeShown ? *prizeShown : QJsonValue(ladder.prizeTextFor(n));
     inviter.invitees.prepend(InviteLadder::record(name, prize, registeredEpochMs, now));
 }
 
@@ -137,7 +139,7 @@ ApiResult ActivityService::checkinvitecode(const ApiCall &call)
     Prize::credit(u, m_ctx.scenario.invite().value(QStringLiteral("invitee_reward")).toObject(),
                   QStringLiteral("受邀奖励时长卡"), m_ctx.nowEpochMs());
     const QDateTime registered = QDateTime::fromString(u.registerTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    recordInvitee(*inviter, u.name, registered.isValid() ? registered.toMSecsSinceEpoch() : m_ctx.nowEpochMs(), QJsonValue());
+    recordInvitee(*inviter, u.name, registered.isValid() ? registered.toMSecsSinceEpoch() : m_ctx.nowEpochMs(), std::nullopt);
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("invite_used"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("inviter"), inviter->uid}});
     return ApiResult::ok({{QStringLiteral("inviter_uid"), inviter->uid}});
@@ -178,10 +180,10 @@ ApiResult ActivityService::addInvitees(const QJsonObject &args)
     if (!u || count < 1 || count > 1000)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid must name a user; count 1 to 1000"));
     const QString name = args.value(QStringLiteral("name")).toString();
+    const auto prize = args.contains(QStringLiteral("prize")) ? std::optional(args.value(QStringLiteral("prize"))) : std::nullopt;
     for (int i = 0; i < count; ++i) {
         const int n = int(u->invitees.size()) + 1;
-        recordInvitee(*u, name.isEmpty() ? QStringLiteral("受邀用户%1").arg(n) : name, m_ctx.nowEpochMs(),
-                      args.value(QStringLiteral("prize")));
+        recordInvitee(*u, name.isEmpty() ? QStringLiteral("受邀用户%1").arg(n) : name, m_ctx.nowEpochMs(), prize);
     }
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("operator_invitees"), {{QStringLiteral("uid"), u->uid}, {QStringLiteral("added"), count}});

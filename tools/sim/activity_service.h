@@ -3,6 +3,8 @@
 #include "api_call.h"
 #include "envelope.h"
 
+#include <optional>
+
 struct SimContext;
 struct UserRecord;
 
@@ -27,8 +29,10 @@ public:
 
 private:
     QString inviteRefusal(const UserRecord &u, const QString &code, const QString &ciphertext) const;
-    // Records a new invitee of `inviter` and grants the inviter's rewards.
-    void recordInvitee(UserRecord &inviter, const QString &name, qint64 registeredEpochMs, const QJsonValue &prizeShown);
+    // Records a new invitee of `inviter` and grants the inviter's rewards; the
+    // record shows what the inviter got unless the operator gives `prizeShown`.
+    void recordInvitee(UserRecord &inviter, const QString &name, qint64 registeredEpochMs,
+                       const std::optional<QJsonValue> &prizeShown);
     int checkinDays() const;
 
     SimContext &m_ctx;

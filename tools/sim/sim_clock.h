@@ -7,10 +7,10 @@
 
 // The simulator's one clock. It runs in four lanes that move together but
 // may run at different speeds: the calendar (dates, card expiry, payment
-// windows, check-in days, invitation windows; real speed by default) and
-// preparation, queue turnover and billing (each at --time-scale by
-// default). Pausing stops every lane; advancing moves every lane by the
-// same simulated amount. QR, SMS and login activity stay on real time.
+// windows, check-in days; real speed by default) and preparation, queue
+// turnover and billing (each at --time-scale by default). Pausing stops
+// every lane; advancing moves every lane by the same simulated amount. QR,
+// SMS, login activity and the invitation window stay on real time.
 class SimClock {
 public:
     enum class Lane { Calendar, Prepare, Queue, Billing };

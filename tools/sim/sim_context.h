@@ -37,8 +37,9 @@ struct SimContext {
     QString apiBase() const;
     // Scenario addresses starting with "/" are served by the simulator itself.
     QString absoluteUrl(const QString &maybeRelative) const;
-    // The simulated calendar: dates, card expiry, payment and invitation
-    // windows, check-in days. QR, SMS and login activity use realEpochMs().
+    // The simulated calendar: dates, card expiry, payment windows, check-in
+    // days. QR, SMS, login activity and the invitation window (stamped by the
+    // client's own clock) use realEpochMs().
     qint64 nowEpochMs() const { return clock.epochMs(); }
     static qint64 realEpochMs();
     // Writes the state file before an answer is acknowledged.
