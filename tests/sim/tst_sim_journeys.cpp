@@ -328,6 +328,20 @@ void TstSimJourneys::refusalsChangeNothing_data()
     QTest::newRow("forged invitation") << "checkinvitecode" << QByteArray(R"({"invite_code":"LXZ888","ciphertext":"AAAA"})") << "good"
                                        << QByteArray("10004") << 3584460;
     QTest::newRow("bad paging") << "orderhistory" << QByteArray(R"({"uid":10004,"offset":-5,"limit":10})") << "good" << QByteArray("10004") << 3584400;
+    // What the client never sends.
+    QTest::newRow("uid in a body sent without one") << "checkinvitecode" << QByteArray(R"({"uid":10004,"invite_code":"LXZ888","ciphertext":"AAAA"})")
+                                                    << "good" << QByteArray("10004") << 3584400;
+    QTest::newRow("invite records asked with a uid") << "getinviterecord" << QByteArray(R"({"uid":10004,"offset":0,"limit":10})")
+                                                     << "good" << QByteArray("10004") << 3584400;
+    QTest::newRow("no uid in a body that carries one") << "cdkey" << QByteArray(R"({"cdkey":"KORVI-WELCOME-2024"})") << "good"
+                                                       << QByteArray("10004") << 3584400;
+    QTest::newRow("uid as text") << "cdkey" << QByteArray(R"({"uid":"10004","cdkey":"KORVI-WELCOME-2024"})") << "good"
+                                 << QByteArray("10004") << 3584400;
+    QTest::newRow("name of 16 code units") << "rename" << QByteArray(R"({"uid":10004,"new_name":"一二三四五六七八九十一二三四五六"})")
+                                           << "good" << QByteArray("10004") << 3584400;
+    QTest::newRow("name of 15 characters, 16 code units") << "rename" << QByteArray(R"({"uid":10004,"new_name":"一二三四五六七八九十一二三四\ud83d\ude00"})")
+                                                          << "good" << QByteArray("10004") << 3584400;
+    QTest::newRow("name not trimmed") << "rename" << QByteArray(R"({"uid":10004,"new_name":" 周明远 "})") << "good" << QByteArray("10004") << 3584400;
 }
 
 void TstSimJourneys::refusalsChangeNothing()
@@ -486,6 +500,8 @@ void TstSimJourneys::stateSurvivesRestart()
     const qint64 uid = login.value(u"uid"_s).toInteger();
     first.call(u"nativeprepay"_s, {{u"sale_id"_s, 1002}}, token, uid);
     QVERIFY(first.admin(u"pay"_s, {{u"uid"_s, uid}}).value(u"ok"_s).toBool());
+    // What the operator offers at run time is kept as well.
+    QVERIFY(first.admin(u"cdkey"_s, {{u"code"_s, u"KEPT-1"_s}, {u"coin"_s, 5}}).value(u"ok"_s).toBool());
     first.stop();   // killed: only what was written survives
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     QVERIFY(QFile::exists(file));
@@ -506,6 +522,7 @@ void TstSimJourneys::stateSurvivesRestart()
     QCOMPARE(user.value(u"coin"_s).toInt(), 130);
     QCOMPARE(user.value(u"duration"_s).toInt(), 60);   // the first-login gift
     QCOMPARE(body(second.call(u"orderhistory"_s, page(), token, uid)).value(u"total"_s).toInt(), 1);
+    QCOMPARE(SimProcess::code(second.call(u"cdkey"_s, {{u"cdkey"_s, u"KEPT-1"_s}}, token, uid)), 0);
 }
 
 void TstSimJourneys::autoScanLogsInWithoutOperator()

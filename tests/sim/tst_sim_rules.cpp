@@ -1,9 +1,11 @@
 // Rules of the simulator that are easiest to pin down without a network:
 // command-line parsing, history paging and search, ID numbers, the invite
-// cipher, queue movement, fault matching and scenario consistency.
+// cipher, queue movement, fault matching, scenario consistency and what the
+// operator may offer (new-user gift, exchange codes).
 #include "fault_table.h"
 #include "history_query.h"
 #include "invite_cipher.h"
+#include "offer_book.h"
 #include "profile_service.h"
 #include "scenario.h"
 #include "sim_options.h"
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void faultMatchingAndCount();
     void scenarioConsistency_data();
     void scenarioConsistency();
+    void offersTakeOnlyWhatReads_data();
+    void offersTakeOnlyWhatReads();
 };
 
 void TstSimRules::options_data()
@@ -241,6 +245,39 @@ void TstSimRules::scenarioConsistency()
                                        &s, &error);
     QTEST(ok, "ok");
     QCOMPARE(error.isEmpty(), ok);
+}
+
+void TstSimRules::offersTakeOnlyWhatReads_data()
+{
+    QTest::addColumn<QString>("what");    // gift or cdkey
+    QTest::addColumn<QJsonObject>("args");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("gift with a period as text") << u"gift"_s << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 30}, {u"sale_period"_s, u"72"_s}} << true;
+    QTest::newRow("gift without a value") << u"gift"_s << QJsonObject{{u"sale_type"_s, 101}} << false;
+    QTest::newRow("gift type as text") << u"gift"_s << QJsonObject{{u"sale_type"_s, u"101"_s}, {u"sale_value"_s, 30}} << false;
+    QTest::newRow("gift period in days") << u"gift"_s << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 30}, {u"sale_period"_s, u"3天"_s}} << false;
+    QTest::newRow("gift period negative") << u"gift"_s << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 30}, {u"sale_period"_s, -1}} << false;
+    QTest::newRow("gift period empty") << u"gift"_s << QJsonObject{{u"sale_type"_s, 1}, {u"sale_value"_s, 30}, {u"sale_period"_s, u""_s}} << false;
+    QTest::newRow("code of 128 characters") << u"cdkey"_s << QJsonObject{{u"code"_s, QString(128, QLatin1Char('K'))}, {u"coin"_s, 1}} << true;
+    QTest::newRow("code of 129 characters") << u"cdkey"_s << QJsonObject{{u"code"_s, QString(129, QLatin1Char('K'))}, {u"coin"_s, 1}} << false;
+    QTest::newRow("blank code") << u"cdkey"_s << QJsonObject{{u"code"_s, u"  "_s}, {u"coin"_s, 1}} << false;
+    QTest::newRow("negative coins") << u"cdkey"_s << QJsonObject{{u"coin"_s, -5}, {u"minutes"_s, 10}} << false;
+    QTest::newRow("card valid no time") << u"cdkey"_s << QJsonObject{{u"minutes"_s, 10}, {u"valid_hours"_s, 0}} << false;
+    QTest::newRow("existing code in other letters") << u"cdkey"_s << QJsonObject{{u"code"_s, u"korvi-time-60"_s}, {u"coin"_s, 1}} << false;
+}
+
+// A refused change leaves the offer as it was.
+void TstSimRules::offersTakeOnlyWhatReads()
+{
+    QFETCH(QString, what);
+    QFETCH(QJsonObject, args);
+    QFETCH(bool, ok);
+    OfferBook book = OfferBook::fromScenario(Scenario::builtIn());
+    const QJsonObject before = book.toJson();
+    QJsonObject added;
+    const QString error = what == u"gift"_s ? book.setNewUserGift(args) : book.addExchangeCode(args, &added);
+    QCOMPARE(error.isEmpty(), ok);
+    QCOMPARE(book.toJson() == before, !ok);
 }
 
 QTEST_GUILESS_MAIN(TstSimRules)

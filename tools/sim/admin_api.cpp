@@ -1,6 +1,8 @@
 #include "admin_api.h"
 
 #include "activity_service.h"
+#include "admin_history.h"
+#include "admin_offers.h"
 #include "admin_users.h"
 #include "clock_control.h"
 #include "echo_hub.h"
@@ -59,6 +61,7 @@ QJsonObject AdminApi::state() const
                        {QStringLiteral("push_connections"), m_parts.push->connections()},
                        {QStringLiteral("zones"), m_parts.resources->zonesState()},
                        {QStringLiteral("update"), m_parts.update->describe()},
+                       {QStringLiteral("offers"), m_parts.offers->describe()},
                        {QStringLiteral("faults"), m_ctx.faults.list()},
                        {QStringLiteral("echo"), m_parts.echo->endpoints()},
                        {QStringLiteral("clock"), ClockControl::describe(m_ctx.clock)},
@@ -142,6 +145,16 @@ ApiResult AdminApi::advance(const Body &body)
     return result;
 }
 
+// GET ?since=SEQ&path=NAME lists the journal; DELETE empties it.
+QJsonObject AdminApi::requests(const HttpRequest &request)
+{
+    if (request.method == "DELETE")
+        m_ctx.journal.clear();
+    const qint64 since = request.query.queryItemValue(QStringLiteral("since")).toLongLong();
+    const QString path = request.query.queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
+    return {{QStringLiteral("requests"), m_ctx.journal.since(since, path)}};
+}
+
 // What a phone would open from the QR code: a button that scans it as a new
 // WeChat user (existing users scan from the operator page).
 QByteArray AdminApi::scanPage(const QString &code)
@@ -188,6 +201,8 @@ bool AdminApi::serveRead(const QString &what, const HttpRequest &request, const 
     } else if (what == QLatin1String("events")) {
         const qint64 since = request.query.queryItemValue(QStringLiteral("since")).toLongLong();
         reply.sendJson({{QStringLiteral("events"), m_ctx.log.since(since)}});
+    } else if (what == QLatin1String("requests")) {
+        reply.sendJson(requests(request));
     } else if (what == QLatin1String("sms")) {
         const QString phone = request.query.queryItemValue(QStringLiteral("phone"));
         QJsonArray codes;
@@ -221,6 +236,10 @@ bool AdminApi::serveAction(const QString &what, const Body &body, const HttpRepl
         {QStringLiteral("users"), [this](const Body &b) { return m_parts.users->upsert(b); }},
         {QStringLiteral("checkin"), [this](const Body &b) { return m_parts.activity->setCheckin(b); }},
         {QStringLiteral("invitees"), [this](const Body &b) { return m_parts.activity->addInvitees(b); }},
+        {QStringLiteral("history"), [this](const Body &b) { return m_parts.history->add(b); }},
+        {QStringLiteral("gift"), [this](const Body &b) { return m_parts.offers->setGift(b); }},
+        {QStringLiteral("mall"), [this](const Body &b) { return m_parts.offers->setMall(b); }},
+        {QStringLiteral("cdkey"), [this](const Body &b) { return m_parts.offers->addExchangeCode(b); }},
         {QStringLiteral("advance"), [this](const Body &b) { return advance(b); }},
         {QStringLiteral("reset"), [this](const Body &) { m_parts.reset(); return ApiResult::ok(); }},
     };

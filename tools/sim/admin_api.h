@@ -14,6 +14,8 @@ class ResourceOperator;
 class ProfileService;
 class ActivityService;
 class AdminUsers;
+class AdminOffers;
+class AdminHistory;
 class PushHub;
 class EchoHub;
 class ReportSink;
@@ -30,6 +32,8 @@ public:
         ResourceOperator *resourceOperator = nullptr;
         ActivityService *activity = nullptr;
         AdminUsers *users = nullptr;
+        AdminOffers *offers = nullptr;
+        AdminHistory *history = nullptr;
         PushHub *push = nullptr;
         EchoHub *echo = nullptr;
         ReportSink *reports = nullptr;
@@ -52,6 +56,7 @@ private:
     ApiResult fault(const HttpRequest &request, const Body &body);
     ApiResult clock(const HttpRequest &request, const Body &body);
     ApiResult advance(const Body &body);
+    QJsonObject requests(const HttpRequest &request);
     bool serveRead(const QString &what, const HttpRequest &request, const HttpReply &reply);
     bool serveAction(const QString &what, const Body &body, const HttpReply &reply);
     static bool servePage(const QString &path, const HttpReply &reply);

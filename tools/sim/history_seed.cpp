@@ -47,7 +47,7 @@ void HistorySeed::seedOrders(int count, UserRecord &user)
         if (i > 0 && i % 5 == 3)
             order = OrderBook::failed(order, created + OrderBook::kPayWindowMs);
         else if (i > 0)
-            order = OrderBook::paid(order, sku, created + 2 * 60 * 1000);
+            order = OrderBook::paid(order, created + 2 * 60 * 1000);
         user.orders.append(order);
     }
 }

@@ -1,5 +1,6 @@
 #include "login_service.h"
 
+#include "prize.h"
 #include "push_hub.h"
 #include "qr_image.h"
 #include "sim_context.h"
@@ -73,22 +74,14 @@ QJsonObject LoginService::loginAnswer(const UserRecord &user, const QString &tok
 
 QJsonArray LoginService::grantGift(UserRecord &user)
 {
-    const QJsonObject gift = m_ctx.scenario.newUserGift();
-    if (user.giftGiven || gift.isEmpty())
+    QJsonObject sale = m_ctx.offers.newUserGift();
+    if (user.giftGiven || sale.isEmpty())
         return {};
     user.giftGiven = true;
-    const int type = gift.value(QStringLiteral("sale_type")).toInt();
-    const qint64 value = gift.value(QStringLiteral("sale_value")).toInteger();
-    const QString period = gift.value(QStringLiteral("sale_period")).toVariant().toString();
-    if (type == 101)
-        user.addCard(QStringLiteral("新人体验卡"), value, period.toLongLong() > 0 ? period.toLongLong() : 24,
-                     m_ctx.nowEpochMs());
-    else
-        user.coin += value;
-    const QJsonObject sale{{QStringLiteral("sale_type"), type}, {QStringLiteral("sale_value"), value},
-                           {QStringLiteral("sale_period"), period}};
-    return QJsonArray{QJsonObject{{QStringLiteral("prize_name"), QStringLiteral("免费体验卡")},
-                                  {QStringLiteral("sale_list"), QJsonArray{sale}}}};
+    const QString prizeName = sale.take(QStringLiteral("prize_name")).toString(QStringLiteral("免费体验卡"));
+    // A gift without a period is a card of 24 hours, as the client reads it.
+    Prize::credit(user, sale, QStringLiteral("新人体验卡"), m_ctx.nowEpochMs());
+    return QJsonArray{QJsonObject{{QStringLiteral("prize_name"), prizeName}, {QStringLiteral("sale_list"), QJsonArray{sale}}}};
 }
 
 void LoginService::sendKick(qint64 uid, const QString &keepMachineId)
@@ -117,7 +110,8 @@ ApiResult LoginService::getwxqrcode(const ApiCall &call)
     qr.uuid = uuid;
     qr.uid = bind ? call.uid : 0;
     qr.machineId = call.machineId;
-    qr.expiresMs = SimContext::realEpochMs() + qint64(m_ctx.options.qrExpireSeconds) * 1000;
+    qr.issuedMs = SimContext::realEpochMs();
+    qr.expiresMs = qr.issuedMs + qint64(m_ctx.options.qrExpireSeconds) * 1000;
     m_qr.insert(qr.code, qr);
     m_ctx.log.add(bind ? QStringLiteral("bind_qr_issued") : QStringLiteral("login_qr_issued"),
                   {{QStringLiteral("code"), qr.code}, {QStringLiteral("uid"), qr.uid}});
@@ -164,13 +158,13 @@ ApiResult LoginService::checkwxqrcodeinfo(const ApiCall &call)
 
 ApiResult LoginService::scan(const QJsonObject &args)
 {
+    const QString kind = args.value(QStringLiteral("kind")).toString();
+    if (!kind.isEmpty() && kind != QLatin1String("login") && kind != QLatin1String("bind"))
+        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("kind is login or bind"));
     QString code = args.value(QStringLiteral("code")).toString();
     const QString uuid = args.value(QStringLiteral("uuid")).toString();
-    if (code.isEmpty() && !uuid.isEmpty()) {
-        for (const auto &qr : std::as_const(m_qr))
-            if (qr.uuid == uuid && !qr.bind)
-                code = qr.code;
-    }
+    if (code.isEmpty() && !uuid.isEmpty())
+        code = newestCodeOf(uuid, kind);
     auto it = m_qr.find(code);
     if (it == m_qr.end())
         return ApiResult::fail(RetCode::QrCode, QStringLiteral("二维码不存在"));
@@ -179,6 +173,19 @@ ApiResult LoginService::scan(const QJsonObject &args)
     if (SimContext::realEpochMs() > it->expiresMs)
         return ApiResult::fail(RetCode::QrCode, QStringLiteral("二维码已过期"));
     return it->bind ? scanBind(*it) : scanLogin(*it, args);
+}
+
+QString LoginService::newestCodeOf(const QString &uuid, const QString &kind) const
+{
+    // An unscanned code before a scanned one, then the newer before the older.
+    const QrCode *best = nullptr;
+    for (const auto &qr : m_qr) {
+        if (qr.uuid != uuid || (!kind.isEmpty() && qr.bind != (kind == QLatin1String("bind"))))
+            continue;
+        if (!best || std::pair(!qr.scanned, qr.issuedMs) > std::pair(!best->scanned, best->issuedMs))
+            best = &qr;
+    }
+    return best ? best->code : QString();
 }
 
 ApiResult LoginService::scanLogin(QrCode &qr, const QJsonObject &args)

@@ -26,7 +26,9 @@ public:
     ApiResult logout(const ApiCall &call);
     ApiResult kickuser(const ApiCall &call);
 
-    // Operator side. args: {"code"|"uuid", "uid"?, "phone"?, "name"?}.
+    // Operator side. args: {"code"|"uuid", "kind"?, "uid"?, "phone"?, "name"?}:
+    // by uuid, the newest unscanned code of that run, login or binding
+    // ("kind" chooses one).
     ApiResult scan(const QJsonObject &args);
     QJsonArray pendingQrCodes() const;
     QJsonArray smsCodes() const;
@@ -38,6 +40,7 @@ private:
         bool bind = false;
         QString uuid;
         qint64 uid = 0;           // bind: the account; login: who scanned
+        qint64 issuedMs = 0;
         qint64 expiresMs = 0;
         QString token;            // login: issued at scan
         QString machineId;
@@ -54,6 +57,7 @@ private:
     QJsonObject loginAnswer(const UserRecord &user, const QString &token) const;
     QJsonArray grantGift(UserRecord &user);
     QString newSmsCode() const;
+    QString newestCodeOf(const QString &uuid, const QString &kind) const;
     ApiResult scanLogin(QrCode &qr, const QJsonObject &args);
     ApiResult scanBind(QrCode &qr);
     void scheduleAutoScan(const QString &code);

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr qsizetype kLongestName = 15;
+
 QString jsonText(const QJsonObject &o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -83,9 +85,10 @@ ApiResult ProfileService::verifiedIdcard(const ApiCall &call)
 
 ApiResult ProfileService::rename(const ApiCall &call)
 {
-    const QString name = call.body.value(QStringLiteral("new_name")).toString().trimmed();
-    if (name.isEmpty() || name.size() > 20)
-        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("昵称长度需为1到20个字符"));
+    // The client sends the name trimmed, of 1 to 15 UTF-16 code units.
+    const QString name = call.body.value(QStringLiteral("new_name")).toString();
+    if (name.isEmpty() || name.size() > kLongestName || name != name.trimmed())
+        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("用户名需为1到15个字符，且首尾不能有空格"));
     UserRecord &u = *m_ctx.state.user(call.uid);
     u.name = name;
     m_ctx.commit();

@@ -58,6 +58,8 @@ void SimContext::adoptSaved(const QJsonObject &saved)
         sentryKey = sentry;
     if (options.cipherKey.isEmpty() && cipher.toUtf8().size() == 32)
         cipherKey = cipher;
+    if (!OfferBook::fromJson(saved, &offers))
+        offers = OfferBook::fromScenario(scenario);
     if (options.inviteMarker.isEmpty() && marker.size() == 8 && marker.startsWith(QLatin1Char('|')) && marker.endsWith(QLatin1Char('|')))
         inviteMarker = marker;
 }
@@ -70,6 +72,7 @@ bool SimContext::commit()
                                                          {QStringLiteral("cipher_key"), cipherKey},
                                                          {QStringLiteral("invite_marker"), inviteMarker}});
     saved.insert(QStringLiteral("calendar_lead_ms"), clock.calendarLeadMs());
+    saved.insert(QStringLiteral("offers"), offers.toJson());
     if (stateFile.save(saved, &error))
         return true;
     log.line(QStringLiteral("state file not written: ") + error);

@@ -2,6 +2,8 @@
 
 #include "event_log.h"
 #include "fault_table.h"
+#include "offer_book.h"
+#include "request_journal.h"
 #include "scenario.h"
 #include "sim_clock.h"
 #include "sim_options.h"
@@ -10,17 +12,19 @@
 
 class PushHub;
 
-// What every part of the simulator shares: options, the scenario, the
-// durable state and its file, the one simulated clock, the event log and the
-// fault table.
+// What every part of the simulator shares: options, the scenario, what is
+// offered now, the durable state and its file, the one simulated clock, the
+// event log, the journal of requests and the fault table.
 struct SimContext {
     explicit SimContext(const SimOptions &opts);
 
     SimOptions options;
     Scenario scenario;
+    OfferBook offers;
     SimState state;
     SimClock clock;
     EventLog log;
+    RequestJournal journal;
     FaultTable faults;
     StateFile stateFile;
 
@@ -44,7 +48,7 @@ struct SimContext {
     static qint64 realEpochMs();
     // Writes the state file before an answer is acknowledged.
     bool commit();
-    // Generated keys and the calendar's lead stay the same across restarts
-    // with the same state file.
+    // Generated keys, the calendar's lead and the offers stay the same
+    // across restarts with the same state file.
     void adoptSaved(const QJsonObject &saved);
 };

@@ -2,6 +2,8 @@
 
 #include "activity_service.h"
 #include "admin_api.h"
+#include "admin_history.h"
+#include "admin_offers.h"
 #include "admin_users.h"
 #include "api_router.h"
 #include "echo_hub.h"
@@ -49,8 +51,10 @@ bool SimServer::loadData(QString *error)
     if (!m_ctx->stateFile.load(&saved, error))
         return false;
     m_ctx->adoptSaved(saved);
-    if (saved.isEmpty() || !m_ctx->state.fromJson(saved))
+    if (saved.isEmpty() || !m_ctx->state.fromJson(saved)) {
         m_ctx->state.seed(m_ctx->scenario, m_ctx->nowEpochMs());
+        m_ctx->offers = OfferBook::fromScenario(m_ctx->scenario);
+    }
     return true;
 }
 
@@ -69,6 +73,8 @@ bool SimServer::start(QString *error)
     m_update = new UpdateService(*m_ctx, this);
     m_profile = std::make_unique<ProfileService>(*m_ctx, *m_resources);
     m_users = std::make_unique<AdminUsers>(*m_ctx, *m_profile, *m_push);
+    m_offers = std::make_unique<AdminOffers>(*m_ctx);
+    m_history = std::make_unique<AdminHistory>(*m_ctx);
     m_store = std::make_unique<StoreService>(*m_ctx);
     m_activity = std::make_unique<ActivityService>(*m_ctx);
     m_static = std::make_unique<StaticPages>();
@@ -79,6 +85,8 @@ bool SimServer::start(QString *error)
     parts.resourceOperator = m_resourceOperator.get();
     parts.activity = m_activity.get();
     parts.users = m_users.get();
+    parts.offers = m_offers.get();
+    parts.history = m_history.get();
     parts.push = m_push;
     parts.echo = m_echo;
     parts.reports = m_reports;
@@ -125,6 +133,7 @@ void SimServer::reset()
 {
     m_ctx->clock = SimClock(m_ctx->options.timeScale);
     m_ctx->state.seed(m_ctx->scenario, m_ctx->nowEpochMs());
+    m_ctx->offers = OfferBook::fromScenario(m_ctx->scenario);
     m_login->reset();
     m_resources->reset();
     m_update->reset();
@@ -132,6 +141,7 @@ void SimServer::reset()
     m_echo->resetOverrides();
     m_ctx->faults.clear();
     m_ctx->log.clear();
+    m_ctx->journal.clear();
     m_push->dropAll();
     m_ctx->commit();
 }
@@ -168,12 +178,15 @@ void SimServer::registerRoutes()
     auto *p = m_profile.get();
     auto *s = m_store.get();
     auto *a = m_activity.get();
-    auto add = [this](const char *name, A auth, ApiRouter::Handler h) { m_router->add(QLatin1String(name), auth, std::move(h)); };
+    using U = ApiRouter::BodyUid;
+    auto add = [this](const char *name, A auth, ApiRouter::Handler h, U uid = U::Sent) {
+        m_router->add(QLatin1String(name), auth, std::move(h), uid);
+    };
     add("login", A::Optional, [l](const ApiCall &c) {
         ApiCall phoneLogin = c;
         phoneLogin.body.insert(QStringLiteral("mode"), 0);
         return l->checkcaptcha(phoneLogin);
-    });
+    }, U::Any);
     add("getwxqrcode", A::QrCode, [l](const ApiCall &c) { return l->getwxqrcode(c); });
     add("checkwxqrcodeinfo", A::None, [l](const ApiCall &c) { return l->checkwxqrcodeinfo(c); });
     add("getcaptcha", A::Optional, [l](const ApiCall &c) { return l->getcaptcha(c); });
@@ -201,6 +214,7 @@ void SimServer::registerRoutes()
     add("getcheckinlist", A::Required, [a](const ApiCall &c) { return a->getcheckinlist(c); });
     add("checkinprize", A::Required, [a](const ApiCall &c) { return a->checkinprize(c); });
     add("getinvitecode", A::Required, [a](const ApiCall &c) { return a->getinvitecode(c); });
-    add("checkinvitecode", A::Required, [a](const ApiCall &c) { return a->checkinvitecode(c); });
-    add("getinviterecord", A::Required, [a](const ApiCall &c) { return a->getinviterecord(c); });
+    // The two calls the client sends without a uid in the body.
+    add("checkinvitecode", A::Required, [a](const ApiCall &c) { return a->checkinvitecode(c); }, U::Absent);
+    add("getinviterecord", A::Required, [a](const ApiCall &c) { return a->getinviterecord(c); }, U::Absent);
 }

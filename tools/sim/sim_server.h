@@ -16,6 +16,8 @@ class ResourceEngine;
 class ResourceOperator;
 class ZoneListing;
 class AdminUsers;
+class AdminOffers;
+class AdminHistory;
 class StoreService;
 class ActivityService;
 class UpdateService;
@@ -60,6 +62,8 @@ private:
     std::unique_ptr<ZoneListing> m_zoneListing;
     std::unique_ptr<ProfileService> m_profile;
     std::unique_ptr<AdminUsers> m_users;
+    std::unique_ptr<AdminOffers> m_offers;
+    std::unique_ptr<AdminHistory> m_history;
     std::unique_ptr<StoreService> m_store;
     std::unique_ptr<ActivityService> m_activity;
     std::unique_ptr<StaticPages> m_static;

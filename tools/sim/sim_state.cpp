@@ -162,3 +162,12 @@ void SimState::markCodeUsed(const QString &code, bool perUser, qint64 uid)
 {
     m_usedCodes.insert(usedCodeKey(code, perUser, uid), uid);
 }
+
+int SimState::codeUses(const QString &code) const
+{
+    const QString key = code.toUpper();
+    int uses = 0;
+    for (auto it = m_usedCodes.begin(); it != m_usedCodes.end(); ++it)
+        uses += it.key() == key || it.key().startsWith(QString(key + QLatin1Char('/'))) ? 1 : 0;
+    return uses;
+}

@@ -36,6 +36,8 @@ public:
     // user, any other code once in all.
     bool codeUsed(const QString &code, bool perUser, qint64 uid) const;
     void markCodeUsed(const QString &code, bool perUser, qint64 uid);
+    // How often a code was used, by anybody.
+    int codeUses(const QString &code) const;
 
 private:
     QString uniqueInviteCode() const;

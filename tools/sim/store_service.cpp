@@ -27,16 +27,16 @@ StoreService::StoreService(SimContext &ctx)
 
 ApiResult StoreService::mall(const ApiCall &)
 {
+    const QJsonObject mall = m_ctx.offers.mall();
     QJsonArray list;
-    for (const auto &v : m_ctx.scenario.mall().value(QStringLiteral("sku_list")).toArray())
+    for (const auto &v : mall.value(QStringLiteral("sku_list")).toArray())
         list.append(publicSku(v.toObject()));
-    return ApiResult::ok({{QStringLiteral("sku_list"), list},
-                          {QStringLiteral("tips"), m_ctx.scenario.mall().value(QStringLiteral("tips")).toString()}});
+    return ApiResult::ok({{QStringLiteral("sku_list"), list}, {QStringLiteral("tips"), mall.value(QStringLiteral("tips")).toString()}});
 }
 
 ApiResult StoreService::nativeprepay(const ApiCall &call)
 {
-    const QJsonObject sku = m_ctx.scenario.sku(call.body.value(QStringLiteral("sale_id")));
+    const QJsonObject sku = m_ctx.offers.sku(call.body.value(QStringLiteral("sale_id")));
     if (sku.isEmpty())
         return ApiResult::fail(RetCode::Goods, QStringLiteral("商品不存在或已下架"));
     UserRecord &u = *m_ctx.state.user(call.uid);
@@ -66,9 +66,8 @@ ApiResult StoreService::pay(const QJsonObject &args)
         if (uid > 0 && u.uid != uid)
             continue;
         for (qsizetype i = 0; i < u.orders.size(); ++i) {
-            const QJsonObject o = u.orders.at(i).toObject();
-            const bool wanted = orderId.isEmpty() ? o.value(QStringLiteral("state")).toInt() == OrderBook::kWaiting
-                                                  : o.value(QStringLiteral("id")).toString() == orderId;
+            QJsonObject o = u.orders.at(i).toObject();
+            const bool wanted = orderId.isEmpty() ? OrderBook::payable(o) : o.value(QStringLiteral("id")).toString() == orderId;
             if (!wanted)
                 continue;
             if (OrderBook::overdue(o, now)) {
@@ -76,11 +75,14 @@ ApiResult StoreService::pay(const QJsonObject &args)
                 m_ctx.commit();
                 return ApiResult::fail(RetCode::Goods, QStringLiteral("订单已过期"));
             }
-            if (o.value(QStringLiteral("state")).toInt() != OrderBook::kWaiting)
+            if (!OrderBook::payable(o))
                 return ApiResult::fail(RetCode::Goods, QStringLiteral("订单不是待支付状态"));
-            const QJsonObject sku = m_ctx.scenario.sku(o.value(QStringLiteral("sale_id")));
-            credit(u, sku, sku.value(QStringLiteral("name")).toString());
-            u.orders[i] = OrderBook::paid(o, sku, now);
+            // What the item gave when it was ordered (orders of older state
+            // files carry no grant: the catalogue's item then).
+            if (OrderBook::grantOf(o).isEmpty())
+                o.insert(QStringLiteral("grant"), OrderBook::grantFrom(m_ctx.offers.sku(o.value(QStringLiteral("sale_id")))));
+            credit(u, OrderBook::grantOf(o), o.value(QStringLiteral("sale_name")).toString());
+            u.orders[i] = OrderBook::paid(o, now);
             m_ctx.commit();
             m_ctx.log.add(QStringLiteral("paid"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("order_id"), o.value(QStringLiteral("id"))}});
             return ApiResult::ok({{QStringLiteral("order_id"), o.value(QStringLiteral("id"))}, {QStringLiteral("uid"), u.uid}});
@@ -95,7 +97,7 @@ QJsonArray StoreService::pendingPayments() const
     const qint64 now = m_ctx.nowEpochMs();
     for (const auto &u : m_ctx.state.users())
         for (const auto &v : u.orders)
-            if (v.toObject().value(QStringLiteral("state")).toInt() == OrderBook::kWaiting) {
+            if (OrderBook::payable(v.toObject())) {
                 QJsonObject o = v.toObject();
                 o.insert(QStringLiteral("uid"), u.uid);
                 o.insert(QStringLiteral("expires_in"),
@@ -163,11 +165,10 @@ ApiResult StoreService::cdkey(const ApiCall &call)
     const QString code = call.body.value(QStringLiteral("cdkey")).toString().trimmed();
     if (code.isEmpty())
         return ApiResult::fail(RetCode::Exchange, QStringLiteral("请输入兑换码"));
-    QJsonObject grant;
-    for (const auto &v : m_ctx.scenario.exchangeCodes())
-        if (v.toObject().value(QStringLiteral("code")).toString().compare(code, Qt::CaseInsensitive) == 0)
-            grant = v.toObject();
-    if (grant.isEmpty())
+    const QJsonObject grant = m_ctx.offers.exchangeCode(code);
+    // A code kept for one user is unknown to everybody else.
+    const qint64 onlyFor = grant.value(QStringLiteral("uid")).toInteger();
+    if (grant.isEmpty() || (onlyFor != 0 && onlyFor != call.uid))
         return ApiResult::fail(RetCode::Exchange, QStringLiteral("兑换码无效"));
     const bool perUser = grant.value(QStringLiteral("per_user")).toBool();
     if (m_ctx.state.codeUsed(code, perUser, call.uid))
