@@ -53,7 +53,9 @@ class InvitationAgainstSimTest : public QObject {
     void logIn(qint64 uid)
     {
         const QJsonObject qr = QCoro::waitFor(api::getwxqrcodeForLogin());
-        m_sim->admin(QStringLiteral("scan"), QJsonObject{{QStringLiteral("code"), qr.value(QStringLiteral("ticket"))}, {QStringLiteral("uid"), uid}});
+        m_sim->admin(
+            QStringLiteral("scan"),
+            QJsonObject{{QStringLiteral("code"), qr.value(QStringLiteral("ticket"))}, {QStringLiteral("uid"), uid}});
         const QJsonObject login = QCoro::waitFor(api::checkwxqrcodeinfo());
         m_env->logIn(login.value(QStringLiteral("uid")).toInteger(), login.value(QStringLiteral("token")).toString());
     }
@@ -63,7 +65,7 @@ class InvitationAgainstSimTest : public QObject {
     static QString payload(qint64 uid, const QString& code)
     {
         return QString::number(uid) + InviteMarker::value() + QString::number(QDateTime::currentMSecsSinceEpoch())
-               + QLatin1Char('|') + code;
+            + QLatin1Char('|') + code;
     }
 
 private Q_SLOTS:
@@ -94,9 +96,9 @@ private Q_SLOTS:
     void init()
     {
         m_sim->admin(QStringLiteral("reset"), QJsonObject{});
-        m_env = std::make_unique<NetTestEnv>(
-            NetTestEnv::Urls{m_sim->apiUrl(), m_sim->pushUrl(), m_sim->reportsUrl(QStringLiteral("/report")),
-                             m_sim->reportsUrl(QStringLiteral("/flowreport"))});
+        m_env = std::make_unique<NetTestEnv>(NetTestEnv::Urls{m_sim->apiUrl(), m_sim->pushUrl(),
+                                                              m_sim->reportsUrl(QStringLiteral("/report")),
+                                                              m_sim->reportsUrl(QStringLiteral("/flowreport"))});
         RequestLayer::shared().useConfig(&m_env->config());
         RequestLayer::shared().setFeedback(&m_env->feedback);
     }
@@ -122,9 +124,13 @@ private Q_SLOTS:
         QFETCH(int, advanceMinutes);
         QFETCH(bool, paused);
         if (advanceMinutes > 0)
-            QVERIFY(m_sim->admin(QStringLiteral("advance"), QJsonObject{{QStringLiteral("minutes"), advanceMinutes}}).value(QStringLiteral("ok")).toBool());
+            QVERIFY(m_sim->admin(QStringLiteral("advance"), QJsonObject{{QStringLiteral("minutes"), advanceMinutes}})
+                        .value(QStringLiteral("ok"))
+                        .toBool());
         if (paused)
-            QVERIFY(m_sim->admin(QStringLiteral("clock"), QJsonObject{{QStringLiteral("paused"), true}}).value(QStringLiteral("ok")).toBool());
+            QVERIFY(m_sim->admin(QStringLiteral("clock"), QJsonObject{{QStringLiteral("paused"), true}})
+                        .value(QStringLiteral("ok"))
+                        .toBool());
 
         logIn(10002);
         const EncryptResult cipher = encrypt1(payload(10002, QStringLiteral("LXZ888")));
@@ -133,18 +139,24 @@ private Q_SLOTS:
                                                         {QStringLiteral("ciphertext"), cipher.text}}));
         // A refusal would have shown its message.
         QVERIFY2(m_env->feedback.toasts.isEmpty(), qPrintable(m_env->feedback.toasts.join(QLatin1Char(','))));
-        const QJsonArray sent = m_sim->adminGet(QStringLiteral("requests?path=checkinvitecode")).value(QStringLiteral("requests")).toArray();
+        const QJsonArray sent = m_sim->adminGet(QStringLiteral("requests?path=checkinvitecode"))
+                                    .value(QStringLiteral("requests"))
+                                    .toArray();
         QCOMPARE(sent.size(), 1);
         QVERIFY(!sent.first().toObject().value(QStringLiteral("body")).toObject().contains(QStringLiteral("uid")));
         QCOMPARE(sent.first().toObject().value(QStringLiteral("code")).toInt(-1), 0);
 
         logIn(10001);
         QCOMPARE(QCoro::waitFor(api::getinvitecodeFn()).value(QStringLiteral("invitee_count")).toInt(), 1);
-        const QJsonObject paging{{QStringLiteral("offset"), 0}, {QStringLiteral("limit"), 10}, {QStringLiteral("order"), QStringLiteral("desc")},
-                                 {QStringLiteral("sorts"), QStringLiteral("update_time")}, {QStringLiteral("cond_list"), QJsonArray{}}};
+        const QJsonObject paging{{QStringLiteral("offset"), 0},
+                                 {QStringLiteral("limit"), 10},
+                                 {QStringLiteral("order"), QStringLiteral("desc")},
+                                 {QStringLiteral("sorts"), QStringLiteral("update_time")},
+                                 {QStringLiteral("cond_list"), QJsonArray{}}};
         const QJsonObject records = QCoro::waitFor(api::getinviterecord(paging));
         QCOMPARE(records.value(QStringLiteral("total")).toInt(), 1);
-        const QJsonObject record = records.value(QStringLiteral("invite_prize_record_list")).toArray().first().toObject();
+        const QJsonObject
+            record = records.value(QStringLiteral("invite_prize_record_list")).toArray().first().toObject();
         QCOMPARE(record.value(QStringLiteral("invitee_name")).toString(), QStringLiteral("陈雨桐"));
         QCOMPARE(record.value(QStringLiteral("invitee_prize")), QJsonValue(QStringLiteral("30分钟+20金币")));
         QVERIFY2(m_env->feedback.toasts.isEmpty(), qPrintable(m_env->feedback.toasts.join(QLatin1Char(','))));

@@ -18,20 +18,27 @@ const QString kFlow = QStringLiteral("KORVI_TESTFLOW0001");
 const QString kKey = QStringLiteral("halvane-dev-access");
 const QString kCaptcha = QStringLiteral("135246");
 
-QJsonObject body(const QJsonObject &answer)
+QJsonObject body(const QJsonObject& answer)
 {
     return answer.value(QStringLiteral("body")).toObject();
 }
 
 QJsonObject page(int offset)
 {
-    return {{u"offset"_s, offset}, {u"limit"_s, 10}, {u"order"_s, u"desc"_s}, {u"sorts"_s, u"update_time"_s}, {u"cond_list"_s, QJsonArray{}}};
+    return {{u"offset"_s, offset},
+            {u"limit"_s, 10},
+            {u"order"_s, u"desc"_s},
+            {u"sorts"_s, u"update_time"_s},
+            {u"cond_list"_s, QJsonArray{}}};
 }
 
-QJsonObject item(const QJsonValue &id, int type, int price, int originPrice, const QString &mark, const QJsonObject &gives)
+QJsonObject item(const QJsonValue& id, int type, int price, int originPrice, const QString& mark,
+                 const QJsonObject& gives)
 {
-    QJsonObject o{{u"id"_s, id}, {u"type"_s, type}, {u"name"_s, QString(u"商品"_s + id.toVariant().toString())}, {u"desc"_s, u"说明"_s},
-                  {u"price"_s, price}, {u"origin_price"_s, originPrice}, {u"mark"_s, mark}};
+    QJsonObject o{
+        {u"id"_s, id},          {u"type"_s, type},   {u"name"_s, QString(u"商品"_s + id.toVariant().toString())},
+        {u"desc"_s, u"说明"_s}, {u"price"_s, price}, {u"origin_price"_s, originPrice},
+        {u"mark"_s, mark}};
     for (auto it = gives.begin(); it != gives.end(); ++it)
         o.insert(it.key(), it.value());
     return o;
@@ -40,7 +47,7 @@ QJsonObject item(const QJsonValue &id, int type, int price, int originPrice, con
 // What the client sees of an item.
 QJsonObject shown(QJsonObject o)
 {
-    for (const char *k : {"coin", "minutes", "valid_hours"})
+    for (const char* k : {"coin", "minutes", "valid_hours"})
         o.remove(QLatin1String(k));
     return o;
 }
@@ -66,11 +73,11 @@ private Q_SLOTS:
     void journalShowsWhatWasSent();
 
 private:
-    QJsonObject as(qint64 uid, const QString &endpoint, const QJsonObject &request = {}, bool addUid = true);
-    QJsonObject phoneLogin(const QString &phone);
+    QJsonObject as(qint64 uid, const QString& endpoint, const QJsonObject& request = {}, bool addUid = true);
+    QJsonObject phoneLogin(const QString& phone);
     QJsonObject userState(qint64 uid);
-    qint64 cardHours(qint64 uid, const QString &cardName);
-    bool payFor(qint64 uid, const QJsonValue &saleId);
+    qint64 cardHours(qint64 uid, const QString& cardName);
+    bool payFor(qint64 uid, const QJsonValue& saleId);
     SimProcess m_sim;
     QHash<qint64, QString> m_tokens;
 };
@@ -86,70 +93,81 @@ void TstSimEdges::init()
     m_tokens.clear();
 }
 
-QJsonObject TstSimEdges::as(qint64 uid, const QString &endpoint, const QJsonObject &request, bool addUid)
+QJsonObject TstSimEdges::as(qint64 uid, const QString& endpoint, const QJsonObject& request, bool addUid)
 {
     if (!m_tokens.contains(uid))
         m_tokens.insert(uid, m_sim.qrLogin(uid, QStringLiteral("machine-%1").arg(uid)));
     return m_sim.call(endpoint, request, m_tokens.value(uid), uid, QStringLiteral("machine-%1").arg(uid), addUid);
 }
 
-QJsonObject TstSimEdges::phoneLogin(const QString &phone)
+QJsonObject TstSimEdges::phoneLogin(const QString& phone)
 {
     m_sim.call(u"getcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, phone}, {u"mode"_s, 0}});
-    const QJsonObject login = body(m_sim.call(u"checkcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, phone}, {u"code"_s, kCaptcha},
-                                                               {u"mode"_s, 0}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}}));
+    const QJsonObject login = body(m_sim.call(u"checkcaptcha"_s,
+                                              {{u"flow_id"_s, kFlow},
+                                               {u"phone"_s, phone},
+                                               {u"code"_s, kCaptcha},
+                                               {u"mode"_s, 0},
+                                               {u"access_key"_s, kKey},
+                                               {u"setup_channel"_s, u""_s}}));
     m_tokens.insert(login.value(u"uid"_s).toInteger(), login.value(u"token"_s).toString());
     return login;
 }
 
 QJsonObject TstSimEdges::userState(qint64 uid)
 {
-    for (const auto &v : m_sim.adminGet(u"state"_s).value(u"users"_s).toArray())
+    for (const auto& v : m_sim.adminGet(u"state"_s).value(u"users"_s).toArray())
         if (v.toObject().value(u"uid"_s).toInteger() == uid)
             return v.toObject();
     return {};
 }
 
 // How long a user's card of that name is valid, in hours from now.
-qint64 TstSimEdges::cardHours(qint64 uid, const QString &cardName)
+qint64 TstSimEdges::cardHours(qint64 uid, const QString& cardName)
 {
     const qint64 now = m_sim.adminGet(u"clock"_s).value(u"epoch_ms"_s).toInteger();
-    for (const auto &v : userState(uid).value(u"cards"_s).toArray()) {
+    for (const auto& v : userState(uid).value(u"cards"_s).toArray()) {
         const QJsonObject card = v.toObject();
         if (card.value(u"name"_s).toString() != cardName)
             continue;
-        const QDateTime until = QDateTime::fromString(card.value(u"card_period"_s).toString(), u"yyyy-MM-dd HH:mm:ss"_s);
+        const QDateTime until = QDateTime::fromString(card.value(u"card_period"_s).toString(),
+                                                      u"yyyy-MM-dd HH:mm:ss"_s);
         return qRound64(double(until.toMSecsSinceEpoch() - now) / 3'600'000.0);
     }
     return -1;
 }
 
 // Orders the item and pays for it.
-bool TstSimEdges::payFor(qint64 uid, const QJsonValue &saleId)
+bool TstSimEdges::payFor(qint64 uid, const QJsonValue& saleId)
 {
     const QJsonObject order = as(uid, u"nativeprepay"_s, {{u"sale_id"_s, saleId}});
-    return SimProcess::code(order) == 0 && m_sim.admin(u"pay"_s, {{u"order_id"_s, body(order).value(u"order_id"_s)}}).value(u"ok"_s).toBool();
+    return SimProcess::code(order) == 0
+        && m_sim.admin(u"pay"_s, {{u"order_id"_s, body(order).value(u"order_id"_s)}}).value(u"ok"_s).toBool();
 }
 
 void TstSimEdges::newUserGift_data()
 {
-    QTest::addColumn<QJsonObject>("gift");      // POST /sim/gift
-    QTest::addColumn<QJsonValue>("sale");       // the prize_list's sale; undefined: no prize_list
+    QTest::addColumn<QJsonObject>("gift"); // POST /sim/gift
+    QTest::addColumn<QJsonValue>("sale");  // the prize_list's sale; undefined: no prize_list
     QTest::addColumn<int>("coin");
     QTest::addColumn<int>("minutes");
-    QTest::addColumn<int>("cardHours");         // -1: no card
+    QTest::addColumn<int>("cardHours"); // -1: no card
     QTest::newRow("coins, 48 hours") << QJsonObject{{u"sale_type"_s, 1}, {u"sale_value"_s, 50}, {u"sale_period"_s, 48}}
-                                     << QJsonValue(QJsonObject{{u"sale_type"_s, 1}, {u"sale_value"_s, 50}, {u"sale_period"_s, u"48"_s}})
+                                     << QJsonValue(QJsonObject{
+                                            {u"sale_type"_s, 1}, {u"sale_value"_s, 50}, {u"sale_period"_s, u"48"_s}})
                                      << 50 << 0 << -1;
-    QTest::newRow("minutes, 72 hours") << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 30}, {u"sale_period"_s, u"72"_s}}
-                                       << QJsonValue(QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 30}, {u"sale_period"_s, u"72"_s}})
-                                       << 0 << 30 << 72;
-    QTest::newRow("minutes, 73 hours") << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 45}, {u"sale_period"_s, 73}}
-                                       << QJsonValue(QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 45}, {u"sale_period"_s, u"73"_s}})
-                                       << 0 << 45 << 73;
+    QTest::newRow("minutes, 72 hours")
+        << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 30}, {u"sale_period"_s, u"72"_s}}
+        << QJsonValue(QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 30}, {u"sale_period"_s, u"72"_s}}) << 0 << 30
+        << 72;
+    QTest::newRow("minutes, 73 hours")
+        << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 45}, {u"sale_period"_s, 73}}
+        << QJsonValue(QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 45}, {u"sale_period"_s, u"73"_s}}) << 0 << 45
+        << 73;
     // The key itself is left out (not ""); the card then lasts 24 hours.
     QTest::newRow("period left out") << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 60}}
-                                     << QJsonValue(QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 60}}) << 0 << 60 << 24;
+                                     << QJsonValue(QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 60}}) << 0 << 60
+                                     << 24;
     QTest::newRow("no gift") << QJsonObject{{u"none"_s, true}} << QJsonValue(QJsonValue::Undefined) << 0 << 0 << -1;
 }
 
@@ -183,15 +201,17 @@ void TstSimEdges::historyRowsPage_data()
     QTest::addColumn<bool>("replace");
     QTest::addColumn<QList<int>>("pageSizes");
     QTest::newRow("20 waiting orders of 1970: two full pages")
-        << qint64(10001) << u"orders"_s << QJsonObject{{u"state"_s, 1}, {u"order_time"_s, u"1970-01-01 08:00:00"_s}} << 20 << false
-        << QList<int>{10, 10, 0};
+        << qint64(10001) << u"orders"_s << QJsonObject{{u"state"_s, 1}, {u"order_time"_s, u"1970-01-01 08:00:00"_s}}
+        << 20 << false << QList<int>{10, 10, 0};
     QTest::newRow("orders of an unknown state, replacing the seeded ones")
-        << qint64(10005) << u"orders"_s << QJsonObject{{u"state"_s, 4}, {u"price"_s, 0}, {u"sale_name"_s, u"未知状态"_s}} << 3 << true
-        << QList<int>{3};
+        << qint64(10005) << u"orders"_s
+        << QJsonObject{{u"state"_s, 4}, {u"price"_s, 0}, {u"sale_name"_s, u"未知状态"_s}} << 3 << true << QList<int>{3};
     QTest::newRow("25 cost rows in coins: three pages")
-        << qint64(10001) << u"costs"_s << QJsonObject{{u"cost_type"_s, 1}, {u"value"_s, 30}} << 25 << false << QList<int>{10, 10, 5};
+        << qint64(10001) << u"costs"_s << QJsonObject{{u"cost_type"_s, 1}, {u"value"_s, 30}} << 25 << false
+        << QList<int>{10, 10, 5};
     QTest::newRow("cost rows in minutes without a zone name")
-        << qint64(10005) << u"costs"_s << QJsonObject{{u"cost_type"_s, 2}, {u"value"_s, 30}, {u"zone_name"_s, QJsonValue::Null}} << 11 << true
+        << qint64(10005) << u"costs"_s
+        << QJsonObject{{u"cost_type"_s, 2}, {u"value"_s, 30}, {u"zone_name"_s, QJsonValue::Null}} << 11 << true
         << QList<int>{10, 1};
 }
 
@@ -203,8 +223,9 @@ void TstSimEdges::historyRowsPage()
     QFETCH(int, count);
     QFETCH(bool, replace);
     QFETCH(QList<int>, pageSizes);
-    const QJsonObject added = m_sim.admin(u"history"_s, {{u"uid"_s, uid}, {u"kind"_s, kind}, {u"count"_s, count}, {u"row"_s, row},
-                                                        {u"replace"_s, replace}});
+    const QJsonObject added = m_sim.admin(
+        u"history"_s,
+        {{u"uid"_s, uid}, {u"kind"_s, kind}, {u"count"_s, count}, {u"row"_s, row}, {u"replace"_s, replace}});
     QVERIFY(added.value(u"ok"_s).toBool());
     QCOMPARE(added.value(u"total"_s).toInt(), count);
     const bool orders = kind == u"orders"_s;
@@ -214,11 +235,12 @@ void TstSimEdges::historyRowsPage()
         QCOMPARE(answer.value(u"total"_s).toInt(), count);
         const QJsonArray rows = answer.value(orders ? u"order_list"_s : u"cost_list"_s).toArray();
         QCOMPARE(rows.size(), pageSizes.at(p));
-        for (const auto &v : rows) {
+        for (const auto& v : rows) {
             const QJsonObject shownRow = v.toObject();
             ids.insert(shownRow.value(u"id"_s).toString());
             for (auto it = row.begin(); it != row.end(); ++it)
-                QCOMPARE(shownRow.value(it.key()), it.value().isNull() ? QJsonValue(QJsonValue::Undefined) : it.value());
+                QCOMPARE(shownRow.value(it.key()),
+                         it.value().isNull() ? QJsonValue(QJsonValue::Undefined) : it.value());
         }
     }
     QCOMPARE(ids.size(), count);
@@ -228,11 +250,15 @@ void TstSimEdges::historyRowsPage()
 // the payment window does not fail it.
 void TstSimEdges::addedWaitingOrderStaysAsGiven()
 {
-    QVERIFY(m_sim.admin(u"history"_s, {{u"uid"_s, 10001}, {u"kind"_s, u"orders"_s}, {u"row"_s, QJsonObject{{u"state"_s, 1}}}})
-                .value(u"ok"_s).toBool());
+    QVERIFY(m_sim
+                .admin(u"history"_s,
+                       {{u"uid"_s, 10001}, {u"kind"_s, u"orders"_s}, {u"row"_s, QJsonObject{{u"state"_s, 1}}}})
+                .value(u"ok"_s)
+                .toBool());
     QVERIFY(!m_sim.admin(u"pay"_s, {{u"uid"_s, 10001}}).value(u"ok"_s).toBool());
     m_sim.admin(u"advance"_s, {{u"minutes"_s, 30}});
-    const QJsonObject order = body(as(10001, u"orderhistory"_s, page(0))).value(u"order_list"_s).toArray().first().toObject();
+    const QJsonObject
+        order = body(as(10001, u"orderhistory"_s, page(0))).value(u"order_list"_s).toArray().first().toObject();
     QCOMPARE(order.value(u"state"_s).toInt(), 1);
     QCOMPARE(body(as(10001, u"getuserinfo"_s)).value(u"coin"_s).toInt(), 120);
 }
@@ -276,10 +302,13 @@ void TstSimEdges::catalogueRefusals_data()
     QTest::newRow("no list") << QJsonObject{{u"tips"_s, u"x"_s}};
     QTest::newRow("the same id twice") << QJsonObject{{u"sku_list"_s, QJsonArray{good, good}}};
     QTest::newRow("negative price") << QJsonObject{{u"sku_list"_s, QJsonArray{item(2, 1, -1, 0, u""_s, {})}}};
-    QTest::newRow("an id that is neither number nor text") << QJsonObject{{u"sku_list"_s, QJsonArray{item(QJsonArray{}, 1, 0, 0, u""_s, {})}}};
-    QTest::newRow("price with a fraction") << QJsonObject{{u"sku_list"_s, QJsonArray{item(2, 1, 0, 0, u""_s, {{u"price"_s, 9.9}})}}};
+    QTest::newRow("an id that is neither number nor text")
+        << QJsonObject{{u"sku_list"_s, QJsonArray{item(QJsonArray{}, 1, 0, 0, u""_s, {})}}};
+    QTest::newRow("price with a fraction")
+        << QJsonObject{{u"sku_list"_s, QJsonArray{item(2, 1, 0, 0, u""_s, {{u"price"_s, 9.9}})}}};
     QTest::newRow("without a name") << QJsonObject{{u"sku_list"_s, QJsonArray{noName}}};
-    QTest::newRow("mark not a text") << QJsonObject{{u"sku_list"_s, QJsonArray{item(2, 1, 0, 0, u""_s, {{u"mark"_s, 2}})}}};
+    QTest::newRow("mark not a text") << QJsonObject{
+        {u"sku_list"_s, QJsonArray{item(2, 1, 0, 0, u""_s, {{u"mark"_s, 2}})}}};
 }
 
 void TstSimEdges::catalogueRefusals()
@@ -291,15 +320,19 @@ void TstSimEdges::catalogueRefusals()
 
 void TstSimEdges::exchangeCodesAtRunTime()
 {
-    const auto redeem = [this](qint64 uid, const QString &code) { return SimProcess::code(as(uid, u"cdkey"_s, {{u"cdkey"_s, code}})); };
-    const auto create = [this](const QJsonObject &args) { return m_sim.admin(u"cdkey"_s, args); };
+    const auto redeem = [this](qint64 uid, const QString& code) {
+        return SimProcess::code(as(uid, u"cdkey"_s, {{u"cdkey"_s, code}}));
+    };
+    const auto create = [this](const QJsonObject& args) { return m_sim.admin(u"cdkey"_s, args); };
     // Once in all.
     QVERIFY(create({{u"code"_s, u"EDGE-ONCE"_s}, {u"coin"_s, 15}}).value(u"ok"_s).toBool());
     QCOMPARE(redeem(10001, u"edge-once"_s), 0);
     QCOMPARE(redeem(10001, u"EDGE-ONCE"_s), 3584420);
     QCOMPARE(redeem(10002, u"EDGE-ONCE"_s), 3584420);
     // Once by each user, in minutes.
-    QVERIFY(create({{u"code"_s, u"EDGE-EACH"_s}, {u"minutes"_s, 30}, {u"valid_hours"_s, 12}, {u"per_user"_s, true}}).value(u"ok"_s).toBool());
+    QVERIFY(create({{u"code"_s, u"EDGE-EACH"_s}, {u"minutes"_s, 30}, {u"valid_hours"_s, 12}, {u"per_user"_s, true}})
+                .value(u"ok"_s)
+                .toBool());
     QCOMPARE(redeem(10001, u"EDGE-EACH"_s), 0);
     QCOMPARE(redeem(10002, u"EDGE-EACH"_s), 0);
     QCOMPARE(redeem(10002, u"EDGE-EACH"_s), 3584420);
@@ -317,7 +350,7 @@ void TstSimEdges::exchangeCodesAtRunTime()
     QCOMPARE(body(as(10002, u"getuserinfo"_s)).value(u"coin"_s).toInt(), 3 + 5);
     QCOMPARE(cardHours(10002, u"兑换礼包"_s), qint64(12));
     QHash<QString, int> used;
-    for (const auto &v : m_sim.adminGet(u"state"_s).value(u"offers"_s).toObject().value(u"exchange_codes"_s).toArray())
+    for (const auto& v : m_sim.adminGet(u"state"_s).value(u"offers"_s).toObject().value(u"exchange_codes"_s).toArray())
         used.insert(v.toObject().value(u"code"_s).toString(), v.toObject().value(u"used"_s).toInt());
     QCOMPARE(used.value(u"EDGE-ONCE"_s), 1);
     QCOMPARE(used.value(u"EDGE-EACH"_s), 2);
@@ -334,15 +367,20 @@ void TstSimEdges::bindingCodeScannedByRun()
     QCOMPARE(SimProcess::code(as(10004, u"getuserinfo"_s)), 0);
     QVERIFY(m_sim.admin(u"users"_s, {{u"uid"_s, 10004}, {u"wx_openid"_s, u""_s}}).value(u"ok"_s).toBool());
     QCOMPARE(body(as(10004, u"getuserinfo"_s)).value(u"wx_openid"_s).toString(), QString());
-    const QJsonObject qr{{u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-bind"_s}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}};
+    const QJsonObject qr{
+        {u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-bind"_s}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}};
     QCOMPARE(SimProcess::code(as(10004, u"getwxqrcode"_s, qr)), 0);
     // A login code of the same run stays for a scan asking for one.
     m_sim.call(u"getwxqrcode"_s, qr, QString(), 0, u"machine-other"_s);
     const QJsonObject bound = m_sim.admin(u"scan"_s, {{u"uuid"_s, u"run-bind"_s}, {u"kind"_s, u"bind"_s}});
     QVERIFY(bound.value(u"ok"_s).toBool());
     QCOMPARE(bound.value(u"uid"_s).toInteger(), 10004);
-    QCOMPARE(body(as(10004, u"getuserinfo"_s)).value(u"wx_openid"_s).toString(), bound.value(u"wx_openid"_s).toString());
-    QCOMPARE(m_sim.admin(u"scan"_s, {{u"uuid"_s, u"run-bind"_s}, {u"kind"_s, u"login"_s}, {u"uid"_s, 10002}}).value(u"uid"_s).toInteger(), 10002);
+    QCOMPARE(body(as(10004, u"getuserinfo"_s)).value(u"wx_openid"_s).toString(),
+             bound.value(u"wx_openid"_s).toString());
+    QCOMPARE(m_sim.admin(u"scan"_s, {{u"uuid"_s, u"run-bind"_s}, {u"kind"_s, u"login"_s}, {u"uid"_s, 10002}})
+                 .value(u"uid"_s)
+                 .toInteger(),
+             10002);
     // Nothing unscanned is left of that run.
     QVERIFY(!m_sim.admin(u"scan"_s, {{u"uuid"_s, u"run-bind"_s}}).value(u"ok"_s).toBool());
 }
@@ -352,7 +390,7 @@ void TstSimEdges::renameTakesFifteenUnits()
     const QString fifteen = u"一二三四五六七八九十一二三四五"_s;
     QCOMPARE(SimProcess::code(as(10001, u"rename"_s, {{u"new_name"_s, fifteen}})), 0);
     QCOMPARE(body(as(10001, u"getuserinfo"_s)).value(u"name"_s).toString(), fifteen);
-    const QString withEmoji = fifteen.left(13) + QString::fromUtf8("\xF0\x9F\x98\x80");   // 13 + 2 units
+    const QString withEmoji = fifteen.left(13) + QString::fromUtf8("\xF0\x9F\x98\x80"); // 13 + 2 units
     QCOMPARE(SimProcess::code(as(10001, u"rename"_s, {{u"new_name"_s, withEmoji}})), 0);
 }
 
@@ -363,10 +401,10 @@ void TstSimEdges::journalShowsWhatWasSent()
     m_sim.adminDelete(u"requests"_s);
     QCOMPARE(m_sim.adminGet(u"requests"_s).value(u"requests"_s).toArray().size(), 0);
     as(10001, u"kickuser"_s, {{u"token"_s, m_tokens.value(10001)}});
-    as(10001, u"getinviterecord"_s, page(0));   // with a uid: refused
+    as(10001, u"getinviterecord"_s, page(0)); // with a uid: refused
     m_sim.admin(u"fault"_s, {{u"path"_s, u"mall"_s}, {u"kind"_s, u"status"_s}, {u"status"_s, 503}, {u"count"_s, 1}});
     as(10001, u"mall"_s);
-    m_sim.adminGet(u"state"_s);                 // the operator's own calls are not listed
+    m_sim.adminGet(u"state"_s); // the operator's own calls are not listed
 
     const QJsonArray all = m_sim.adminGet(u"requests"_s).value(u"requests"_s).toArray();
     QCOMPARE(all.size(), 3);

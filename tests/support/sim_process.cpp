@@ -48,8 +48,9 @@ bool SimProcess::start(const QStringList& extraArgs)
 {
     // Its log goes nowhere: an unread pipe would stall it once full.
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(binary(), QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")}
-                                  + sharedSettings(extraArgs) + extraArgs);
+    m_process.start(binary(),
+                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")}
+                        + sharedSettings(extraArgs) + extraArgs);
     if (!m_process.waitForStarted(5'000))
         return false;
     QByteArray output;
@@ -154,8 +155,8 @@ QJsonObject SimProcess::call(const QString& endpoint, QJsonObject body, const QS
         {QByteArrayLiteral("Accesskey"), QByteArrayLiteral("halvane-dev-access")},
         {QByteArrayLiteral("Uid"), QByteArray::number(uid)},
         {QByteArrayLiteral("Platform"), QByteArrayLiteral("window")}};
-    return post(apiUrl(QStringLiteral("/v1/korvi/client/") + endpoint), QJsonDocument(body).toJson(QJsonDocument::Compact),
-                headers)
+    return post(apiUrl(QStringLiteral("/v1/korvi/client/") + endpoint),
+                QJsonDocument(body).toJson(QJsonDocument::Compact), headers)
         .json;
 }
 

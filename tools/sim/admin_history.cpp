@@ -14,7 +14,7 @@ constexpr qint64 kHalfHourMs = 30 * 60 * 1000;
 
 } // namespace
 
-AdminHistory::AdminHistory(SimContext &ctx)
+AdminHistory::AdminHistory(SimContext& ctx)
     : m_ctx(ctx)
 {
 }
@@ -45,7 +45,8 @@ QJsonObject AdminHistory::costRow(qint64 nowEpochMs)
 
 // Puts the operator's fields into a row: texts as text, numbers as integers,
 // null leaves the field out; any other field is refused.
-QString AdminHistory::applyFields(QJsonObject &row, const QJsonObject &given, const QStringList &texts, const QStringList &numbers)
+QString AdminHistory::applyFields(QJsonObject& row, const QJsonObject& given, const QStringList& texts,
+                                  const QStringList& numbers)
 {
     for (auto it = given.begin(); it != given.end(); ++it) {
         const bool text = texts.contains(it.key());
@@ -58,25 +59,28 @@ QString AdminHistory::applyFields(QJsonObject &row, const QJsonObject &given, co
         }
         const bool fits = text ? v.isString() : v.isDouble() && v.toDouble() == double(v.toInteger());
         if (!fits)
-            return QStringLiteral("%1 must be %2 (or null to leave it out)").arg(it.key(), text ? QStringLiteral("a text") : QStringLiteral("an integer"));
+            return QStringLiteral("%1 must be %2 (or null to leave it out)")
+                .arg(it.key(), text ? QStringLiteral("a text") : QStringLiteral("an integer"));
         row.insert(it.key(), v);
     }
     return {};
 }
 
-ApiResult AdminHistory::add(const QJsonObject &args)
+ApiResult AdminHistory::add(const QJsonObject& args)
 {
-    UserRecord *u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
+    UserRecord* u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
     const QString kind = args.value(QStringLiteral("kind")).toString();
     const int count = args.value(QStringLiteral("count")).toInt(1);
     if (!u || (kind != QLatin1String("orders") && kind != QLatin1String("costs")) || count < 1 || count > kMostRows)
-        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid must name a user, kind is orders or costs, count 1 to 1000"));
+        return ApiResult::fail(RetCode::BadRequest,
+                               QStringLiteral("uid must name a user, kind is orders or costs, count 1 to 1000"));
     const bool orders = kind == QLatin1String("orders");
     const QJsonObject given = args.value(QStringLiteral("row")).toObject();
-    const QStringList texts = orders ? QStringList{QStringLiteral("id"), QStringLiteral("sale_name"), QStringLiteral("pay_type"),
-                                                   QStringLiteral("order_time"), QStringLiteral("sale_duration")}
-                                     : QStringList{QStringLiteral("id"), QStringLiteral("zone_name"), QStringLiteral("apply_time"),
-                                                   QStringLiteral("release_time"), QStringLiteral("pay_rule")};
+    const QStringList texts = orders
+        ? QStringList{QStringLiteral("id"), QStringLiteral("sale_name"), QStringLiteral("pay_type"),
+                      QStringLiteral("order_time"), QStringLiteral("sale_duration")}
+        : QStringList{QStringLiteral("id"), QStringLiteral("zone_name"), QStringLiteral("apply_time"),
+                      QStringLiteral("release_time"), QStringLiteral("pay_rule")};
     const QStringList numbers = orders ? QStringList{QStringLiteral("state"), QStringLiteral("price")}
                                        : QStringList{QStringLiteral("cost_type"), QStringLiteral("value")};
     QJsonObject probe;
@@ -92,7 +96,7 @@ ApiResult AdminHistory::add(const QJsonObject &args)
     }
     (orders ? u->orders : u->costs) = rows;
     m_ctx.commit();
-    m_ctx.log.add(QStringLiteral("operator_history"), {{QStringLiteral("uid"), u->uid}, {QStringLiteral("kind"), kind},
-                                                      {QStringLiteral("added"), count}});
+    m_ctx.log.add(QStringLiteral("operator_history"),
+                  {{QStringLiteral("uid"), u->uid}, {QStringLiteral("kind"), kind}, {QStringLiteral("added"), count}});
     return ApiResult::ok({{QStringLiteral("total"), int(rows.size())}});
 }

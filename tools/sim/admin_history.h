@@ -17,14 +17,15 @@ struct SimContext;
 // show as given: an order added waiting is never paid or failed.
 class AdminHistory {
 public:
-    explicit AdminHistory(SimContext &ctx);
+    explicit AdminHistory(SimContext& ctx);
 
-    ApiResult add(const QJsonObject &args);
+    ApiResult add(const QJsonObject& args);
 
 private:
     QJsonObject orderRow(qint64 nowEpochMs);
     QJsonObject costRow(qint64 nowEpochMs);
-    static QString applyFields(QJsonObject &row, const QJsonObject &given, const QStringList &texts, const QStringList &numbers);
+    static QString applyFields(QJsonObject& row, const QJsonObject& given, const QStringList& texts,
+                               const QStringList& numbers);
 
-    SimContext &m_ctx;
+    SimContext& m_ctx;
 };

@@ -4,12 +4,12 @@
 
 #include <QJsonArray>
 
-AdminOffers::AdminOffers(SimContext &ctx)
+AdminOffers::AdminOffers(SimContext& ctx)
     : m_ctx(ctx)
 {
 }
 
-ApiResult AdminOffers::changed(const QString &error, const QString &event, const QJsonObject &answer)
+ApiResult AdminOffers::changed(const QString& error, const QString& event, const QJsonObject& answer)
 {
     if (!error.isEmpty())
         return ApiResult::fail(RetCode::BadRequest, error);
@@ -18,7 +18,7 @@ ApiResult AdminOffers::changed(const QString &error, const QString &event, const
     return ApiResult::ok(answer);
 }
 
-ApiResult AdminOffers::setGift(const QJsonObject &args)
+ApiResult AdminOffers::setGift(const QJsonObject& args)
 {
     const QString error = m_ctx.offers.setNewUserGift(args);
     const QJsonObject gift = m_ctx.offers.newUserGift();
@@ -26,16 +26,16 @@ ApiResult AdminOffers::setGift(const QJsonObject &args)
                    {{QStringLiteral("new_user_gift"), gift.isEmpty() ? QJsonValue() : QJsonValue(gift)}});
 }
 
-ApiResult AdminOffers::setMall(const QJsonObject &args)
+ApiResult AdminOffers::setMall(const QJsonObject& args)
 {
     const QString error = args.value(QStringLiteral("restore")).toBool() ? m_ctx.offers.setMall(m_ctx.scenario.mall())
-                                                                          : m_ctx.offers.setMall(args);
+                                                                         : m_ctx.offers.setMall(args);
     const QJsonObject mall = m_ctx.offers.mall();
     return changed(error, QStringLiteral("operator_mall"),
                    {{QStringLiteral("items"), mall.value(QStringLiteral("sku_list")).toArray().size()}});
 }
 
-ApiResult AdminOffers::addExchangeCode(const QJsonObject &args)
+ApiResult AdminOffers::addExchangeCode(const QJsonObject& args)
 {
     const qint64 uid = args.value(QStringLiteral("uid")).toInteger();
     if (args.contains(QStringLiteral("uid")) && !m_ctx.state.user(uid))
@@ -48,7 +48,7 @@ ApiResult AdminOffers::addExchangeCode(const QJsonObject &args)
 QJsonObject AdminOffers::describe() const
 {
     QJsonArray codes;
-    for (const auto &v : m_ctx.offers.exchangeCodes()) {
+    for (const auto& v : m_ctx.offers.exchangeCodes()) {
         QJsonObject c = v.toObject();
         c.insert(QStringLiteral("used"), m_ctx.state.codeUses(c.value(QStringLiteral("code")).toString()));
         codes.append(c);

@@ -14,16 +14,16 @@ struct SimContext;
 //                     "per_user"?,"uid"?}: a new exchange code
 class AdminOffers {
 public:
-    explicit AdminOffers(SimContext &ctx);
+    explicit AdminOffers(SimContext& ctx);
 
-    ApiResult setGift(const QJsonObject &args);
-    ApiResult setMall(const QJsonObject &args);
-    ApiResult addExchangeCode(const QJsonObject &args);
+    ApiResult setGift(const QJsonObject& args);
+    ApiResult setMall(const QJsonObject& args);
+    ApiResult addExchangeCode(const QJsonObject& args);
     // For /sim/state: the gift (null for none), the catalogue, and the
     // exchange codes with how often each was used.
     QJsonObject describe() const;
 
 private:
-    ApiResult changed(const QString &error, const QString &event, const QJsonObject &answer);
-    SimContext &m_ctx;
+    ApiResult changed(const QString& error, const QString& event, const QJsonObject& answer);
+    SimContext& m_ctx;
 };

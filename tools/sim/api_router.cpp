@@ -5,26 +5,26 @@
 #include <QJsonDocument>
 #include <QTimer>
 
-ApiRouter::ApiRouter(SimContext &ctx, Fallback fallback, QObject *parent)
+ApiRouter::ApiRouter(SimContext& ctx, Fallback fallback, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
     , m_fallback(std::move(fallback))
 {
 }
 
-void ApiRouter::add(const QString &name, Auth auth, Handler handler, BodyUid uid)
+void ApiRouter::add(const QString& name, Auth auth, Handler handler, BodyUid uid)
 {
     m_routes.insert(name, Route{auth, uid, std::move(handler)});
 }
 
-bool ApiRouter::faultsApply(const QString &path)
+bool ApiRouter::faultsApply(const QString& path)
 {
     // The operator's page, the pictures and what a browser asks for by itself.
     return !path.startsWith(QLatin1String("/sim/")) && path != QLatin1String("/sim")
-           && !path.startsWith(QLatin1String("/static/")) && path != QLatin1String("/favicon.ico");
+        && !path.startsWith(QLatin1String("/static/")) && path != QLatin1String("/favicon.ico");
 }
 
-void ApiRouter::handle(const HttpRequest &request, const HttpReply &reply)
+void ApiRouter::handle(const HttpRequest& request, const HttpReply& reply)
 {
     // The operator's side is neither journalled nor faulted.
     if (!faultsApply(request.path)) {
@@ -37,12 +37,14 @@ void ApiRouter::handle(const HttpRequest &request, const HttpReply &reply)
         dispatch(request, reply, seq);
         return;
     }
-    m_ctx.log.add(QStringLiteral("fault"), {{QStringLiteral("path"), request.path}, {QStringLiteral("fault"), fault->toJson()}});
+    m_ctx.log.add(QStringLiteral("fault"),
+                  {{QStringLiteral("path"), request.path}, {QStringLiteral("fault"), fault->toJson()}});
     m_ctx.journal.faulted(seq, fault->toJson().value(QStringLiteral("kind")).toString());
     answerFault(*fault, request, reply, seq);
 }
 
-void ApiRouter::answerFault(const FaultTable::Fault &fault, const HttpRequest &request, const HttpReply &reply, qint64 seq)
+void ApiRouter::answerFault(const FaultTable::Fault& fault, const HttpRequest& request, const HttpReply& reply,
+                            qint64 seq)
 {
     switch (fault.kind) {
     case FaultTable::Kind::Status:
@@ -79,7 +81,7 @@ void ApiRouter::answerFault(const FaultTable::Fault &fault, const HttpRequest &r
     }
 }
 
-void ApiRouter::dispatch(const HttpRequest &request, const HttpReply &reply, qint64 seq)
+void ApiRouter::dispatch(const HttpRequest& request, const HttpReply& reply, qint64 seq)
 {
     if (request.path.startsWith(QLatin1String(kApiPrefix)))
         answer(request, reply, seq);
@@ -87,14 +89,14 @@ void ApiRouter::dispatch(const HttpRequest &request, const HttpReply &reply, qin
         m_fallback(request, reply);
 }
 
-void ApiRouter::answer(const HttpRequest &request, const HttpReply &reply, qint64 seq)
+void ApiRouter::answer(const HttpRequest& request, const HttpReply& reply, qint64 seq)
 {
     const auto [result, status] = run(request);
     reply.sendJson(Envelope::wrap(result), status);
     m_ctx.journal.answered(seq, status, result.code);
 }
 
-std::pair<ApiResult, int> ApiRouter::run(const HttpRequest &request)
+std::pair<ApiResult, int> ApiRouter::run(const HttpRequest& request)
 {
     const QString name = request.path.mid(int(qstrlen(kApiPrefix)));
     const auto route = m_routes.constFind(name);
@@ -103,7 +105,8 @@ std::pair<ApiResult, int> ApiRouter::run(const HttpRequest &request)
     if (request.method != "POST")
         return {ApiResult::fail(RetCode::BadRequest, QStringLiteral("请使用POST请求")), 405};
     QJsonParseError pe{};
-    const QJsonDocument doc = request.body.trimmed().isEmpty() ? QJsonDocument(QJsonObject()) : QJsonDocument::fromJson(request.body, &pe);
+    const QJsonDocument doc = request.body.trimmed().isEmpty() ? QJsonDocument(QJsonObject())
+                                                               : QJsonDocument::fromJson(request.body, &pe);
     if (pe.error != QJsonParseError::NoError || !doc.isObject())
         return {ApiResult::fail(RetCode::BadRequest, QStringLiteral("请求体不是有效的JSON对象")), 200};
     if (const auto refusal = bodyUidRefusal(route->uid, doc.object()))
@@ -114,7 +117,7 @@ std::pair<ApiResult, int> ApiRouter::run(const HttpRequest &request)
     return {route->handler(call), 200};
 }
 
-std::optional<ApiResult> ApiRouter::bodyUidRefusal(BodyUid rule, const QJsonObject &body)
+std::optional<ApiResult> ApiRouter::bodyUidRefusal(BodyUid rule, const QJsonObject& body)
 {
     const QJsonValue uid = body.value(QStringLiteral("uid"));
     if (rule == BodyUid::Absent && !uid.isUndefined())
@@ -126,7 +129,7 @@ std::optional<ApiResult> ApiRouter::bodyUidRefusal(BodyUid rule, const QJsonObje
     return std::nullopt;
 }
 
-std::optional<ApiResult> ApiRouter::authenticate(Auth auth, ApiCall &call)
+std::optional<ApiResult> ApiRouter::authenticate(Auth auth, ApiCall& call)
 {
     if (auth == Auth::QrCode)
         auth = call.body.value(QStringLiteral("uid")).toInteger() != 0 ? Auth::Required : Auth::None;
@@ -138,11 +141,10 @@ std::optional<ApiResult> ApiRouter::authenticate(Auth auth, ApiCall &call)
         token = token.mid(7).trimmed();
     if (auth == Auth::Resumable)
         m_ctx.state.sessions().resume(token);
-    const auto *session = m_ctx.state.sessions().find(token);
+    const auto* session = m_ctx.state.sessions().find(token);
     const bool pendingOk = auth == Auth::AllowPending;
     const bool usable = session && m_ctx.state.user(session->uid)
-                        && (session->state == SessionBook::State::Live
-                            || (pendingOk && session->state == SessionBook::State::Pending));
+        && (session->state == SessionBook::State::Live || (pendingOk && session->state == SessionBook::State::Pending));
     if (!usable) {
         if (auth == Auth::Optional)
             return std::nullopt;

@@ -12,23 +12,23 @@
 namespace {
 
 constexpr int kMinutesType = 101;
-constexpr int kLongestCode = 128;   // the client's field takes no more
+constexpr int kLongestCode = 128; // the client's field takes no more
 
 // A JSON number without a fraction, at least `min` (a fraction reads as the
 // default, which is below `min`).
-bool isInteger(const QJsonValue &v, qint64 min)
+bool isInteger(const QJsonValue& v, qint64 min)
 {
     return v.isDouble() && v.toInteger(min - 1) >= min;
 }
 
-bool optionalInteger(const QJsonObject &o, const char *key, qint64 min)
+bool optionalInteger(const QJsonObject& o, const char* key, qint64 min)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isUndefined() || isInteger(v, min);
 }
 
 // Hours as the service writes them: a text of digits.
-std::optional<QString> periodText(const QJsonValue &v)
+std::optional<QString> periodText(const QJsonValue& v)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d{1,6}$"));
     if (isInteger(v, 0) && v.toInteger() <= 999999)
@@ -49,7 +49,7 @@ QString generatedCode()
 
 } // namespace
 
-OfferBook OfferBook::fromScenario(const Scenario &scenario)
+OfferBook OfferBook::fromScenario(const Scenario& scenario)
 {
     OfferBook book;
     book.m_mall = scenario.mall();
@@ -60,7 +60,7 @@ OfferBook OfferBook::fromScenario(const Scenario &scenario)
     return book;
 }
 
-bool OfferBook::fromJson(const QJsonObject &saved, OfferBook *out)
+bool OfferBook::fromJson(const QJsonObject& saved, OfferBook* out)
 {
     const QJsonObject o = saved.value(QStringLiteral("offers")).toObject();
     if (!o.contains(QStringLiteral("mall")))
@@ -78,18 +78,18 @@ QJsonObject OfferBook::toJson() const
                        {QStringLiteral("exchange_codes"), m_codes}};
 }
 
-QJsonObject OfferBook::sku(const QJsonValue &id) const
+QJsonObject OfferBook::sku(const QJsonValue& id) const
 {
     const QString wanted = id.toVariant().toString();
     if (wanted.isEmpty())
         return {};
-    for (const auto &v : m_mall.value(QStringLiteral("sku_list")).toArray())
+    for (const auto& v : m_mall.value(QStringLiteral("sku_list")).toArray())
         if (v.toObject().value(QStringLiteral("id")).toVariant().toString() == wanted)
             return v.toObject();
     return {};
 }
 
-QString OfferBook::itemProblem(const QJsonObject &item)
+QString OfferBook::itemProblem(const QJsonObject& item)
 {
     const QJsonValue id = item.value(QStringLiteral("id"));
     if (!(isInteger(id, 0) || (id.isString() && !id.toString().isEmpty())))
@@ -101,19 +101,20 @@ QString OfferBook::itemProblem(const QJsonObject &item)
     const QJsonValue mark = item.value(QStringLiteral("mark"));
     if (!mark.isUndefined() && !mark.isString())
         return QStringLiteral("mark is a text (\"\" for none)");
-    if (!optionalInteger(item, "coin", 0) || !optionalInteger(item, "minutes", 0) || !optionalInteger(item, "valid_hours", 1))
+    if (!optionalInteger(item, "coin", 0) || !optionalInteger(item, "minutes", 0)
+        || !optionalInteger(item, "valid_hours", 1))
         return QStringLiteral("coin and minutes are 0 or more, valid_hours 1 or more");
     return {};
 }
 
-QString OfferBook::setMall(const QJsonObject &mall)
+QString OfferBook::setMall(const QJsonObject& mall)
 {
     const QJsonValue list = mall.value(QStringLiteral("sku_list"));
     const QJsonValue tips = mall.value(QStringLiteral("tips"));
     if (!list.isArray() || (!tips.isUndefined() && !tips.isString()))
         return QStringLiteral("sku_list (a list of items) is needed; tips is a text");
     QSet<QString> ids;
-    for (const auto &v : list.toArray()) {
+    for (const auto& v : list.toArray()) {
         const QString problem = v.isObject() ? itemProblem(v.toObject()) : QStringLiteral("every item is an object");
         if (!problem.isEmpty())
             return problem;
@@ -126,7 +127,7 @@ QString OfferBook::setMall(const QJsonObject &mall)
     return {};
 }
 
-QString OfferBook::setNewUserGift(const QJsonObject &args)
+QString OfferBook::setNewUserGift(const QJsonObject& args)
 {
     if (args.value(QStringLiteral("none")).toBool()) {
         m_gift = {};
@@ -153,34 +154,35 @@ QString OfferBook::setNewUserGift(const QJsonObject &args)
     return {};
 }
 
-QJsonObject OfferBook::exchangeCode(const QString &code) const
+QJsonObject OfferBook::exchangeCode(const QString& code) const
 {
-    for (const auto &v : m_codes)
+    for (const auto& v : m_codes)
         if (v.toObject().value(QStringLiteral("code")).toString().compare(code, Qt::CaseInsensitive) == 0)
             return v.toObject();
     return {};
 }
 
-QString OfferBook::addExchangeCode(const QJsonObject &args, QJsonObject *added)
+QString OfferBook::addExchangeCode(const QJsonObject& args, QJsonObject* added)
 {
     const QJsonValue given = args.value(QStringLiteral("code"));
-    if (!given.isUndefined() && (!given.isString() || given.toString().trimmed().isEmpty()
-                                 || given.toString().trimmed().size() > kLongestCode))
+    if (!given.isUndefined()
+        && (!given.isString() || given.toString().trimmed().isEmpty()
+            || given.toString().trimmed().size() > kLongestCode))
         return QStringLiteral("code is a text of 1 to 128 characters (leave it out for a generated one)");
     QString code = given.toString().trimmed();
     while (code.isEmpty() || (!given.isString() && !exchangeCode(code).isEmpty()))
         code = generatedCode();
     if (!exchangeCode(code).isEmpty())
         return QStringLiteral("code %1 exists already").arg(code);
-    if (!optionalInteger(args, "coin", 0) || !optionalInteger(args, "minutes", 0) || !optionalInteger(args, "valid_hours", 1)
-        || !optionalInteger(args, "uid", 1))
+    if (!optionalInteger(args, "coin", 0) || !optionalInteger(args, "minutes", 0)
+        || !optionalInteger(args, "valid_hours", 1) || !optionalInteger(args, "uid", 1))
         return QStringLiteral("coin and minutes are 0 or more, valid_hours 1 or more, uid a user id");
     if (args.value(QStringLiteral("coin")).toInteger() + args.value(QStringLiteral("minutes")).toInteger() <= 0)
         return QStringLiteral("a code gives coins, minutes or both");
     QJsonObject entry{{QStringLiteral("code"), code},
                       {QStringLiteral("name"), args.value(QStringLiteral("name")).toString(QStringLiteral("兑换礼包"))},
                       {QStringLiteral("per_user"), args.value(QStringLiteral("per_user")).toBool()}};
-    for (const char *k : {"coin", "minutes", "valid_hours", "uid"})
+    for (const char* k : {"coin", "minutes", "valid_hours", "uid"})
         if (args.contains(QLatin1String(k)))
             entry.insert(QLatin1String(k), args.value(QLatin1String(k)).toInteger());
     m_codes.append(entry);

@@ -20,17 +20,17 @@ public:
     static constexpr int kFailed = 3;
 
     static QString noTime() { return QStringLiteral("1970-01-01 08:00:00"); }
-    static QJsonObject make(const QString &id, const QJsonObject &sku, qint64 createdEpochMs);
+    static QJsonObject make(const QString& id, const QJsonObject& sku, qint64 createdEpochMs);
     // What a catalogue item gives: {coin, minutes, valid_hours}.
-    static QJsonObject grantFrom(const QJsonObject &sku);
-    static QJsonObject grantOf(const QJsonObject &order) { return order.value(QStringLiteral("grant")).toObject(); }
+    static QJsonObject grantFrom(const QJsonObject& sku);
+    static QJsonObject grantOf(const QJsonObject& order) { return order.value(QStringLiteral("grant")).toObject(); }
     static QJsonObject paid(QJsonObject order, qint64 nowEpochMs);
     static QJsonObject failed(QJsonObject order, qint64 nowEpochMs);
     // A real order still waiting for its payment.
-    static bool payable(const QJsonObject &order);
-    static bool overdue(const QJsonObject &order, qint64 nowEpochMs);
+    static bool payable(const QJsonObject& order);
+    static bool overdue(const QJsonObject& order, qint64 nowEpochMs);
     // Fails every waiting order past its window; returns whether any changed.
-    static bool failOverdue(UserRecord &user, qint64 nowEpochMs);
+    static bool failOverdue(UserRecord& user, qint64 nowEpochMs);
     // The rows as the client sees them.
-    static QJsonArray publicRows(const QJsonArray &orders);
+    static QJsonArray publicRows(const QJsonArray& orders);
 };

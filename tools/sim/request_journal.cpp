@@ -10,23 +10,23 @@ namespace {
 constexpr qsizetype kKeep = 2000;
 constexpr qsizetype kLongestText = 2000;
 // The login token, the SMS code and the ID number never show.
-const char *const kHidden[] = {"token", "code", "id_card"};
+const char* const kHidden[] = {"token", "code", "id_card"};
 
 } // namespace
 
-QJsonValue RequestJournal::shownBody(const QByteArray &body)
+QJsonValue RequestJournal::shownBody(const QByteArray& body)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject())
         return body.isEmpty() ? QJsonValue() : QJsonValue(QString::fromUtf8(body.left(kLongestText)));
     QJsonObject shown = doc.object();
-    for (const char *k : kHidden)
+    for (const char* k : kHidden)
         if (shown.contains(QLatin1String(k)))
             shown.insert(QLatin1String(k), QStringLiteral("***"));
     return shown;
 }
 
-qint64 RequestJournal::received(const HttpRequest &request)
+qint64 RequestJournal::received(const HttpRequest& request)
 {
     QJsonObject e{{QStringLiteral("seq"), ++m_seq},
                   {QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
@@ -43,7 +43,7 @@ qint64 RequestJournal::received(const HttpRequest &request)
     return m_seq;
 }
 
-void RequestJournal::update(qint64 seq, const QJsonObject &fields)
+void RequestJournal::update(qint64 seq, const QJsonObject& fields)
 {
     // Entries are in sequence order, and the one wanted is usually the last.
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
@@ -65,15 +65,15 @@ void RequestJournal::answered(qint64 seq, int status, std::optional<int> code)
     update(seq, fields);
 }
 
-void RequestJournal::faulted(qint64 seq, const QString &kind)
+void RequestJournal::faulted(qint64 seq, const QString& kind)
 {
     update(seq, {{QStringLiteral("fault"), kind}});
 }
 
-QJsonArray RequestJournal::since(qint64 seq, const QString &path) const
+QJsonArray RequestJournal::since(qint64 seq, const QString& path) const
 {
     QJsonArray out;
-    for (const auto &v : m_entries) {
+    for (const auto& v : m_entries) {
         const QJsonObject e = v.toObject();
         const QString p = e.value(QStringLiteral("path")).toString();
         const bool named = path.isEmpty() || p == path || p.endsWith(QString(QLatin1Char('/') + path));

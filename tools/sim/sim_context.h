@@ -16,7 +16,7 @@ class PushHub;
 // offered now, the durable state and its file, the one simulated clock, the
 // event log, the journal of requests and the fault table.
 struct SimContext {
-    explicit SimContext(const SimOptions &opts);
+    explicit SimContext(const SimOptions& opts);
 
     SimOptions options;
     Scenario scenario;
@@ -36,11 +36,11 @@ struct SimContext {
     quint16 pushPort = 0;
     quint16 echoPort = 0;
     quint16 reportsPort = 0;
-    PushHub *push = nullptr;
+    PushHub* push = nullptr;
 
     QString apiBase() const;
     // Scenario addresses starting with "/" are served by the simulator itself.
-    QString absoluteUrl(const QString &maybeRelative) const;
+    QString absoluteUrl(const QString& maybeRelative) const;
     // The simulated calendar: dates, card expiry, payment windows, check-in
     // days. QR, SMS, login activity and the invitation window (stamped by the
     // client's own clock) use realEpochMs().
@@ -50,5 +50,5 @@ struct SimContext {
     bool commit();
     // Generated keys, the calendar's lead and the offers stay the same
     // across restarts with the same state file.
-    void adoptSaved(const QJsonObject &saved);
+    void adoptSaved(const QJsonObject& saved);
 };

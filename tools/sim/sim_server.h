@@ -32,31 +32,31 @@ class HttpReply;
 class SimServer : public QObject {
     Q_OBJECT
 public:
-    explicit SimServer(const SimOptions &options, QObject *parent = nullptr);
+    explicit SimServer(const SimOptions& options, QObject* parent = nullptr);
     ~SimServer() override;
 
     // Loads scenario and state and listens; on failure returns false with *error.
-    bool start(QString *error);
+    bool start(QString* error);
     // KORVI_SIM_READY {"api":..,"push":..,"echo":..,"reports":..}
     QByteArray readyLine() const;
-    SimContext &context() { return *m_ctx; }
+    SimContext& context() { return *m_ctx; }
 
 private:
-    bool loadData(QString *error);
+    bool loadData(QString* error);
     void registerRoutes();
-    void serveOther(const HttpRequest &request, const HttpReply &reply);
+    void serveOther(const HttpRequest& request, const HttpReply& reply);
     void reset();
     // Brings preparation, queues, billing and payment windows up to the clock.
     void tick();
 
     std::unique_ptr<SimContext> m_ctx;
-    PushHub *m_push = nullptr;
-    EchoHub *m_echo = nullptr;
-    ReportSink *m_reports = nullptr;
-    LoginService *m_login = nullptr;
-    UpdateService *m_update = nullptr;
-    ApiRouter *m_router = nullptr;
-    HttpFront *m_api = nullptr;
+    PushHub* m_push = nullptr;
+    EchoHub* m_echo = nullptr;
+    ReportSink* m_reports = nullptr;
+    LoginService* m_login = nullptr;
+    UpdateService* m_update = nullptr;
+    ApiRouter* m_router = nullptr;
+    HttpFront* m_api = nullptr;
     std::unique_ptr<ResourceEngine> m_resources;
     std::unique_ptr<ResourceOperator> m_resourceOperator;
     std::unique_ptr<ZoneListing> m_zoneListing;
