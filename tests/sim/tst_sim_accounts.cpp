@@ -18,22 +18,28 @@ namespace {
 
 const QString kFlow = QStringLiteral("KORVI_TESTFLOW0001");
 
-QJsonObject body(const QJsonObject &answer)
+QJsonObject body(const QJsonObject& answer)
 {
     return answer.value(QStringLiteral("body")).toObject();
 }
 
-QJsonObject page(int offset, const QString &search = QString())
+QJsonObject page(int offset, const QString& search = QString())
 {
     const QJsonArray conds = search.isEmpty() ? QJsonArray{} : QJsonArray{QString(u"detail_key__contains:"_s + search)};
-    return {{u"offset"_s, offset}, {u"limit"_s, 10}, {u"order"_s, u"desc"_s}, {u"sorts"_s, u"update_time"_s}, {u"cond_list"_s, conds}};
+    return {{u"offset"_s, offset},
+            {u"limit"_s, 10},
+            {u"order"_s, u"desc"_s},
+            {u"sorts"_s, u"update_time"_s},
+            {u"cond_list"_s, conds}};
 }
 
 QJsonObject tier(int cond, int type, int value)
 {
-    return {{u"prize_cond"_s, QString::number(cond)}, {u"prize_desc"_s, QStringLiteral("邀请%1人").arg(cond)},
+    return {{u"prize_cond"_s, QString::number(cond)},
+            {u"prize_desc"_s, QStringLiteral("邀请%1人").arg(cond)},
             {u"prize_name"_s, QStringLiteral("奖励%1").arg(cond)},
-            {u"sale_list"_s, QJsonArray{QJsonObject{{u"sale_type"_s, type}, {u"sale_value"_s, value}, {u"sale_period"_s, 168}}}}};
+            {u"sale_list"_s,
+             QJsonArray{QJsonObject{{u"sale_type"_s, type}, {u"sale_value"_s, value}, {u"sale_period"_s, 168}}}}};
 }
 
 } // namespace
@@ -60,7 +66,7 @@ private Q_SLOTS:
     void orderFailsAfterThePaymentWindow();
 
 private:
-    QJsonObject as(qint64 uid, const QString &endpoint, const QJsonObject &request = {}, bool addUid = true);
+    QJsonObject as(qint64 uid, const QString& endpoint, const QJsonObject& request = {}, bool addUid = true);
     SimProcess m_sim;
     QHash<qint64, QString> m_tokens;
 };
@@ -76,7 +82,7 @@ void TstSimAccounts::init()
     m_tokens.clear();
 }
 
-QJsonObject TstSimAccounts::as(qint64 uid, const QString &endpoint, const QJsonObject &request, bool addUid)
+QJsonObject TstSimAccounts::as(qint64 uid, const QString& endpoint, const QJsonObject& request, bool addUid)
 {
     if (!m_tokens.contains(uid))
         m_tokens.insert(uid, m_sim.qrLogin(uid, QStringLiteral("machine-%1").arg(uid)));
@@ -87,13 +93,15 @@ void TstSimAccounts::seededHistoriesPage_data()
 {
     QTest::addColumn<QString>("endpoint");
     QTest::addColumn<QString>("listKey");
-    QTest::addColumn<QString>("kindKey");     // a field whose values must all occur
+    QTest::addColumn<QString>("kindKey"); // a field whose values must all occur
     QTest::addColumn<QList<int>>("kinds");
     QTest::addColumn<QList<int>>("pageSizes");
-    QTest::newRow("orders in states 1, 2 and 3") << "orderhistory" << "order_list" << "state" << QList<int>{1, 2, 3}
-                                                 << QList<int>{10, 4};
-    QTest::newRow("costs in coins and minutes") << "costhistory" << "cost_list" << "cost_type" << QList<int>{1, 2}
-                                                << QList<int>{10, 10, 3};
+    QTest::newRow("orders in states 1, 2 and 3") << "orderhistory"
+                                                 << "order_list"
+                                                 << "state" << QList<int>{1, 2, 3} << QList<int>{10, 4};
+    QTest::newRow("costs in coins and minutes") << "costhistory"
+                                                << "cost_list"
+                                                << "cost_type" << QList<int>{1, 2} << QList<int>{10, 10, 3};
 }
 
 void TstSimAccounts::seededHistoriesPage()
@@ -110,7 +118,7 @@ void TstSimAccounts::seededHistoriesPage()
         total = answer.value(u"total"_s).toInteger();
         const QJsonArray rows = answer.value(listKey).toArray();
         QCOMPARE(rows.size(), pageSizes.at(p));
-        for (const auto &v : rows) {
+        for (const auto& v : rows) {
             const QJsonObject row = v.toObject();
             ids.insert(row.value(u"id"_s).toString());
             seen.insert(row.value(kindKey).toInt());
@@ -118,7 +126,8 @@ void TstSimAccounts::seededHistoriesPage()
             if (endpoint == u"costhistory"_s)
                 QVERIFY(row.value(u"apply_time"_s).toString() < row.value(u"release_time"_s).toString());
             else
-                QCOMPARE(row.value(u"order_time"_s).toString().contains(u"1970-01-01"_s), row.value(u"state"_s).toInt() != 2);
+                QCOMPARE(row.value(u"order_time"_s).toString().contains(u"1970-01-01"_s),
+                         row.value(u"state"_s).toInt() != 2);
         }
     }
     QCOMPARE(total, std::accumulate(pageSizes.cbegin(), pageSizes.cend(), qint64(0)));
@@ -134,25 +143,32 @@ void TstSimAccounts::seededHistoriesPage()
 
 void TstSimAccounts::seededCardsValidAndExpired()
 {
-    const auto names = [](const QJsonArray &cards) {
+    const auto names = [](const QJsonArray& cards) {
         QStringList out;
-        for (const auto &c : cards)
+        for (const auto& c : cards)
             out << c.toObject().value(u"name"_s).toString();
         return out;
     };
     QJsonObject account = body(as(10005, u"account"_s, page(0)));
     QCOMPARE(names(account.value(u"card_list"_s).toArray()), (QStringList{u"周卡 20小时"_s, u"签到时长卡"_s}));
     QCOMPARE(names(account.value(u"invalid_card_list"_s).toArray()), (QStringList{u"2小时体验卡"_s, u"新人体验卡"_s}));
-    for (const auto &c : account.value(u"card_list"_s).toArray())
+    for (const auto& c : account.value(u"card_list"_s).toArray())
         QVERIFY(c.toObject().value(u"card_period_desc"_s).toString().startsWith(u"有效期至"_s));
     QCOMPARE(body(as(10005, u"getuserinfo"_s)).value(u"duration"_s).toInt(), 865);
 
     // A card added already expired, then taken away again.
-    const QJsonObject added = m_sim.admin(u"users"_s, {{u"uid"_s, 10005}, {u"add_card"_s, QJsonObject{{u"name"_s, u"过期卡"_s}, {u"minutes"_s, 30}, {u"valid_minutes"_s, -1}}}});
+    const QJsonObject added = m_sim.admin(
+        u"users"_s,
+        {{u"uid"_s, 10005},
+         {u"add_card"_s, QJsonObject{{u"name"_s, u"过期卡"_s}, {u"minutes"_s, 30}, {u"valid_minutes"_s, -1}}}});
     QVERIFY(added.value(u"ok"_s).toBool());
     QCOMPARE(body(as(10005, u"account"_s, page(0))).value(u"invalid_card_list"_s).toArray().size(), 3);
-    QVERIFY(m_sim.admin(u"users"_s, {{u"uid"_s, 10005}, {u"remove_card"_s, added.value(u"card_id"_s)}}).value(u"ok"_s).toBool());
-    QVERIFY(!m_sim.admin(u"users"_s, {{u"uid"_s, 10005}, {u"remove_card"_s, added.value(u"card_id"_s)}}).value(u"ok"_s).toBool());
+    QVERIFY(m_sim.admin(u"users"_s, {{u"uid"_s, 10005}, {u"remove_card"_s, added.value(u"card_id"_s)}})
+                .value(u"ok"_s)
+                .toBool());
+    QVERIFY(!m_sim.admin(u"users"_s, {{u"uid"_s, 10005}, {u"remove_card"_s, added.value(u"card_id"_s)}})
+                 .value(u"ok"_s)
+                 .toBool());
     // The 30-hour card runs out on the simulated calendar.
     m_sim.admin(u"advance"_s, {{u"minutes"_s, 31 * 60}});
     account = body(as(10005, u"account"_s, page(0)));
@@ -163,17 +179,19 @@ void TstSimAccounts::seededCardsValidAndExpired()
 void TstSimAccounts::checkinLadder_data()
 {
     QTest::addColumn<qint64>("uid");
-    QTest::addColumn<QJsonObject>("set");     // /sim/checkin, empty: as seeded
+    QTest::addColumn<QJsonObject>("set"); // /sim/checkin, empty: as seeded
     QTest::addColumn<int>("daysLater");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("day");
-    QTest::addColumn<int>("claimCode");       // claiming the activity day's prize
+    QTest::addColumn<int>("claimCode"); // claiming the activity day's prize
     QTest::newRow("seeded, two claimed, today open") << qint64(10005) << QJsonObject{} << 0 << 2 << 3 << 0;
     QTest::newRow("seeded, today claimed") << qint64(10006) << QJsonObject{} << 0 << 3 << 3 << 3584450;
     QTest::newRow("seeded, today claimed, next day") << qint64(10006) << QJsonObject{} << 1 << 3 << 4 << 0;
     QTest::newRow("fresh") << qint64(10002) << QJsonObject{{u"count"_s, 0}, {u"day"_s, 1}} << 0 << 0 << 1 << 0;
-    QTest::newRow("cycle finished today") << qint64(10002) << QJsonObject{{u"count"_s, 7}, {u"day"_s, 7}} << 0 << 7 << 7 << 3584450;
-    QTest::newRow("cycle finished yesterday") << qint64(10002) << QJsonObject{{u"count"_s, 7}, {u"day"_s, 7}} << 1 << 0 << 1 << 0;
+    QTest::newRow("cycle finished today")
+        << qint64(10002) << QJsonObject{{u"count"_s, 7}, {u"day"_s, 7}} << 0 << 7 << 7 << 3584450;
+    QTest::newRow("cycle finished yesterday")
+        << qint64(10002) << QJsonObject{{u"count"_s, 7}, {u"day"_s, 7}} << 1 << 0 << 1 << 0;
     QTest::newRow("last day open") << qint64(10002) << QJsonObject{{u"count"_s, 6}, {u"day"_s, 7}} << 0 << 6 << 7 << 0;
 }
 
@@ -197,7 +215,7 @@ void TstSimAccounts::checkinLadder()
     const QJsonArray days = list.value(u"checkin_list"_s).toArray();
     QCOMPARE(days.size(), 7);
     int dated = 0;
-    for (const auto &d : days)
+    for (const auto& d : days)
         dated += d.toObject().value(u"date"_s).toString().isEmpty() ? 0 : 1;
     QCOMPARE(dated, count);
 
@@ -208,7 +226,7 @@ void TstSimAccounts::checkinLadder()
         return;
     const QJsonObject sale = body(claim).value(u"sale_info"_s).toArray().first().toObject();
     QCOMPARE(sale, entry.value(u"sale_info"_s).toArray().first().toObject());
-    if (day == 7)   // the week-long prize: more than 72 hours
+    if (day == 7) // the week-long prize: more than 72 hours
         QCOMPARE(sale.value(u"sale_period"_s).toInt(), 168);
     const QJsonObject after = body(as(uid, u"getcheckinlist"_s));
     QCOMPARE(after.value(u"checkin_count"_s).toInt(), day);
@@ -236,7 +254,8 @@ void TstSimAccounts::invitationLadder()
     QFETCH(QList<int>, pageSizes);
     const int coinsBefore = body(as(uid, u"getuserinfo"_s)).value(u"coin"_s).toInt();
     if (added > 0)
-        QCOMPARE(m_sim.admin(u"invitees"_s, {{u"uid"_s, uid}, {u"count"_s, added}}).value(u"invitee_count"_s).toInt(), count);
+        QCOMPARE(m_sim.admin(u"invitees"_s, {{u"uid"_s, uid}, {u"count"_s, added}}).value(u"invitee_count"_s).toInt(),
+                 count);
     const QJsonObject code = body(as(uid, u"getinvitecode"_s));
     QCOMPARE(code.value(u"invitee_count"_s).toInt(), count);
     QCOMPARE(code.value(u"prize_list"_s).toArray().size(), 5);
@@ -259,49 +278,90 @@ void TstSimAccounts::invitationCodeChecks_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("encrypted");   // the code inside the ciphertext
-    QTest::addColumn<int>("minutesLater");
+    QTest::addColumn<int>("stampMinutes");    // the payload's stamp against the real clock
+    QTest::addColumn<int>("calendarMinutes"); // how far the simulated calendar is moved first
+    QTest::addColumn<bool>("paused");
     QTest::addColumn<int>("code");
-    QTest::newRow("typed with spaces") << " LXZ888 " << " LXZ888 " << 0 << 0;
-    QTest::newRow("spaces inside the ciphertext only") << "LXZ888" << "LXZ888  " << 0 << 0;
-    QTest::newRow("six minutes old") << "LXZ888" << "LXZ888" << 6 << 3584460;
-    QTest::newRow("made for another code") << "LXZ888" << "ABC234" << 0 << 3584460;
+    QTest::newRow("typed with spaces") << " LXZ888 "
+                                       << " LXZ888 " << 0 << 0 << false << 0;
+    QTest::newRow("spaces inside the ciphertext only") << "LXZ888"
+                                                       << "LXZ888  " << 0 << 0 << false << 0;
+    QTest::newRow("four minutes old") << "LXZ888"
+                                      << "LXZ888" << -4 << 0 << false << 0;
+    QTest::newRow("six minutes old") << "LXZ888"
+                                     << "LXZ888" << -6 << 0 << false << 3584460;
+    QTest::newRow("six minutes ahead") << "LXZ888"
+                                       << "LXZ888" << 6 << 0 << false << 3584460;
+    QTest::newRow("made for another code") << "LXZ888"
+                                           << "ABC234" << 0 << 0 << false << 3584460;
+    // The window is the client's real time, not the simulated calendar.
+    QTest::newRow("calendar two days ahead") << "LXZ888"
+                                             << "LXZ888" << 0 << 2 * 1440 << false << 0;
+    QTest::newRow("clock paused a day ahead") << "LXZ888"
+                                              << "LXZ888" << 0 << 1440 << true << 0;
 }
 
 void TstSimAccounts::invitationCodeChecks()
 {
     QFETCH(QString, typed);
     QFETCH(QString, encrypted);
-    QFETCH(int, minutesLater);
+    QFETCH(int, stampMinutes);
+    QFETCH(int, calendarMinutes);
+    QFETCH(bool, paused);
+    if (calendarMinutes > 0)
+        m_sim.admin(u"advance"_s, {{u"minutes"_s, calendarMinutes}});
+    if (paused)
+        QVERIFY(m_sim.admin(u"clock"_s, {{u"paused"_s, true}}).value(u"ok"_s).toBool());
     const QJsonObject config = m_sim.adminGet(u"config"_s);
+    const qint64 stamp = QDateTime::currentMSecsSinceEpoch() + qint64(stampMinutes) * 60'000;
     const QString cipher = InviteCipher(config.value(u"cipher_key"_s).toString().toUtf8())
                                .encrypt(u"10002"_s + config.value(u"invite_marker"_s).toString()
-                                        + QString::number(QDateTime::currentMSecsSinceEpoch()) + u"|"_s + encrypted);
-    if (minutesLater > 0)
-        m_sim.admin(u"advance"_s, {{u"minutes"_s, minutesLater}});
-    QTEST(SimProcess::code(as(10002, u"checkinvitecode"_s, {{u"invite_code"_s, typed}, {u"ciphertext"_s, cipher}}, false)), "code");
+                                        + QString::number(stamp) + u"|"_s + encrypted);
+    QTEST(SimProcess::code(
+              as(10002, u"checkinvitecode"_s, {{u"invite_code"_s, typed}, {u"ciphertext"_s, cipher}}, false)),
+          "code");
 }
 
 void TstSimAccounts::edgeAnswers_data()
 {
     QTest::addColumn<QString>("endpoint");
     QTest::addColumn<QJsonValue>("given");
-    const QJsonObject good{{u"id"_s, 1002}, {u"type"_s, 1}, {u"name"_s, u"130金币"_s}, {u"desc"_s, u""_s}, {u"price"_s, 1200}, {u"origin_price"_s, 1300}, {u"mark"_s, u"热卖"_s}};
+    const QJsonObject good{{u"id"_s, 1002},       {u"type"_s, 1},     {u"name"_s, u"130金币"_s},
+                           {u"desc"_s, u""_s},    {u"price"_s, 1200}, {u"origin_price"_s, 1300},
+                           {u"mark"_s, u"热卖"_s}};
     QJsonObject noMark = good;
     noMark.remove(u"mark"_s);
     QJsonArray sixTiers;
     for (int i = 1; i <= 6; ++i)
         sixTiers.append(tier(i, i % 2 ? 1 : 101, 10 * i));
-    QTest::newRow("show_shop 0") << u"userconfig"_s << QJsonValue(QJsonObject{{u"user_config"_s, uR"({"show_shop":"0","show_checkin":"1"})"_s}, {u"stream_config"_s, uR"({"net_type":1})"_s}});
-    QTest::newRow("user_config empty") << u"userconfig"_s << QJsonValue(QJsonObject{{u"user_config"_s, u""_s}, {u"stream_config"_s, u""_s}});
-    QTest::newRow("stream_config null") << u"userconfig"_s << QJsonValue(QJsonObject{{u"user_config"_s, uR"({"show_shop":"1"})"_s}, {u"stream_config"_s, u"null"_s}});
+    QTest::newRow("show_shop 0") << u"userconfig"_s
+                                 << QJsonValue(
+                                        QJsonObject{{u"user_config"_s, uR"({"show_shop":"0","show_checkin":"1"})"_s},
+                                                    {u"stream_config"_s, uR"({"net_type":1})"_s}});
+    QTest::newRow("user_config empty") << u"userconfig"_s
+                                       << QJsonValue(
+                                              QJsonObject{{u"user_config"_s, u""_s}, {u"stream_config"_s, u""_s}});
+    QTest::newRow("stream_config null") << u"userconfig"_s
+                                        << QJsonValue(QJsonObject{{u"user_config"_s, uR"({"show_shop":"1"})"_s},
+                                                                  {u"stream_config"_s, u"null"_s}});
     QTest::newRow("userconfig without body") << "userconfig" << QJsonValue(QJsonValue::Null);
     QTest::newRow("no banner") << u"bannerlist"_s << QJsonValue(QJsonObject{{u"list"_s, QJsonArray{}}});
-    QTest::newRow("one banner") << u"bannerlist"_s << QJsonValue(QJsonObject{{u"list"_s, QJsonArray{QJsonObject{{u"url"_s, u"http://127.0.0.1:1/b.png"_s}}}}});
-    QTest::newRow("empty sku_list") << u"mall"_s << QJsonValue(QJsonObject{{u"sku_list"_s, QJsonArray{}}, {u"tips"_s, u""_s}});
-    QTest::newRow("item without mark") << u"mall"_s << QJsonValue(QJsonObject{{u"sku_list"_s, QJsonArray{good, noMark}}, {u"tips"_s, u""_s}});
-    QTest::newRow("three invite tiers") << u"getinvitecode"_s << QJsonValue(QJsonObject{{u"invite_code"_s, u"LXZ888"_s}, {u"invitee_count"_s, 1},
-                                                             {u"prize_list"_s, QJsonArray{tier(1, 1, 20), tier(3, 101, 120), tier(5, 101, 300)}}});
-    QTest::newRow("six invite tiers") << u"getinvitecode"_s << QJsonValue(QJsonObject{{u"invite_code"_s, u"LXZ888"_s}, {u"prize_list"_s, sixTiers}});
+    QTest::newRow("one banner")
+        << u"bannerlist"_s
+        << QJsonValue(QJsonObject{{u"list"_s, QJsonArray{QJsonObject{{u"url"_s, u"http://127.0.0.1:1/b.png"_s}}}}});
+    QTest::newRow("empty sku_list") << u"mall"_s
+                                    << QJsonValue(QJsonObject{{u"sku_list"_s, QJsonArray{}}, {u"tips"_s, u""_s}});
+    QTest::newRow("item without mark") << u"mall"_s
+                                       << QJsonValue(QJsonObject{{u"sku_list"_s, QJsonArray{good, noMark}},
+                                                                 {u"tips"_s, u""_s}});
+    QTest::newRow("three invite tiers")
+        << u"getinvitecode"_s
+        << QJsonValue(QJsonObject{{u"invite_code"_s, u"LXZ888"_s},
+                                  {u"invitee_count"_s, 1},
+                                  {u"prize_list"_s, QJsonArray{tier(1, 1, 20), tier(3, 101, 120), tier(5, 101, 300)}}});
+    QTest::newRow("six invite tiers") << u"getinvitecode"_s
+                                      << QJsonValue(
+                                             QJsonObject{{u"invite_code"_s, u"LXZ888"_s}, {u"prize_list"_s, sixTiers}});
 }
 
 // Each edge answer once, then the endpoint answers as usual again.
@@ -309,7 +369,10 @@ void TstSimAccounts::edgeAnswers()
 {
     QFETCH(QString, endpoint);
     QFETCH(QJsonValue, given);
-    QVERIFY(m_sim.admin(u"fault"_s, {{u"path"_s, endpoint}, {u"kind"_s, u"body"_s}, {u"body"_s, given}, {u"count"_s, 1}}).value(u"ok"_s).toBool());
+    QVERIFY(
+        m_sim.admin(u"fault"_s, {{u"path"_s, endpoint}, {u"kind"_s, u"body"_s}, {u"body"_s, given}, {u"count"_s, 1}})
+            .value(u"ok"_s)
+            .toBool());
     const QJsonObject edge = as(10001, endpoint);
     QCOMPARE(SimProcess::code(edge), 0);
     QCOMPARE(edge.contains(u"body"_s), !given.isNull());
@@ -323,12 +386,15 @@ void TstSimAccounts::userRecordSwitches_data()
 {
     QTest::addColumn<QJsonObject>("change");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QJsonValue>("shown");   // undefined: left out of the record
-    QTest::newRow("name absent") << QJsonObject{{u"name"_s, QJsonValue::Null}} << u"name"_s << QJsonValue(QJsonValue::Undefined);
-    QTest::newRow("phone absent") << QJsonObject{{u"phone"_s, QJsonValue::Null}} << u"phone"_s << QJsonValue(QJsonValue::Undefined);
+    QTest::addColumn<QJsonValue>("shown"); // undefined: left out of the record
+    QTest::newRow("name absent") << QJsonObject{{u"name"_s, QJsonValue::Null}} << u"name"_s
+                                 << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("phone absent") << QJsonObject{{u"phone"_s, QJsonValue::Null}} << u"phone"_s
+                                  << QJsonValue(QJsonValue::Undefined);
     QTest::newRow("name back") << QJsonObject{{u"name"_s, u"新名字"_s}} << u"name"_s << QJsonValue(u"新名字"_s);
     QTest::newRow("WeChat unbound") << QJsonObject{{u"wx_openid"_s, u""_s}} << u"wx_openid"_s << QJsonValue(u""_s);
-    QTest::newRow("WeChat absent") << QJsonObject{{u"wx_openid"_s, QJsonValue::Null}} << u"wx_openid"_s << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("WeChat absent") << QJsonObject{{u"wx_openid"_s, QJsonValue::Null}} << u"wx_openid"_s
+                                   << QJsonValue(QJsonValue::Undefined);
     QTest::newRow("duration -1") << QJsonObject{{u"duration"_s, -1}} << u"duration"_s << QJsonValue(-1);
     QTest::newRow("not verified") << QJsonObject{{u"is_real_name"_s, 0}} << u"is_real_name"_s << QJsonValue(0);
 }
@@ -362,7 +428,8 @@ void TstSimAccounts::orderFailsAfterThePaymentWindow()
     const QString id = body(as(10001, u"nativeprepay"_s, {{u"sale_id"_s, 1002}})).value(u"order_id"_s).toString();
     QVERIFY(!id.isEmpty());
     m_sim.admin(u"advance"_s, {{u"minutes"_s, 11}});
-    const QJsonObject order = body(as(10001, u"orderhistory"_s, page(0))).value(u"order_list"_s).toArray().first().toObject();
+    const QJsonObject
+        order = body(as(10001, u"orderhistory"_s, page(0))).value(u"order_list"_s).toArray().first().toObject();
     QCOMPARE(order.value(u"id"_s).toString(), id);
     QCOMPARE(order.value(u"state"_s).toInt(), 3);
     QVERIFY(!m_sim.admin(u"pay"_s, {{u"order_id"_s, id}}).value(u"ok"_s).toBool());

@@ -23,14 +23,18 @@ namespace {
 const QString kFlow = QStringLiteral("KORVI_TESTFLOW0001");
 const QString kKey = QStringLiteral("halvane-dev-access");
 
-QJsonObject body(const QJsonObject &answer)
+QJsonObject body(const QJsonObject& answer)
 {
     return answer.value(QStringLiteral("body")).toObject();
 }
 
 QJsonObject page(int offset = 0)
 {
-    return {{u"offset"_s, offset}, {u"limit"_s, 10}, {u"order"_s, u"desc"_s}, {u"sorts"_s, u"update_time"_s}, {u"cond_list"_s, QJsonArray{}}};
+    return {{u"offset"_s, offset},
+            {u"limit"_s, 10},
+            {u"order"_s, u"desc"_s},
+            {u"sorts"_s, u"update_time"_s},
+            {u"cond_list"_s, QJsonArray{}}};
 }
 
 } // namespace
@@ -57,7 +61,7 @@ private Q_SLOTS:
 
 private:
     QJsonObject userState(qint64 uid);
-    int waitForState(const QString &token, qint64 uid, int wanted);
+    int waitForState(const QString& token, qint64 uid, int wanted);
     std::unique_ptr<SimProcess> m_sim;
 };
 
@@ -74,17 +78,19 @@ void TstSimJourneys::cleanup()
 
 QJsonObject TstSimJourneys::userState(qint64 uid)
 {
-    for (const auto &v : m_sim->adminGet(u"state"_s).value(u"users"_s).toArray())
+    for (const auto& v : m_sim->adminGet(u"state"_s).value(u"users"_s).toArray())
         if (v.toObject().value(u"uid"_s).toInteger() == uid)
             return v.toObject();
     return {};
 }
 
-int TstSimJourneys::waitForState(const QString &token, qint64 uid, int wanted)
+int TstSimJourneys::waitForState(const QString& token, qint64 uid, int wanted)
 {
     int state = -1;
     for (int i = 0; i < 100 && state != wanted; ++i) {
-        state = body(m_sim->call(u"getuserinfo"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"u"_s}}, token, uid)).value(u"res_state"_s).toInt(-1);
+        state = body(m_sim->call(u"getuserinfo"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"u"_s}}, token, uid))
+                    .value(u"res_state"_s)
+                    .toInt(-1);
         if (state != wanted)
             QTest::qWait(20);
     }
@@ -96,15 +102,18 @@ void TstSimJourneys::readyLineNamesThePorts()
     // How fast it starts is the benchmark's business; here only what it says.
     SimProcess second;
     QVERIFY(second.start());
-    QVERIFY(QRegularExpression(QStringLiteral("^KORVI_SIM_READY \\{\"api\":\\d+,\"push\":\\d+,\"echo\":\\d+,\"reports\":\\d+\\}$"))
-                .match(second.readyLine()).hasMatch());
+    QVERIFY(QRegularExpression(
+                QStringLiteral("^KORVI_SIM_READY \\{\"api\":\\d+,\"push\":\\d+,\"echo\":\\d+,\"reports\":\\d+\\}$"))
+                .match(second.readyLine())
+                .hasMatch());
     QVERIFY(second.api() != m_sim->api());
 }
 
 void TstSimJourneys::qrLoginApplyUseBillReleasePay()
 {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QJsonObject qrBody{{u"flow_id"_s, kFlow}, {u"uid"_s, 0}, {u"uuid"_s, uuid}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}};
+    const QJsonObject qrBody{
+        {u"flow_id"_s, kFlow}, {u"uid"_s, 0}, {u"uuid"_s, uuid}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}};
     const QJsonObject qr = m_sim->call(u"getwxqrcode"_s, qrBody, QString(), 0, u"machine-a"_s, false);
     QCOMPARE(SimProcess::code(qr), 0);
     QVERIFY(qr.value(u"ret"_s).toObject().contains(u"request_id"_s));
@@ -124,16 +133,27 @@ void TstSimJourneys::qrLoginApplyUseBillReleasePay()
     QVERIFY(!token.isEmpty());
 
     const QJsonObject user = body(m_sim->call(u"getuserinfo"_s, poll, token, 10001));
-    for (const char *k : {"uid", "phone", "name", "headerurl", "coin", "duration", "res_state", "zone_id", "zone_name",
+    for (const char* k : {"uid", "phone", "name", "headerurl", "coin", "duration", "res_state", "zone_id", "zone_name",
                           "queue_no", "use_time", "is_real_name", "wx_openid"})
         QVERIFY2(user.contains(QLatin1String(k)), k);
     QCOMPARE(user.value(u"coin"_s).toInt(), 120);
 
-    const QJsonObject zones = body(m_sim->call(u"zonelist"_s, {{u"access_key"_s, kKey}, {u"scene_type"_s, 1}}, token, 10001));
-    const QJsonObject zone = zones.value(u"zone_group"_s).toArray().first().toObject().value(u"zone_list"_s).toArray().first().toObject();
+    const QJsonObject zones = body(
+        m_sim->call(u"zonelist"_s, {{u"access_key"_s, kKey}, {u"scene_type"_s, 1}}, token, 10001));
+    const QJsonObject zone = zones.value(u"zone_group"_s)
+                                 .toArray()
+                                 .first()
+                                 .toObject()
+                                 .value(u"zone_list"_s)
+                                 .toArray()
+                                 .first()
+                                 .toObject();
     QCOMPARE(zone.value(u"zone_id"_s).toInt(), 101);
     const QString dial = zone.value(u"isp_list"_s).toArray().first().toObject().value(u"dial_points"_s).toString();
-    QVERIFY(QJsonDocument::fromJson(dial.toUtf8()).object().value(u"rtt_ws_url"_s).toString()
+    QVERIFY(QJsonDocument::fromJson(dial.toUtf8())
+                .object()
+                .value(u"rtt_ws_url"_s)
+                .toString()
                 .startsWith(QStringLiteral("ws://127.0.0.1:%1/echo/101/").arg(m_sim->echo())));
 
     const QJsonObject apply{{u"zone_id"_s, 101}, {u"type"_s, 0}, {u"scene_type"_s, 1}, {u"access_key"_s, kKey}};
@@ -142,13 +162,14 @@ void TstSimJourneys::qrLoginApplyUseBillReleasePay()
     // Stopped before use starts, so only the advance below is billed.
     QVERIFY(m_sim->admin(u"clock"_s, {{u"paused"_s, true}}).value(u"ok"_s).toBool());
 
-    const QJsonObject flow = body(m_sim->call(u"queryresource"_s, {{u"zone_id"_s, 101}, {u"net_type"_s, 1}}, token, 10001));
+    const QJsonObject flow = body(
+        m_sim->call(u"queryresource"_s, {{u"zone_id"_s, 101}, {u"net_type"_s, 1}}, token, 10001));
     QCOMPARE(flow.value(u"resource_ipv4_address"_s).toString(), QStringLiteral("127.0.0.1"));
     QVERIFY(!flow.value(u"flow_id"_s).toString().isEmpty());
     QVERIFY(flow.value(u"cert"_s).isString());
     QVERIFY(QJsonDocument::fromJson(flow.value(u"stream_config"_s).toString().toUtf8()).isObject());
     const QJsonObject ports = QJsonDocument::fromJson(flow.value(u"port_info"_s).toString().toUtf8()).object();
-    for (const char *k : {"launch_url", "http_port", "https_port", "audio_port", "video_port", "mic_port", "rtsp_port",
+    for (const char* k : {"launch_url", "http_port", "https_port", "audio_port", "video_port", "mic_port", "rtsp_port",
                           "control_port", "toolbar_port", "disk_port"})
         QVERIFY2(ports.contains(QLatin1String(k)), k);
     QCOMPARE(waitForState(token, 10001, 2), 2);
@@ -169,13 +190,13 @@ void TstSimJourneys::qrLoginApplyUseBillReleasePay()
     QVERIFY(!prepay.value(u"wx_code_url"_s).toString().isEmpty());
     const auto waitingOf = [this](qint64 uid) {
         int n = 0;
-        for (const auto &v : m_sim->adminGet(u"state"_s).value(u"payments"_s).toArray())
+        for (const auto& v : m_sim->adminGet(u"state"_s).value(u"payments"_s).toArray())
             n += v.toObject().value(u"uid"_s).toInteger() == uid ? 1 : 0;
         return n;
     };
     QCOMPARE(waitingOf(10001), 1);
     QVERIFY(m_sim->admin(u"pay"_s, {{u"uid"_s, 10001}}).value(u"ok"_s).toBool());
-    QVERIFY(!m_sim->admin(u"pay"_s, {{u"uid"_s, 10001}}).value(u"ok"_s).toBool());   // nothing left to pay
+    QVERIFY(!m_sim->admin(u"pay"_s, {{u"uid"_s, 10001}}).value(u"ok"_s).toBool()); // nothing left to pay
     QCOMPARE(body(m_sim->call(u"getuserinfo"_s, poll, token, 10001)).value(u"coin"_s).toInt(), 172);
     const QJsonObject orders = body(m_sim->call(u"orderhistory"_s, page(), token, 10001));
     QCOMPARE(orders.value(u"total"_s).toInt(), 1);
@@ -207,10 +228,19 @@ void TstSimJourneys::signedOutLoginResumesOnlyThroughChecklogin()
 void TstSimJourneys::phoneLoginGivesGiftAndBindsPhone()
 {
     const qsizetype usersBefore = m_sim->adminGet(u"state"_s).value(u"users"_s).toArray().size();
-    QCOMPARE(SimProcess::code(m_sim->call(u"getcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, u"2581234567"_s}, {u"mode"_s, 0}})), 3584480);
-    QCOMPARE(SimProcess::code(m_sim->call(u"getcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, u"15811112222"_s}, {u"mode"_s, 0}})), 0);
-    QCOMPARE(m_sim->get(m_sim->apiUrl(u"/sim/sms?phone=15811112222"_s)).json.value(u"code"_s).toString(), QStringLiteral("246810"));
-    const QJsonObject check{{u"flow_id"_s, kFlow}, {u"phone"_s, u"15811112222"_s}, {u"mode"_s, 0}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}};
+    QCOMPARE(SimProcess::code(
+                 m_sim->call(u"getcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, u"2581234567"_s}, {u"mode"_s, 0}})),
+             3584480);
+    QCOMPARE(SimProcess::code(
+                 m_sim->call(u"getcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, u"15811112222"_s}, {u"mode"_s, 0}})),
+             0);
+    QCOMPARE(m_sim->get(m_sim->apiUrl(u"/sim/sms?phone=15811112222"_s)).json.value(u"code"_s).toString(),
+             QStringLiteral("246810"));
+    const QJsonObject check{{u"flow_id"_s, kFlow},
+                            {u"phone"_s, u"15811112222"_s},
+                            {u"mode"_s, 0},
+                            {u"access_key"_s, kKey},
+                            {u"setup_channel"_s, u""_s}};
     QJsonObject wrong = check;
     wrong.insert(u"code"_s, u"000000"_s);
     const QJsonObject refused = m_sim->call(u"checkcaptcha"_s, wrong);
@@ -222,45 +252,69 @@ void TstSimJourneys::phoneLoginGivesGiftAndBindsPhone()
     right.insert(u"code"_s, u"246810"_s);
     const QJsonObject login = body(m_sim->call(u"checkcaptcha"_s, right));
     QCOMPARE(login.value(u"phone"_s).toString(), QStringLiteral("15811112222"));
-    const QJsonObject sale = login.value(u"prize_list"_s).toArray().first().toObject().value(u"sale_list"_s).toArray().first().toObject();
+    const QJsonObject sale = login.value(u"prize_list"_s)
+                                 .toArray()
+                                 .first()
+                                 .toObject()
+                                 .value(u"sale_list"_s)
+                                 .toArray()
+                                 .first()
+                                 .toObject();
     QCOMPARE(sale.value(u"sale_type"_s).toInt(), 101);
     QCOMPARE(sale.value(u"sale_period"_s).toString(), QStringLiteral("24"));
     const qint64 uid = login.value(u"uid"_s).toInteger();
-    QCOMPARE(body(m_sim->call(u"getuserinfo"_s, {}, login.value(u"token"_s).toString(), uid)).value(u"duration"_s).toInt(), 60);
+    QCOMPARE(
+        body(m_sim->call(u"getuserinfo"_s, {}, login.value(u"token"_s).toString(), uid)).value(u"duration"_s).toInt(),
+        60);
     // The code is used up.
     QCOMPARE(SimProcess::code(m_sim->call(u"checkcaptcha"_s, right)), 3584410);
 
     // A new WeChat user has no phone; binding one completes the QR login.
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_sim->call(u"getwxqrcode"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, uuid}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}}, {}, 0, u"m"_s, true);
+    m_sim->call(u"getwxqrcode"_s,
+                {{u"flow_id"_s, kFlow}, {u"uuid"_s, uuid}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}}, {}, 0,
+                u"m"_s, true);
     QVERIFY(m_sim->admin(u"scan"_s, {{u"uuid"_s, uuid}}).value(u"ok"_s).toBool());
     const QJsonObject unbound = body(m_sim->call(u"checkwxqrcodeinfo"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, uuid}}));
     QCOMPARE(unbound.value(u"phone"_s).toString(), QString());
     const QString token = unbound.value(u"token"_s).toString();
     const qint64 wxUid = unbound.value(u"uid"_s).toInteger();
-    QCOMPARE(SimProcess::code(m_sim->call(u"getcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, u"15811112222"_s}, {u"mode"_s, 1}}, token, wxUid)),
-             3584480);   // that phone belongs to the account made above
-    QCOMPARE(SimProcess::code(m_sim->call(u"getcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, u"15833334444"_s}, {u"mode"_s, 1}}, token, wxUid)), 0);
+    QCOMPARE(SimProcess::code(m_sim->call(u"getcaptcha"_s,
+                                          {{u"flow_id"_s, kFlow}, {u"phone"_s, u"15811112222"_s}, {u"mode"_s, 1}},
+                                          token, wxUid)),
+             3584480); // that phone belongs to the account made above
+    QCOMPARE(SimProcess::code(m_sim->call(u"getcaptcha"_s,
+                                          {{u"flow_id"_s, kFlow}, {u"phone"_s, u"15833334444"_s}, {u"mode"_s, 1}},
+                                          token, wxUid)),
+             0);
     QJsonObject bind = check;
     bind.insert(u"phone"_s, u"15833334444"_s);
     bind.insert(u"mode"_s, 1);
     bind.insert(u"code"_s, u"246810"_s);
     QCOMPARE(SimProcess::code(m_sim->call(u"checkcaptcha"_s, bind, token, wxUid)), 0);
-    QCOMPARE(body(m_sim->call(u"checkwxqrcodeinfo"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, uuid}}, token, wxUid)).value(u"phone"_s).toString(),
+    QCOMPARE(body(m_sim->call(u"checkwxqrcodeinfo"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, uuid}}, token, wxUid))
+                 .value(u"phone"_s)
+                 .toString(),
              QStringLiteral("15833334444"));
 
     // A binding QR code for the logged-in account sets wx_openid once scanned.
     const QString phoneToken = login.value(u"token"_s).toString();
-    const QJsonObject bindQr = body(m_sim->call(u"getwxqrcode"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-2"_s}, {u"access_key"_s, kKey},
-                                                                {u"setup_channel"_s, u""_s}}, phoneToken, uid));
+    const QJsonObject bindQr = body(m_sim->call(
+        u"getwxqrcode"_s,
+        {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-2"_s}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}},
+        phoneToken, uid));
     QVERIFY(bindQr.value(u"qrcode_buff"_s).toString().startsWith(u"data:image/png;base64,"_s));
     QCOMPARE(body(m_sim->call(u"getuserinfo"_s, {}, phoneToken, uid)).value(u"wx_openid"_s).toString(), QString());
     QVERIFY(m_sim->admin(u"scan"_s, {{u"code"_s, bindQr.value(u"ticket"_s).toString()}}).value(u"ok"_s).toBool());
     QVERIFY(!body(m_sim->call(u"getuserinfo"_s, {}, phoneToken, uid)).value(u"wx_openid"_s).toString().isEmpty());
 
     // Scanning "as a phone" logs in the account that has it.
-    m_sim->call(u"getwxqrcode"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-3"_s}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}}, {}, 0, u"m3"_s);
-    QCOMPARE(m_sim->admin(u"scan"_s, {{u"uuid"_s, u"run-3"_s}, {u"phone"_s, u"15811112222"_s}}).value(u"uid"_s).toInteger(), uid);
+    m_sim->call(u"getwxqrcode"_s,
+                {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-3"_s}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}},
+                {}, 0, u"m3"_s);
+    QCOMPARE(
+        m_sim->admin(u"scan"_s, {{u"uuid"_s, u"run-3"_s}, {u"phone"_s, u"15811112222"_s}}).value(u"uid"_s).toInteger(),
+        uid);
 }
 
 void TstSimJourneys::newerLoginKicksTheOtherSession()
@@ -271,26 +325,33 @@ void TstSimJourneys::newerLoginKicksTheOtherSession()
     QSignalSpy received(&push, &QWebSocket::textMessageReceived);
     QSignalSpy connected(&push, &QWebSocket::connected);
     push.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/v1/korvi/clientws/ws?uid=10001&machineid=machine-a&accessKey=%2")
-                       .arg(m_sim->push()).arg(kKey)));
+                       .arg(m_sim->push())
+                       .arg(kKey)));
     QVERIFY(connected.wait(5000));
     QTRY_COMPARE(m_sim->adminGet(u"state"_s).value(u"push_connections"_s).toArray().size(), 1);
 
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_sim->call(u"getwxqrcode"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, uuid}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}}, {}, 0, u"machine-b"_s);
+    m_sim->call(u"getwxqrcode"_s,
+                {{u"flow_id"_s, kFlow}, {u"uuid"_s, uuid}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}}, {}, 0,
+                u"machine-b"_s);
     m_sim->admin(u"scan"_s, {{u"uuid"_s, uuid}, {u"uid"_s, 10001}});
-    const QJsonObject second = body(m_sim->call(u"checkwxqrcodeinfo"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, uuid}}, {}, 0, u"machine-b"_s));
+    const QJsonObject second = body(
+        m_sim->call(u"checkwxqrcodeinfo"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, uuid}}, {}, 0, u"machine-b"_s));
     QCOMPARE(second.value(u"is_login"_s).toInt(), 1);
     const QString token = second.value(u"token"_s).toString();
     // Until confirmed, the new login acts for nobody and the old one stays.
     QCOMPARE(SimProcess::code(m_sim->call(u"getuserinfo"_s, {}, token, 10001, u"machine-b"_s)), 3584901);
     QCOMPARE(SimProcess::code(m_sim->call(u"getuserinfo"_s, {}, first, 10001, u"machine-a"_s)), 0);
-    QCOMPARE(SimProcess::code(m_sim->call(u"kickuser"_s, {{u"token"_s, u"someone-else"_s}}, token, 10001, u"machine-b"_s)), 3584400);
+    QCOMPARE(
+        SimProcess::code(m_sim->call(u"kickuser"_s, {{u"token"_s, u"someone-else"_s}}, token, 10001, u"machine-b"_s)),
+        3584400);
 
     QCOMPARE(SimProcess::code(m_sim->call(u"kickuser"_s, {{u"token"_s, token}}, token, 10001, u"machine-b"_s)), 0);
     QTRY_COMPARE(received.size(), 1);
     const QJsonObject envelope = QJsonDocument::fromJson(received.first().first().toString().toUtf8()).object();
     QCOMPARE(envelope.value(u"header"_s).toObject().value(u"cmdid"_s).toInt(), 100001);
-    QCOMPARE(QJsonDocument::fromJson(envelope.value(u"message"_s).toString().toUtf8()).object().value(u"type"_s).toInt(), 2);
+    QCOMPARE(
+        QJsonDocument::fromJson(envelope.value(u"message"_s).toString().toUtf8()).object().value(u"type"_s).toInt(), 2);
     QCOMPARE(SimProcess::code(m_sim->call(u"getuserinfo"_s, {}, first, 10001, u"machine-a"_s)), 3584909);
     QCOMPARE(SimProcess::code(m_sim->call(u"getuserinfo"_s, {}, token, 10001, u"machine-b"_s)), 0);
     QCOMPARE(SimProcess::code(m_sim->call(u"checklogin"_s, {}, token, 10001, u"machine-b"_s)), 0);
@@ -300,34 +361,63 @@ void TstSimJourneys::refusalsChangeNothing_data()
 {
     QTest::addColumn<QString>("endpoint");
     QTest::addColumn<QByteArray>("rawBody");
-    QTest::addColumn<QString>("tokenKind");   // good, none, bogus
+    QTest::addColumn<QString>("tokenKind"); // good, none, bogus
     QTest::addColumn<QByteArray>("headerUid");
     QTest::addColumn<int>("code");
 
     const QByteArray apply = R"({"uid":10004,"zone_id":101,"type":0,"scene_type":1,"access_key":"halvane-dev-access"})";
     QTest::newRow("no token") << "applyresource" << apply << "none" << QByteArray("10004") << 3584901;
     QTest::newRow("unknown token") << "applyresource" << apply << "bogus" << QByteArray("10004") << 3584901;
-    QTest::newRow("body uid of another user") << "applyresource" << QByteArray(apply).replace("10004", "10001") << "good"
-                                               << QByteArray("10004") << 3584403;
+    QTest::newRow("body uid of another user")
+        << "applyresource" << QByteArray(apply).replace("10004", "10001") << "good" << QByteArray("10004") << 3584403;
     QTest::newRow("header uid of another user") << "applyresource" << apply << "good" << QByteArray("10001") << 3584403;
     QTest::newRow("not verified") << "applyresource" << apply << "good" << QByteArray("10004") << 3584430;
-    QTest::newRow("unknown zone") << "applyresource" << QByteArray(apply).replace("101", "999") << "good" << QByteArray("10004") << 3584442;
-    QTest::newRow("zone of another scene") << "applyresource" << QByteArray(apply).replace("\"scene_type\":1", "\"scene_type\":2")
-                                           << "good" << QByteArray("10004") << 3584442;
+    QTest::newRow("unknown zone") << "applyresource" << QByteArray(apply).replace("101", "999") << "good"
+                                  << QByteArray("10004") << 3584442;
+    QTest::newRow("zone of another scene")
+        << "applyresource" << QByteArray(apply).replace("\"scene_type\":1", "\"scene_type\":2") << "good"
+        << QByteArray("10004") << 3584442;
     QTest::newRow("zone id as text") << "applyresource" << QByteArray(apply).replace("101", "\"101\"") << "good"
                                      << QByteArray("10004") << 3584400;
-    QTest::newRow("billing mode 2") << "applyresource" << QByteArray(apply).replace("\"type\":0", "\"type\":2") << "good"
-                                    << QByteArray("10004") << 3584400;
-    QTest::newRow("not JSON") << "applyresource" << QByteArray("zone_id=101") << "good" << QByteArray("10004") << 3584400;
-    QTest::newRow("bad ID number") << "verified_idcard" << QByteArray(R"({"uid":10004,"name":"周明远","id_card":"110105194912310021"})")
+    QTest::newRow("billing mode 2") << "applyresource" << QByteArray(apply).replace("\"type\":0", "\"type\":2")
+                                    << "good" << QByteArray("10004") << 3584400;
+    QTest::newRow("not JSON") << "applyresource" << QByteArray("zone_id=101") << "good" << QByteArray("10004")
+                              << 3584400;
+    QTest::newRow("bad ID number") << "verified_idcard"
+                                   << QByteArray(R"({"uid":10004,"name":"周明远","id_card":"110105194912310021"})")
                                    << "good" << QByteArray("10004") << 3584430;
-    QTest::newRow("unknown exchange code") << "cdkey" << QByteArray(R"({"uid":10004,"cdkey":"NOPE"})") << "good" << QByteArray("10004") << 3584420;
-    QTest::newRow("unknown goods") << "nativeprepay" << QByteArray(R"({"uid":10004,"sale_id":42})") << "good" << QByteArray("10004") << 3584470;
-    QTest::newRow("wrong check-in prize") << "checkinprize" << QByteArray(R"({"uid":10004,"prize_id":999})") << "good" << QByteArray("10004") << 3584450;
-    QTest::newRow("empty new name") << "rename" << QByteArray(R"({"uid":10004,"new_name":"  "})") << "good" << QByteArray("10004") << 3584400;
-    QTest::newRow("forged invitation") << "checkinvitecode" << QByteArray(R"({"invite_code":"LXZ888","ciphertext":"AAAA"})") << "good"
+    QTest::newRow("unknown exchange code")
+        << "cdkey" << QByteArray(R"({"uid":10004,"cdkey":"NOPE"})") << "good" << QByteArray("10004") << 3584420;
+    QTest::newRow("unknown goods") << "nativeprepay" << QByteArray(R"({"uid":10004,"sale_id":42})") << "good"
+                                   << QByteArray("10004") << 3584470;
+    QTest::newRow("wrong check-in prize")
+        << "checkinprize" << QByteArray(R"({"uid":10004,"prize_id":999})") << "good" << QByteArray("10004") << 3584450;
+    QTest::newRow("empty new name") << "rename" << QByteArray(R"({"uid":10004,"new_name":"  "})") << "good"
+                                    << QByteArray("10004") << 3584400;
+    QTest::newRow("forged invitation") << "checkinvitecode"
+                                       << QByteArray(R"({"invite_code":"LXZ888","ciphertext":"AAAA"})") << "good"
                                        << QByteArray("10004") << 3584460;
-    QTest::newRow("bad paging") << "orderhistory" << QByteArray(R"({"uid":10004,"offset":-5,"limit":10})") << "good" << QByteArray("10004") << 3584400;
+    QTest::newRow("bad paging") << "orderhistory" << QByteArray(R"({"uid":10004,"offset":-5,"limit":10})") << "good"
+                                << QByteArray("10004") << 3584400;
+    // What the client never sends.
+    QTest::newRow("uid in a body sent without one")
+        << "checkinvitecode" << QByteArray(R"({"uid":10004,"invite_code":"LXZ888","ciphertext":"AAAA"})") << "good"
+        << QByteArray("10004") << 3584400;
+    QTest::newRow("invite records asked with a uid")
+        << "getinviterecord" << QByteArray(R"({"uid":10004,"offset":0,"limit":10})") << "good" << QByteArray("10004")
+        << 3584400;
+    QTest::newRow("no uid in a body that carries one")
+        << "cdkey" << QByteArray(R"({"cdkey":"KORVI-WELCOME-2024"})") << "good" << QByteArray("10004") << 3584400;
+    QTest::newRow("uid as text") << "cdkey" << QByteArray(R"({"uid":"10004","cdkey":"KORVI-WELCOME-2024"})") << "good"
+                                 << QByteArray("10004") << 3584400;
+    QTest::newRow("name of 16 code units")
+        << "rename" << QByteArray(R"({"uid":10004,"new_name":"一二三四五六七八九十一二三四五六"})") << "good"
+        << QByteArray("10004") << 3584400;
+    QTest::newRow("name of 15 characters, 16 code units")
+        << "rename" << QByteArray(R"({"uid":10004,"new_name":"一二三四五六七八九十一二三四\ud83d\ude00"})") << "good"
+        << QByteArray("10004") << 3584400;
+    QTest::newRow("name not trimmed") << "rename" << QByteArray(R"({"uid":10004,"new_name":" 周明远 "})") << "good"
+                                      << QByteArray("10004") << 3584400;
 }
 
 void TstSimJourneys::refusalsChangeNothing()
@@ -338,7 +428,9 @@ void TstSimJourneys::refusalsChangeNothing()
     QFETCH(QByteArray, headerUid);
     const QString token = m_sim->qrLogin(10004);
     const QJsonObject before = userState(10004);
-    const QByteArray auth = tokenKind == u"good"_s ? token.toUtf8() : tokenKind == u"bogus"_s ? QByteArray("0123abcd") : QByteArray();
+    const QByteArray auth = tokenKind == u"good"_s ? token.toUtf8()
+        : tokenKind == u"bogus"_s                  ? QByteArray("0123abcd")
+                                                   : QByteArray();
     const auto http = m_sim->post(m_sim->apiUrl(u"/v1/korvi/client/"_s + endpoint), rawBody,
                                   {{"Authorization", auth}, {"Uid", headerUid}, {"Machineid", "machine-a"}});
     QCOMPARE(http.status, 200);
@@ -357,11 +449,14 @@ void TstSimJourneys::faultSwitches_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("cut");
 
-    QTest::newRow("HTTP 500") << QJsonObject{{u"kind"_s, u"status"_s}, {u"status"_s, 500}} << 500 << false << -1 << false;
+    QTest::newRow("HTTP 500") << QJsonObject{{u"kind"_s, u"status"_s}, {u"status"_s, 500}} << 500 << false << -1
+                              << false;
     QTest::newRow("not JSON") << QJsonObject{{u"kind"_s, u"not_json"_s}} << 200 << false << -1 << false;
-    QTest::newRow("failure code") << QJsonObject{{u"kind"_s, u"code"_s}, {u"code"_s, 4242}, {u"msg"_s, u"维护中"_s}} << 200 << true << 4242 << false;
+    QTest::newRow("failure code") << QJsonObject{{u"kind"_s, u"code"_s}, {u"code"_s, 4242}, {u"msg"_s, u"维护中"_s}}
+                                  << 200 << true << 4242 << false;
     QTest::newRow("connection cut") << QJsonObject{{u"kind"_s, u"close"_s}} << 0 << false << -1 << true;
-    QTest::newRow("short delay") << QJsonObject{{u"kind"_s, u"delay"_s}, {u"delay_ms"_s, 400}} << 200 << true << 0 << false;
+    QTest::newRow("short delay") << QJsonObject{{u"kind"_s, u"delay"_s}, {u"delay_ms"_s, 400}} << 200 << true << 0
+                                 << false;
 }
 
 void TstSimJourneys::faultSwitches()
@@ -385,7 +480,9 @@ void TstSimJourneys::faultSwitches()
     if (fault.value(u"kind"_s) == u"delay"_s)
         QVERIFY(t.elapsed() >= 390);
     // Cleared, the path answers normally again.
-    QVERIFY(m_sim->admin(u"fault"_s, {{u"clear"_s, true}, {u"path"_s, u"/v1/korvi/client/getuserinfo"_s}}).value(u"ok"_s).toBool());
+    QVERIFY(m_sim->admin(u"fault"_s, {{u"clear"_s, true}, {u"path"_s, u"/v1/korvi/client/getuserinfo"_s}})
+                .value(u"ok"_s)
+                .toBool());
     const auto after = m_sim->post(m_sim->apiUrl(u"/v1/korvi/client/getuserinfo"_s), req, headers);
     QCOMPARE(SimProcess::code(after.json), 0);
 }
@@ -408,7 +505,9 @@ void TstSimJourneys::fullZoneQueueMoves()
     m_sim->admin(u"clock"_s, {{u"paused"_s, false}});
     QTRY_COMPARE(body(m_sim->call(u"getuserinfo"_s, {}, token, 10001)).value(u"res_state"_s).toInt(), 6);
     // Cancelling gives the machine back; the zone list shows the shorter queue.
-    QCOMPARE(body(m_sim->call(u"releaseresource"_s, {{u"zone_id"_s, 102}}, token, 10001)).value(u"res_state"_s).toInt(-1), 0);
+    QCOMPARE(
+        body(m_sim->call(u"releaseresource"_s, {{u"zone_id"_s, 102}}, token, 10001)).value(u"res_state"_s).toInt(-1),
+        0);
     QCOMPARE(body(m_sim->call(u"costhistory"_s, page(), token, 10001)).value(u"total"_s).toInt(), 0);
 }
 
@@ -419,11 +518,12 @@ void TstSimJourneys::failedPreparationAllowsNewApply()
     const QJsonObject apply{{u"zone_id"_s, 101}, {u"type"_s, 0}, {u"scene_type"_s, 1}, {u"access_key"_s, kKey}};
     QCOMPARE(SimProcess::code(m_sim->call(u"applyresource"_s, apply, token, 10001)), 0);
     QCOMPARE(waitForState(token, 10001, 3), 3);
-    QCOMPARE(SimProcess::code(m_sim->call(u"queryresource"_s, {{u"zone_id"_s, 101}, {u"net_type"_s, 1}}, token, 10001)), 3584441);
+    QCOMPARE(SimProcess::code(m_sim->call(u"queryresource"_s, {{u"zone_id"_s, 101}, {u"net_type"_s, 1}}, token, 10001)),
+             3584441);
     // The error state counts as free: a new application goes through.
     QCOMPARE(SimProcess::code(m_sim->call(u"applyresource"_s, apply, token, 10001)), 0);
     QCOMPARE(waitForState(token, 10001, 6), 6);
-    QCOMPARE(body(m_sim->call(u"getuserinfo"_s, {}, token, 10001)).value(u"coin"_s).toInt(), 120);   // nothing billed
+    QCOMPARE(body(m_sim->call(u"getuserinfo"_s, {}, token, 10001)).value(u"coin"_s).toInt(), 120); // nothing billed
 }
 
 void TstSimJourneys::exchangeCheckinAndInvitation()
@@ -447,17 +547,26 @@ void TstSimJourneys::exchangeCheckinAndInvitation()
 
     const QJsonObject config = m_sim->adminGet(u"config"_s);
     const InviteCipher cipher(config.value(u"cipher_key"_s).toString().toUtf8());
-    const auto cipherFor = [&](qint64 uid, const QString &code) {
+    const auto cipherFor = [&](qint64 uid, const QString& code) {
         return cipher.encrypt(QString::number(uid) + config.value(u"invite_marker"_s).toString()
                               + QString::number(QDateTime::currentMSecsSinceEpoch()) + u"|"_s + code);
     };
     // Type 1 request: no uid in the body; the login names the user.
-    QCOMPARE(SimProcess::code(m_sim->call(u"checkinvitecode"_s, {{u"invite_code"_s, u"LXZ888"_s}, {u"ciphertext"_s, cipherFor(10001, u"LXZ888"_s)}},
-                                          token, 10002, u"machine-a"_s, false)), 3584460);   // made for someone else
-    QCOMPARE(SimProcess::code(m_sim->call(u"checkinvitecode"_s, {{u"invite_code"_s, u"LXZ888"_s}, {u"ciphertext"_s, cipherFor(10002, u"LXZ888"_s)}},
-                                          token, 10002, u"machine-a"_s, false)), 0);
-    QCOMPARE(SimProcess::code(m_sim->call(u"checkinvitecode"_s, {{u"invite_code"_s, u"LXZ888"_s}, {u"ciphertext"_s, cipherFor(10002, u"LXZ888"_s)}},
-                                          token, 10002, u"machine-a"_s, false)), 3584460);   // only once
+    QCOMPARE(SimProcess::code(
+                 m_sim->call(u"checkinvitecode"_s,
+                             {{u"invite_code"_s, u"LXZ888"_s}, {u"ciphertext"_s, cipherFor(10001, u"LXZ888"_s)}}, token,
+                             10002, u"machine-a"_s, false)),
+             3584460); // made for someone else
+    QCOMPARE(SimProcess::code(
+                 m_sim->call(u"checkinvitecode"_s,
+                             {{u"invite_code"_s, u"LXZ888"_s}, {u"ciphertext"_s, cipherFor(10002, u"LXZ888"_s)}}, token,
+                             10002, u"machine-a"_s, false)),
+             0);
+    QCOMPARE(SimProcess::code(
+                 m_sim->call(u"checkinvitecode"_s,
+                             {{u"invite_code"_s, u"LXZ888"_s}, {u"ciphertext"_s, cipherFor(10002, u"LXZ888"_s)}}, token,
+                             10002, u"machine-a"_s, false)),
+             3584460); // only once
     const QString inviter = m_sim->qrLogin(10001, u"machine-c"_s);
     const QJsonObject code = body(m_sim->call(u"getinvitecode"_s, {}, inviter, 10001, u"machine-c"_s));
     QCOMPARE(code.value(u"invite_code"_s).toString(), QStringLiteral("LXZ888"));
@@ -466,8 +575,10 @@ void TstSimJourneys::exchangeCheckinAndInvitation()
     QJsonObject records = page();
     const QJsonObject rec = body(m_sim->call(u"getinviterecord"_s, records, inviter, 10001, u"machine-c"_s, false));
     QCOMPARE(rec.value(u"total"_s).toInt(), 1);
-    QCOMPARE(rec.value(u"invite_prize_record_list"_s).toArray().first().toObject().value(u"invitee_name"_s).toString(),
-             QStringLiteral("陈雨桐"));
+    const QJsonObject record = rec.value(u"invite_prize_record_list"_s).toArray().first().toObject();
+    QCOMPARE(record.value(u"invitee_name"_s).toString(), QStringLiteral("陈雨桐"));
+    // What the inviter got for the first person: the reward and the first tier.
+    QCOMPARE(record.value(u"invitee_prize"_s), QJsonValue(u"30分钟+20金币"_s));
 }
 
 void TstSimJourneys::stateSurvivesRestart()
@@ -478,42 +589,55 @@ void TstSimJourneys::stateSurvivesRestart()
     QVERIFY(first.start({u"--state"_s, file, u"--fixed-captcha"_s, u"135790"_s}));
     first.call(u"getcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, u"17700001111"_s}, {u"mode"_s, 0}});
     const QJsonObject keys = first.adminGet(u"config"_s);
-    const QJsonObject login = body(first.call(u"checkcaptcha"_s, {{u"flow_id"_s, kFlow}, {u"phone"_s, u"17700001111"_s}, {u"mode"_s, 0},
-                                                              {u"code"_s, u"135790"_s}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}}));
+    const QJsonObject login = body(first.call(u"checkcaptcha"_s,
+                                              {{u"flow_id"_s, kFlow},
+                                               {u"phone"_s, u"17700001111"_s},
+                                               {u"mode"_s, 0},
+                                               {u"code"_s, u"135790"_s},
+                                               {u"access_key"_s, kKey},
+                                               {u"setup_channel"_s, u""_s}}));
     const QString token = login.value(u"token"_s).toString();
     const qint64 uid = login.value(u"uid"_s).toInteger();
     first.call(u"nativeprepay"_s, {{u"sale_id"_s, 1002}}, token, uid);
     QVERIFY(first.admin(u"pay"_s, {{u"uid"_s, uid}}).value(u"ok"_s).toBool());
-    first.stop();   // killed: only what was written survives
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    // What the operator offers at run time is kept as well.
+    QVERIFY(first.admin(u"cdkey"_s, {{u"code"_s, u"KEPT-1"_s}, {u"coin"_s, 5}}).value(u"ok"_s).toBool());
+    first.stop(); // killed: only what was written survives
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
     QVERIFY(QFile::exists(file));
     QVERIFY(!(QFile::permissions(file) & others));
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QVERIFY(!saved.readAll().contains(token.toUtf8()));   // only a digest of the token is kept
+    QVERIFY(!saved.readAll().contains(token.toUtf8())); // only a digest of the token is kept
 
     SimProcess second;
     QVERIFY(second.start({u"--state"_s, file}));
     const QJsonObject keysAgain = second.adminGet(u"config"_s);
-    for (const char *k : {"sentry_key", "cipher_key", "invite_marker"})
+    for (const char* k : {"sentry_key", "cipher_key", "invite_marker"})
         QCOMPARE(keysAgain.value(QLatin1String(k)), keys.value(QLatin1String(k)));
     const QJsonObject again = body(second.call(u"checklogin"_s, {}, token, uid));
     QCOMPARE(again.value(u"uid"_s).toInteger(), uid);
     QCOMPARE(again.value(u"token"_s).toString(), token);
     const QJsonObject user = body(second.call(u"getuserinfo"_s, {}, token, uid));
     QCOMPARE(user.value(u"coin"_s).toInt(), 130);
-    QCOMPARE(user.value(u"duration"_s).toInt(), 60);   // the first-login gift
+    QCOMPARE(user.value(u"duration"_s).toInt(), 60); // the first-login gift
     QCOMPARE(body(second.call(u"orderhistory"_s, page(), token, uid)).value(u"total"_s).toInt(), 1);
+    QCOMPARE(SimProcess::code(second.call(u"cdkey"_s, {{u"cdkey"_s, u"KEPT-1"_s}}, token, uid)), 0);
 }
 
 void TstSimJourneys::autoScanLogsInWithoutOperator()
 {
     SimProcess sim;
     QVERIFY(sim.start({u"--auto-scan"_s, u"0"_s, u"--auto-scan-uid"_s, u"10002"_s, u"--qr-expire"_s, u"30"_s}));
-    const QJsonObject qr = body(sim.call(u"getwxqrcode"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-auto"_s}, {u"access_key"_s, kKey},
-                                                         {u"setup_channel"_s, u""_s}}));
+    const QJsonObject qr = body(sim.call(
+        u"getwxqrcode"_s,
+        {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-auto"_s}, {u"access_key"_s, kKey}, {u"setup_channel"_s, u""_s}}));
     QCOMPARE(qr.value(u"expire_seconds"_s).toInt(), 30);
-    QTRY_COMPARE(body(sim.call(u"checkwxqrcodeinfo"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-auto"_s}})).value(u"uid"_s).toInteger(), 10002);
+    QTRY_COMPARE(body(sim.call(u"checkwxqrcodeinfo"_s, {{u"flow_id"_s, kFlow}, {u"uuid"_s, u"run-auto"_s}}))
+                     .value(u"uid"_s)
+                     .toInteger(),
+                 10002);
 }
 
 QTEST_GUILESS_MAIN(TstSimJourneys)

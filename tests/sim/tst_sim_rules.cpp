@@ -1,9 +1,11 @@
 // Rules of the simulator that are easiest to pin down without a network:
 // command-line parsing, history paging and search, ID numbers, the invite
-// cipher, queue movement, fault matching and scenario consistency.
+// cipher, queue movement, fault matching, scenario consistency and what the
+// operator may offer (new-user gift, exchange codes).
 #include "fault_table.h"
 #include "history_query.h"
 #include "invite_cipher.h"
+#include "offer_book.h"
 #include "profile_service.h"
 #include "scenario.h"
 #include "sim_options.h"
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void faultMatchingAndCount();
     void scenarioConsistency_data();
     void scenarioConsistency();
+    void offersTakeOnlyWhatReads_data();
+    void offersTakeOnlyWhatReads();
 };
 
 void TstSimRules::options_data()
@@ -77,13 +81,18 @@ void TstSimRules::historyPaging_data()
     QTest::addColumn<qint64>("total");
     QTest::addColumn<QStringList>("ids");
 
-    const auto page = [](int offset, int limit, const QJsonArray &conds = {}) {
-        return QJsonObject{{u"offset"_s, offset}, {u"limit"_s, limit}, {u"order"_s, u"desc"_s}, {u"sorts"_s, u"update_time"_s}, {u"cond_list"_s, conds}};
+    const auto page = [](int offset, int limit, const QJsonArray& conds = {}) {
+        return QJsonObject{{u"offset"_s, offset},
+                           {u"limit"_s, limit},
+                           {u"order"_s, u"desc"_s},
+                           {u"sorts"_s, u"update_time"_s},
+                           {u"cond_list"_s, conds}};
     };
     QTest::newRow("first page keeps newest first") << page(0, 2) << qint64(5) << QStringList{u"o5"_s, u"o4"_s};
     QTest::newRow("last short page") << page(4, 2) << qint64(5) << QStringList{u"o1"_s};
     QTest::newRow("past the end") << page(10, 10) << qint64(5) << QStringList{};
-    QTest::newRow("search any field") << page(0, 10, {u"detail_key__contains:月卡"_s}) << qint64(2) << QStringList{u"o4"_s, u"o2"_s};
+    QTest::newRow("search any field") << page(0, 10, {u"detail_key__contains:月卡"_s}) << qint64(2)
+                                      << QStringList{u"o4"_s, u"o2"_s};
     QTest::newRow("search one field") << page(0, 10, {u"id__contains:o3"_s}) << qint64(1) << QStringList{u"o3"_s};
     QJsonObject asc = page(0, 2);
     asc.insert(u"order"_s, u"asc"_s);
@@ -95,7 +104,8 @@ void TstSimRules::historyPaging()
     QFETCH(QJsonObject, body);
     QJsonArray records;
     for (int i = 5; i >= 1; --i)
-        records.append(QJsonObject{{u"id"_s, QStringLiteral("o%1").arg(i)}, {u"sale_name"_s, i % 2 == 0 ? u"月卡"_s : u"金币"_s}});
+        records.append(
+            QJsonObject{{u"id"_s, QStringLiteral("o%1").arg(i)}, {u"sale_name"_s, i % 2 == 0 ? u"月卡"_s : u"金币"_s}});
     QString error;
     const auto q = HistoryQuery::from(body, &error);
     QVERIFY2(q, qPrintable(error));
@@ -103,7 +113,7 @@ void TstSimRules::historyPaging()
     const QJsonArray got = q->apply(records, &total);
     QTEST(total, "total");
     QStringList ids;
-    for (const auto &v : got)
+    for (const auto& v : got)
         ids << v.toObject().value(u"id"_s).toString();
     QTEST(ids, "ids");
 }
@@ -114,7 +124,8 @@ void TstSimRules::historyRefusesBadPaging()
     QVERIFY(!HistoryQuery::from({{u"offset"_s, -1}, {u"limit"_s, 10}}, &error));
     QVERIFY(!HistoryQuery::from({{u"offset"_s, u"0"_s}, {u"limit"_s, 10}}, &error));
     QVERIFY(!HistoryQuery::from({{u"offset"_s, 0}, {u"limit"_s, 0}}, &error));
-    QVERIFY(!HistoryQuery::from({{u"offset"_s, 0}, {u"limit"_s, 10}, {u"cond_list"_s, QJsonArray{u"nonsense"_s}}}, &error));
+    QVERIFY(
+        !HistoryQuery::from({{u"offset"_s, 0}, {u"limit"_s, 10}, {u"cond_list"_s, QJsonArray{u"nonsense"_s}}}, &error));
 }
 
 void TstSimRules::idNumbers_data()
@@ -141,7 +152,7 @@ void TstSimRules::cipherRoundTripAndTamper()
     const QString text = QStringLiteral("10001|Ab3dE6|1700000000000|LXZ888");
     const QString a = cipher.encrypt(text);
     const QString b = cipher.encrypt(text);
-    QVERIFY(a != b);   // fresh IV each time
+    QVERIFY(a != b); // fresh IV each time
     QCOMPARE(cipher.decrypt(a).value_or(QString()), text);
     QCOMPARE(cipher.encrypt(QString()).size(), 44);
 
@@ -158,10 +169,12 @@ void TstSimRules::fullZoneQueueMoves()
 {
     Scenario s;
     QString error;
-    const QJsonObject zone{{u"zone_id"_s, 7}, {u"scene_type"_s, 1}, {u"pay_rule_unit"_s, 1}, {u"machines"_s, 1}, {u"busy"_s, 1},
-                           {u"waiting"_s, 2}, {u"turnover_seconds"_s, 10}};
-    QVERIFY2(Scenario::fromJson({{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, QJsonArray{zone}}}, &s, &error),
-             qPrintable(error));
+    const QJsonObject zone{{u"zone_id"_s, 7}, {u"scene_type"_s, 1}, {u"pay_rule_unit"_s, 1},    {u"machines"_s, 1},
+                           {u"busy"_s, 1},    {u"waiting"_s, 2},    {u"turnover_seconds"_s, 10}};
+    QVERIFY2(
+        Scenario::fromJson(
+            {{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, QJsonArray{zone}}}, &s, &error),
+        qPrintable(error));
     ZoneRuntime z;
     z.reset(s, 0);
     QVERIFY(!z.hasFreeMachine(7));
@@ -185,20 +198,23 @@ void TstSimRules::fullZoneQueueMoves()
 void TstSimRules::faultMatchingAndCount()
 {
     FaultTable t;
-    QVERIFY(t.add({{u"path"_s, u"getuserinfo"_s}, {u"kind"_s, u"status"_s}, {u"status"_s, 500}, {u"count"_s, 2}}).isEmpty());
+    QVERIFY(t.add({{u"path"_s, u"getuserinfo"_s}, {u"kind"_s, u"status"_s}, {u"status"_s, 500}, {u"count"_s, 2}})
+                .isEmpty());
     QVERIFY(!t.add({{u"path"_s, u"x"_s}, {u"kind"_s, u"explode"_s}}).isEmpty());
-    QVERIFY(!t.add({{u"path"_s, u"x"_s}, {u"kind"_s, u"code"_s}}).isEmpty());   // code 0 is success, not a fault
+    QVERIFY(!t.add({{u"path"_s, u"x"_s}, {u"kind"_s, u"code"_s}}).isEmpty()); // code 0 is success, not a fault
     QVERIFY(!t.take(u"/v1/korvi/client/getuserinfo2"_s));
     QVERIFY(t.take(u"/v1/korvi/client/getuserinfo"_s));
     QVERIFY(t.take(u"/v1/korvi/client/getuserinfo"_s));
-    QVERIFY(!t.take(u"/v1/korvi/client/getuserinfo"_s));   // used up
+    QVERIFY(!t.take(u"/v1/korvi/client/getuserinfo"_s)); // used up
     QVERIFY(t.add({{u"path"_s, u"*"_s}, {u"kind"_s, u"close"_s}}).isEmpty());
     QVERIFY(t.take(u"/report"_s));
     t.clear();
     QVERIFY(!t.take(u"/report"_s));
     // A body fault answers success with exactly the given body; null means none.
     QVERIFY(!t.add({{u"path"_s, u"mall"_s}, {u"kind"_s, u"body"_s}}).isEmpty());
-    QVERIFY(t.add({{u"path"_s, u"mall"_s}, {u"kind"_s, u"body"_s}, {u"body"_s, QJsonObject{{u"sku_list"_s, QJsonArray{}}}}}).isEmpty());
+    QVERIFY(
+        t.add({{u"path"_s, u"mall"_s}, {u"kind"_s, u"body"_s}, {u"body"_s, QJsonObject{{u"sku_list"_s, QJsonArray{}}}}})
+            .isEmpty());
     QCOMPARE(t.take(u"/v1/korvi/client/mall"_s)->body, QJsonValue(QJsonObject{{u"sku_list"_s, QJsonArray{}}}));
     QVERIFY(t.add({{u"path"_s, u"userconfig"_s}, {u"kind"_s, u"body"_s}, {u"body"_s, QJsonValue::Null}}).isEmpty());
     QVERIFY(t.take(u"/v1/korvi/client/userconfig"_s)->body.isNull());
@@ -218,7 +234,8 @@ void TstSimRules::scenarioConsistency_data()
     QTest::newRow("duplicate zone") << QJsonArray{zone, zone} << QJsonArray{} << false;
     QTest::newRow("unknown scene") << QJsonArray{otherScene} << QJsonArray{} << false;
     QTest::newRow("no billing unit") << QJsonArray{noUnit} << QJsonArray{} << false;
-    QTest::newRow("duplicate user") << QJsonArray{zone} << QJsonArray{QJsonObject{{u"uid"_s, 5}}, QJsonObject{{u"uid"_s, 5}}} << false;
+    QTest::newRow("duplicate user") << QJsonArray{zone}
+                                    << QJsonArray{QJsonObject{{u"uid"_s, 5}}, QJsonObject{{u"uid"_s, 5}}} << false;
     QJsonObject queued = zone;
     queued.insert(u"machines"_s, 2);
     queued.insert(u"busy"_s, 2);
@@ -237,10 +254,59 @@ void TstSimRules::scenarioConsistency()
     QFETCH(QJsonArray, users);
     Scenario s;
     QString error;
-    const bool ok = Scenario::fromJson({{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, zones}, {u"users"_s, users}},
-                                       &s, &error);
+    const bool ok = Scenario::fromJson(
+        {{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, zones}, {u"users"_s, users}}, &s,
+        &error);
     QTEST(ok, "ok");
     QCOMPARE(error.isEmpty(), ok);
+}
+
+void TstSimRules::offersTakeOnlyWhatReads_data()
+{
+    QTest::addColumn<QString>("what"); // gift or cdkey
+    QTest::addColumn<QJsonObject>("args");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("gift with a period as text")
+        << u"gift"_s << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 30}, {u"sale_period"_s, u"72"_s}} << true;
+    QTest::newRow("gift without a value") << u"gift"_s << QJsonObject{{u"sale_type"_s, 101}} << false;
+    QTest::newRow("gift type as text") << u"gift"_s << QJsonObject{{u"sale_type"_s, u"101"_s}, {u"sale_value"_s, 30}}
+                                       << false;
+    QTest::newRow("gift period in days") << u"gift"_s
+                                         << QJsonObject{{u"sale_type"_s, 101},
+                                                        {u"sale_value"_s, 30},
+                                                        {u"sale_period"_s, u"3天"_s}}
+                                         << false;
+    QTest::newRow("gift period negative")
+        << u"gift"_s << QJsonObject{{u"sale_type"_s, 101}, {u"sale_value"_s, 30}, {u"sale_period"_s, -1}} << false;
+    QTest::newRow("gift period empty") << u"gift"_s
+                                       << QJsonObject{{u"sale_type"_s, 1},
+                                                      {u"sale_value"_s, 30},
+                                                      {u"sale_period"_s, u""_s}}
+                                       << false;
+    QTest::newRow("code of 128 characters")
+        << u"cdkey"_s << QJsonObject{{u"code"_s, QString(128, QLatin1Char('K'))}, {u"coin"_s, 1}} << true;
+    QTest::newRow("code of 129 characters")
+        << u"cdkey"_s << QJsonObject{{u"code"_s, QString(129, QLatin1Char('K'))}, {u"coin"_s, 1}} << false;
+    QTest::newRow("blank code") << u"cdkey"_s << QJsonObject{{u"code"_s, u"  "_s}, {u"coin"_s, 1}} << false;
+    QTest::newRow("negative coins") << u"cdkey"_s << QJsonObject{{u"coin"_s, -5}, {u"minutes"_s, 10}} << false;
+    QTest::newRow("card valid no time") << u"cdkey"_s << QJsonObject{{u"minutes"_s, 10}, {u"valid_hours"_s, 0}}
+                                        << false;
+    QTest::newRow("existing code in other letters")
+        << u"cdkey"_s << QJsonObject{{u"code"_s, u"korvi-time-60"_s}, {u"coin"_s, 1}} << false;
+}
+
+// A refused change leaves the offer as it was.
+void TstSimRules::offersTakeOnlyWhatReads()
+{
+    QFETCH(QString, what);
+    QFETCH(QJsonObject, args);
+    QFETCH(bool, ok);
+    OfferBook book = OfferBook::fromScenario(Scenario::builtIn());
+    const QJsonObject before = book.toJson();
+    QJsonObject added;
+    const QString error = what == u"gift"_s ? book.setNewUserGift(args) : book.addExchangeCode(args, &added);
+    QCOMPARE(error.isEmpty(), ok);
+    QCOMPARE(book.toJson() == before, !ok);
 }
 
 QTEST_GUILESS_MAIN(TstSimRules)

@@ -1,5 +1,8 @@
 #include "sim_process.h"
 
+#include "net/cipher/invite_marker.h"
+#include "net/cipher/payload_cipher.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -29,11 +32,25 @@ bool SimProcess::available()
     return !qEnvironmentVariableIsEmpty("HALVANE_DIST_DIR") && QFileInfo(binary()).isExecutable();
 }
 
+QStringList SimProcess::sharedSettings(const QStringList& extraArgs)
+{
+    QStringList args;
+    const QByteArray key = PayloadCipher::key();
+    const QString marker = InviteMarker::value();
+    if (!key.isEmpty() && !extraArgs.contains(QStringLiteral("--cipher-key")))
+        args << QStringLiteral("--cipher-key") << QString::fromUtf8(key);
+    if (!marker.isEmpty() && !extraArgs.contains(QStringLiteral("--invite-marker")))
+        args << QStringLiteral("--invite-marker") << marker;
+    return args;
+}
+
 bool SimProcess::start(const QStringList& extraArgs)
 {
     // Its log goes nowhere: an unread pipe would stall it once full.
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(binary(), QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")} + extraArgs);
+    m_process.start(binary(),
+                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")}
+                        + sharedSettings(extraArgs) + extraArgs);
     if (!m_process.waitForStarted(5'000))
         return false;
     QByteArray output;
@@ -138,8 +155,8 @@ QJsonObject SimProcess::call(const QString& endpoint, QJsonObject body, const QS
         {QByteArrayLiteral("Accesskey"), QByteArrayLiteral("halvane-dev-access")},
         {QByteArrayLiteral("Uid"), QByteArray::number(uid)},
         {QByteArrayLiteral("Platform"), QByteArrayLiteral("window")}};
-    return post(apiUrl(QStringLiteral("/v1/korvi/client/") + endpoint), QJsonDocument(body).toJson(QJsonDocument::Compact),
-                headers)
+    return post(apiUrl(QStringLiteral("/v1/korvi/client/") + endpoint),
+                QJsonDocument(body).toJson(QJsonDocument::Compact), headers)
         .json;
 }
 

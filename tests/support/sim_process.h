@@ -34,7 +34,9 @@ public:
     static QString binary();
     static bool available();
 
-    // Starts it and waits (up to 10 s) for its ready line.
+    // Starts it and waits (up to 10 s) for its ready line. It gets the
+    // payload key and the invitation marker the tests' client reads (unless
+    // `extraArgs` names its own), so both sides of an invitation agree.
     bool start(const QStringList& extraArgs = {});
     // SIGKILL: nothing but what its state file holds survives.
     void stop();
@@ -67,6 +69,7 @@ public:
     static int code(const QJsonObject& answer);
 
 private:
+    static QStringList sharedSettings(const QStringList& extraArgs);
     Http finish(QNetworkReply* reply);
     bool parseReadyLine();
     QString operatorUrl(const QString& path) const;

@@ -14,14 +14,14 @@ namespace {
 
 constexpr qint64 kInviteWindowMs = 5 * 60 * 1000;
 
-QJsonObject firstSale(const QJsonObject &entry, const char *listKey)
+QJsonObject firstSale(const QJsonObject& entry, const char* listKey)
 {
     return entry.value(QLatin1String(listKey)).toArray().first().toObject();
 }
 
 } // namespace
 
-ActivityService::ActivityService(SimContext &ctx)
+ActivityService::ActivityService(SimContext& ctx)
     : m_ctx(ctx)
 {
 }
@@ -31,9 +31,9 @@ int ActivityService::checkinDays() const
     return int(m_ctx.scenario.checkin().size());
 }
 
-ApiResult ActivityService::getcheckinlist(const ApiCall &call)
+ApiResult ActivityService::getcheckinlist(const ApiCall& call)
 {
-    const UserRecord &u = *m_ctx.state.user(call.uid);
+    const UserRecord& u = *m_ctx.state.user(call.uid);
     const qint64 now = m_ctx.nowEpochMs();
     const QJsonArray days = m_ctx.scenario.checkin();
     const bool restart = CheckinProgress::restarts(u, checkinDays(), now);
@@ -46,12 +46,13 @@ ApiResult ActivityService::getcheckinlist(const ApiCall &call)
     }
     return ApiResult::ok({{QStringLiteral("checkin_list"), list},
                           {QStringLiteral("checkin_count"), restart ? 0 : u.checkinCount},
-                          {QStringLiteral("actvity_day_count"), days.isEmpty() ? 0 : CheckinProgress::activityDay(u, checkinDays(), now)}});
+                          {QStringLiteral("actvity_day_count"),
+                           days.isEmpty() ? 0 : CheckinProgress::activityDay(u, checkinDays(), now)}});
 }
 
-ApiResult ActivityService::checkinprize(const ApiCall &call)
+ApiResult ActivityService::checkinprize(const ApiCall& call)
 {
-    UserRecord &u = *m_ctx.state.user(call.uid);
+    UserRecord& u = *m_ctx.state.user(call.uid);
     const qint64 now = m_ctx.nowEpochMs();
     const QJsonArray days = m_ctx.scenario.checkin();
     if (days.isEmpty())
@@ -73,9 +74,9 @@ ApiResult ActivityService::checkinprize(const ApiCall &call)
     return ApiResult::ok({{QStringLiteral("sale_info"), QJsonArray{granted}}});
 }
 
-ApiResult ActivityService::getinvitecode(const ApiCall &call)
+ApiResult ActivityService::getinvitecode(const ApiCall& call)
 {
-    const UserRecord &u = *m_ctx.state.user(call.uid);
+    const UserRecord& u = *m_ctx.state.user(call.uid);
     const QJsonObject invite = m_ctx.scenario.invite();
     return ApiResult::ok({{QStringLiteral("invite_code"), u.inviteCode},
                           {QStringLiteral("invite_desc"), invite.value(QStringLiteral("invite_desc")).toString()},
@@ -83,7 +84,7 @@ ApiResult ActivityService::getinvitecode(const ApiCall &call)
                           {QStringLiteral("invitee_count"), int(u.invitees.size())}});
 }
 
-QString ActivityService::inviteRefusal(const UserRecord &u, const QString &code, const QString &ciphertext) const
+QString ActivityService::inviteRefusal(const UserRecord& u, const QString& code, const QString& ciphertext) const
 {
     const auto plain = InviteCipher(m_ctx.cipherKey.toUtf8()).decrypt(ciphertext);
     if (!plain)
@@ -99,34 +100,36 @@ QString ActivityService::inviteRefusal(const UserRecord &u, const QString &code,
     // The typed code may carry spaces; both sides are compared trimmed.
     if (bar <= 0 || !ok || rest.mid(bar + 1).trimmed() != code)
         return QStringLiteral("推荐码校验失败");
-    if (qAbs(m_ctx.nowEpochMs() - ms) > kInviteWindowMs)
+    // The client stamps the payload with its own clock: the window is real
+    // time, whatever the simulated calendar says.
+    if (qAbs(SimContext::realEpochMs() - ms) > kInviteWindowMs)
         return QStringLiteral("请求已过期，请重试");
     return {};
 }
 
-void ActivityService::recordInvitee(UserRecord &inviter, const QString &name, qint64 registeredEpochMs,
-                                    const QJsonValue &prizeShown)
+void ActivityService::recordInvitee(UserRecord& inviter, const QString& name, qint64 registeredEpochMs,
+                                    const std::optional<QJsonValue>& prizeShown)
 {
     const qint64 now = m_ctx.nowEpochMs();
     const int n = int(inviter.invitees.size()) + 1;
     const InviteLadder ladder(m_ctx.scenario.invite());
-    for (const QJsonObject &sale : ladder.rewardsFor(n))
+    for (const QJsonObject& sale : ladder.rewardsFor(n))
         Prize::credit(inviter, sale, QStringLiteral("邀请奖励时长卡"), now);
-    const QJsonValue prize = prizeShown.isUndefined() ? QJsonValue(ladder.prizeTextFor(n)) : prizeShown;
+    const QJsonValue prize = prizeShown ? *prizeShown : QJsonValue(ladder.prizeTextFor(n));
     inviter.invitees.prepend(InviteLadder::record(name, prize, registeredEpochMs, now));
 }
 
-ApiResult ActivityService::checkinvitecode(const ApiCall &call)
+ApiResult ActivityService::checkinvitecode(const ApiCall& call)
 {
     const QString code = call.body.value(QStringLiteral("invite_code")).toString().trimmed();
     const QString ciphertext = call.body.value(QStringLiteral("ciphertext")).toString();
     if (code.isEmpty() || ciphertext.isEmpty())
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("请输入推荐码"));
-    UserRecord &u = *m_ctx.state.user(call.uid);
+    UserRecord& u = *m_ctx.state.user(call.uid);
     const QString why = inviteRefusal(u, code, ciphertext);
     if (!why.isEmpty())
         return ApiResult::fail(RetCode::Invite, why);
-    UserRecord *inviter = m_ctx.state.userByInviteCode(code);
+    UserRecord* inviter = m_ctx.state.userByInviteCode(code);
     if (!inviter)
         return ApiResult::fail(RetCode::Invite, QStringLiteral("推荐码不存在"));
     if (inviter->uid == u.uid)
@@ -137,13 +140,15 @@ ApiResult ActivityService::checkinvitecode(const ApiCall &call)
     Prize::credit(u, m_ctx.scenario.invite().value(QStringLiteral("invitee_reward")).toObject(),
                   QStringLiteral("受邀奖励时长卡"), m_ctx.nowEpochMs());
     const QDateTime registered = QDateTime::fromString(u.registerTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    recordInvitee(*inviter, u.name, registered.isValid() ? registered.toMSecsSinceEpoch() : m_ctx.nowEpochMs(), QJsonValue());
+    recordInvitee(*inviter, u.name, registered.isValid() ? registered.toMSecsSinceEpoch() : m_ctx.nowEpochMs(),
+                  std::nullopt);
     m_ctx.commit();
-    m_ctx.log.add(QStringLiteral("invite_used"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("inviter"), inviter->uid}});
+    m_ctx.log.add(QStringLiteral("invite_used"),
+                  {{QStringLiteral("uid"), u.uid}, {QStringLiteral("inviter"), inviter->uid}});
     return ApiResult::ok({{QStringLiteral("inviter_uid"), inviter->uid}});
 }
 
-ApiResult ActivityService::getinviterecord(const ApiCall &call)
+ApiResult ActivityService::getinviterecord(const ApiCall& call)
 {
     QString error;
     const auto query = HistoryQuery::from(call.body, &error);
@@ -154,9 +159,9 @@ ApiResult ActivityService::getinviterecord(const ApiCall &call)
     return ApiResult::ok({{QStringLiteral("invite_prize_record_list"), list}, {QStringLiteral("total"), total}});
 }
 
-ApiResult ActivityService::setCheckin(const QJsonObject &args)
+ApiResult ActivityService::setCheckin(const QJsonObject& args)
 {
-    UserRecord *u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
+    UserRecord* u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
     if (!u)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid must name a user"));
     const int count = args.value(QStringLiteral("count")).toInt(-1);
@@ -167,23 +172,27 @@ ApiResult ActivityService::setCheckin(const QJsonObject &args)
         return ApiResult::fail(RetCode::BadRequest, error);
     *u = changed;
     m_ctx.commit();
-    return ApiResult::ok({{QStringLiteral("checkin_count"), u->checkinCount},
-                          {QStringLiteral("actvity_day_count"), CheckinProgress::activityDay(*u, checkinDays(), m_ctx.nowEpochMs())}});
+    return ApiResult::ok(
+        {{QStringLiteral("checkin_count"), u->checkinCount},
+         {QStringLiteral("actvity_day_count"), CheckinProgress::activityDay(*u, checkinDays(), m_ctx.nowEpochMs())}});
 }
 
-ApiResult ActivityService::addInvitees(const QJsonObject &args)
+ApiResult ActivityService::addInvitees(const QJsonObject& args)
 {
-    UserRecord *u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
+    UserRecord* u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
     const int count = args.value(QStringLiteral("count")).toInt(1);
     if (!u || count < 1 || count > 1000)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid must name a user; count 1 to 1000"));
     const QString name = args.value(QStringLiteral("name")).toString();
+    const auto prize = args.contains(QStringLiteral("prize")) ? std::optional(args.value(QStringLiteral("prize")))
+                                                              : std::nullopt;
     for (int i = 0; i < count; ++i) {
         const int n = int(u->invitees.size()) + 1;
-        recordInvitee(*u, name.isEmpty() ? QStringLiteral("受邀用户%1").arg(n) : name, m_ctx.nowEpochMs(),
-                      args.value(QStringLiteral("prize")));
+        recordInvitee(*u, name.isEmpty() ? QStringLiteral("受邀用户%1").arg(n) : name, m_ctx.nowEpochMs(), prize);
     }
     m_ctx.commit();
-    m_ctx.log.add(QStringLiteral("operator_invitees"), {{QStringLiteral("uid"), u->uid}, {QStringLiteral("added"), count}});
-    return ApiResult::ok({{QStringLiteral("invitee_count"), int(u->invitees.size())}, {QStringLiteral("coin"), u->coin}});
+    m_ctx.log.add(QStringLiteral("operator_invitees"),
+                  {{QStringLiteral("uid"), u->uid}, {QStringLiteral("added"), count}});
+    return ApiResult::ok(
+        {{QStringLiteral("invitee_count"), int(u->invitees.size())}, {QStringLiteral("coin"), u->coin}});
 }

@@ -14,6 +14,8 @@ class ResourceOperator;
 class ProfileService;
 class ActivityService;
 class AdminUsers;
+class AdminOffers;
+class AdminHistory;
 class PushHub;
 class EchoHub;
 class ReportSink;
@@ -24,40 +26,43 @@ class UpdateService;
 class AdminApi {
 public:
     struct Parts {
-        LoginService *login = nullptr;
-        StoreService *store = nullptr;
-        ResourceEngine *resources = nullptr;
-        ResourceOperator *resourceOperator = nullptr;
-        ActivityService *activity = nullptr;
-        AdminUsers *users = nullptr;
-        PushHub *push = nullptr;
-        EchoHub *echo = nullptr;
-        ReportSink *reports = nullptr;
-        UpdateService *update = nullptr;
+        LoginService* login = nullptr;
+        StoreService* store = nullptr;
+        ResourceEngine* resources = nullptr;
+        ResourceOperator* resourceOperator = nullptr;
+        ActivityService* activity = nullptr;
+        AdminUsers* users = nullptr;
+        AdminOffers* offers = nullptr;
+        AdminHistory* history = nullptr;
+        PushHub* push = nullptr;
+        EchoHub* echo = nullptr;
+        ReportSink* reports = nullptr;
+        UpdateService* update = nullptr;
         std::function<void()> reset;
-        std::function<void()> tick;   // brings queues, billing and orders up to the clock
+        std::function<void()> tick; // brings queues, billing and orders up to the clock
     };
 
-    AdminApi(SimContext &ctx, Parts parts);
+    AdminApi(SimContext& ctx, Parts parts);
 
     // Returns false when the path is not an admin path.
-    bool serve(const HttpRequest &request, const HttpReply &reply);
+    bool serve(const HttpRequest& request, const HttpReply& reply);
 
 private:
     using Body = QJsonObject;
     QJsonObject state() const;
     QJsonObject config() const;
-    ApiResult push(const Body &body);
+    ApiResult push(const Body& body);
     ApiResult pushEvent(qint64 uid, int type);
-    ApiResult fault(const HttpRequest &request, const Body &body);
-    ApiResult clock(const HttpRequest &request, const Body &body);
-    ApiResult advance(const Body &body);
-    bool serveRead(const QString &what, const HttpRequest &request, const HttpReply &reply);
-    bool serveAction(const QString &what, const Body &body, const HttpReply &reply);
-    static bool servePage(const QString &path, const HttpReply &reply);
-    static void send(const HttpReply &reply, const ApiResult &result);
-    static QByteArray scanPage(const QString &code);
+    ApiResult fault(const HttpRequest& request, const Body& body);
+    ApiResult clock(const HttpRequest& request, const Body& body);
+    ApiResult advance(const Body& body);
+    QJsonObject requests(const HttpRequest& request);
+    bool serveRead(const QString& what, const HttpRequest& request, const HttpReply& reply);
+    bool serveAction(const QString& what, const Body& body, const HttpReply& reply);
+    static bool servePage(const QString& path, const HttpReply& reply);
+    static void send(const HttpReply& reply, const ApiResult& result);
+    static QByteArray scanPage(const QString& code);
 
-    SimContext &m_ctx;
+    SimContext& m_ctx;
     Parts m_parts;
 };

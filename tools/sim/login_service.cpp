@@ -1,5 +1,6 @@
 #include "login_service.h"
 
+#include "prize.h"
 #include "push_hub.h"
 #include "qr_image.h"
 #include "sim_context.h"
@@ -16,13 +17,13 @@ constexpr int kSmsMaxWrong = 5;
 constexpr qint64 kActiveWithinMs = 15 * 1000;
 constexpr qint64 kForgetAfterMs = 10 * 60 * 1000;
 
-bool validPhone(const QString &phone)
+bool validPhone(const QString& phone)
 {
     static const QRegularExpression re(QStringLiteral("^1\\d{10}$"));
     return re.match(phone).hasMatch();
 }
 
-QString maskedPhone(const QString &phone)
+QString maskedPhone(const QString& phone)
 {
     return phone.size() == 11 ? phone.left(3) + QStringLiteral("****") + phone.right(4) : QStringLiteral("***");
 }
@@ -30,7 +31,7 @@ QString maskedPhone(const QString &phone)
 QString randomHex(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
-    for (auto &c : raw)
+    for (auto& c : raw)
         c = char(QRandomGenerator::system()->bounded(256));
     return QString::fromLatin1(raw.toHex());
 }
@@ -40,7 +41,7 @@ QString openId()
     return QStringLiteral("o") + randomHex(14);
 }
 
-std::optional<int> modeOf(const QJsonObject &body)
+std::optional<int> modeOf(const QJsonObject& body)
 {
     const QJsonValue v = body.value(QStringLiteral("mode"));
     if (!v.isDouble() || (v.toInt(-1) != 0 && v.toInt(-1) != 1))
@@ -50,7 +51,7 @@ std::optional<int> modeOf(const QJsonObject &body)
 
 } // namespace
 
-LoginService::LoginService(SimContext &ctx, QObject *parent)
+LoginService::LoginService(SimContext& ctx, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
 {
@@ -62,42 +63,37 @@ void LoginService::reset()
     m_sms.clear();
 }
 
-QJsonObject LoginService::loginAnswer(const UserRecord &user, const QString &token) const
+QJsonObject LoginService::loginAnswer(const UserRecord& user, const QString& token) const
 {
-    const auto *s = m_ctx.state.sessions().find(token);
+    const auto* s = m_ctx.state.sessions().find(token);
     const bool pending = s && s->state == SessionBook::State::Pending;
-    return QJsonObject{{QStringLiteral("uid"), user.uid}, {QStringLiteral("token"), token},
-                       {QStringLiteral("phone"), user.phone}, {QStringLiteral("name"), user.name},
+    return QJsonObject{{QStringLiteral("uid"), user.uid},
+                       {QStringLiteral("token"), token},
+                       {QStringLiteral("phone"), user.phone},
+                       {QStringLiteral("name"), user.name},
                        {QStringLiteral("is_login"), pending ? 1 : 0}};
 }
 
-QJsonArray LoginService::grantGift(UserRecord &user)
+QJsonArray LoginService::grantGift(UserRecord& user)
 {
-    const QJsonObject gift = m_ctx.scenario.newUserGift();
-    if (user.giftGiven || gift.isEmpty())
+    QJsonObject sale = m_ctx.offers.newUserGift();
+    if (user.giftGiven || sale.isEmpty())
         return {};
     user.giftGiven = true;
-    const int type = gift.value(QStringLiteral("sale_type")).toInt();
-    const qint64 value = gift.value(QStringLiteral("sale_value")).toInteger();
-    const QString period = gift.value(QStringLiteral("sale_period")).toVariant().toString();
-    if (type == 101)
-        user.addCard(QStringLiteral("新人体验卡"), value, period.toLongLong() > 0 ? period.toLongLong() : 24,
-                     m_ctx.nowEpochMs());
-    else
-        user.coin += value;
-    const QJsonObject sale{{QStringLiteral("sale_type"), type}, {QStringLiteral("sale_value"), value},
-                           {QStringLiteral("sale_period"), period}};
-    return QJsonArray{QJsonObject{{QStringLiteral("prize_name"), QStringLiteral("免费体验卡")},
-                                  {QStringLiteral("sale_list"), QJsonArray{sale}}}};
+    const QString prizeName = sale.take(QStringLiteral("prize_name")).toString(QStringLiteral("免费体验卡"));
+    // A gift without a period is a card of 24 hours, as the client reads it.
+    Prize::credit(user, sale, QStringLiteral("新人体验卡"), m_ctx.nowEpochMs());
+    return QJsonArray{
+        QJsonObject{{QStringLiteral("prize_name"), prizeName}, {QStringLiteral("sale_list"), QJsonArray{sale}}}};
 }
 
-void LoginService::sendKick(qint64 uid, const QString &keepMachineId)
+void LoginService::sendKick(qint64 uid, const QString& keepMachineId)
 {
     if (m_ctx.push)
         m_ctx.push->pushExcept(uid, PushHub::kKick, keepMachineId);
 }
 
-ApiResult LoginService::getwxqrcode(const ApiCall &call)
+ApiResult LoginService::getwxqrcode(const ApiCall& call)
 {
     const QString uuid = call.body.value(QStringLiteral("uuid")).toString();
     if (uuid.isEmpty())
@@ -117,7 +113,8 @@ ApiResult LoginService::getwxqrcode(const ApiCall &call)
     qr.uuid = uuid;
     qr.uid = bind ? call.uid : 0;
     qr.machineId = call.machineId;
-    qr.expiresMs = SimContext::realEpochMs() + qint64(m_ctx.options.qrExpireSeconds) * 1000;
+    qr.issuedMs = SimContext::realEpochMs();
+    qr.expiresMs = qr.issuedMs + qint64(m_ctx.options.qrExpireSeconds) * 1000;
     m_qr.insert(qr.code, qr);
     m_ctx.log.add(bind ? QStringLiteral("bind_qr_issued") : QStringLiteral("login_qr_issued"),
                   {{QStringLiteral("code"), qr.code}, {QStringLiteral("uid"), qr.uid}});
@@ -128,7 +125,7 @@ ApiResult LoginService::getwxqrcode(const ApiCall &call)
                           {QStringLiteral("ticket"), qr.code}});
 }
 
-void LoginService::scheduleAutoScan(const QString &code)
+void LoginService::scheduleAutoScan(const QString& code)
 {
     if (m_ctx.options.autoScanSeconds < 0)
         return;
@@ -142,18 +139,18 @@ void LoginService::scheduleAutoScan(const QString &code)
     });
 }
 
-ApiResult LoginService::checkwxqrcodeinfo(const ApiCall &call)
+ApiResult LoginService::checkwxqrcodeinfo(const ApiCall& call)
 {
     const QString uuid = call.body.value(QStringLiteral("uuid")).toString();
     if (uuid.isEmpty())
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("参数错误：缺少uuid"));
-    for (const auto &qr : std::as_const(m_qr)) {
+    for (const auto& qr : std::as_const(m_qr)) {
         if (qr.bind || qr.uuid != uuid)
             continue;
-        const auto *session = m_ctx.state.sessions().find(qr.token);
-        const auto *user = m_ctx.state.user(qr.uid);
-        const bool usable = session && (session->state == SessionBook::State::Live
-                                        || session->state == SessionBook::State::Pending);
+        const auto* session = m_ctx.state.sessions().find(qr.token);
+        const auto* user = m_ctx.state.user(qr.uid);
+        const bool usable = session
+            && (session->state == SessionBook::State::Live || session->state == SessionBook::State::Pending);
         if (qr.scanned && usable && user)
             return ApiResult::ok(loginAnswer(*user, qr.token));
         return ApiResult::ok({{QStringLiteral("uid"), 0},
@@ -162,15 +159,15 @@ ApiResult LoginService::checkwxqrcodeinfo(const ApiCall &call)
     return ApiResult::ok({{QStringLiteral("uid"), 0}});
 }
 
-ApiResult LoginService::scan(const QJsonObject &args)
+ApiResult LoginService::scan(const QJsonObject& args)
 {
+    const QString kind = args.value(QStringLiteral("kind")).toString();
+    if (!kind.isEmpty() && kind != QLatin1String("login") && kind != QLatin1String("bind"))
+        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("kind is login or bind"));
     QString code = args.value(QStringLiteral("code")).toString();
     const QString uuid = args.value(QStringLiteral("uuid")).toString();
-    if (code.isEmpty() && !uuid.isEmpty()) {
-        for (const auto &qr : std::as_const(m_qr))
-            if (qr.uuid == uuid && !qr.bind)
-                code = qr.code;
-    }
+    if (code.isEmpty() && !uuid.isEmpty())
+        code = newestCodeOf(uuid, kind);
     auto it = m_qr.find(code);
     if (it == m_qr.end())
         return ApiResult::fail(RetCode::QrCode, QStringLiteral("二维码不存在"));
@@ -181,17 +178,30 @@ ApiResult LoginService::scan(const QJsonObject &args)
     return it->bind ? scanBind(*it) : scanLogin(*it, args);
 }
 
-ApiResult LoginService::scanLogin(QrCode &qr, const QJsonObject &args)
+QString LoginService::newestCodeOf(const QString& uuid, const QString& kind) const
+{
+    // An unscanned code before a scanned one, then the newer before the older.
+    const QrCode* best = nullptr;
+    for (const auto& qr : m_qr) {
+        if (qr.uuid != uuid || (!kind.isEmpty() && qr.bind != (kind == QLatin1String("bind"))))
+            continue;
+        if (!best || std::pair(!qr.scanned, qr.issuedMs) > std::pair(!best->scanned, best->issuedMs))
+            best = &qr;
+    }
+    return best ? best->code : QString();
+}
+
+ApiResult LoginService::scanLogin(QrCode& qr, const QJsonObject& args)
 {
     const qint64 uid = args.value(QStringLiteral("uid")).toInteger();
     const QString phone = args.value(QStringLiteral("phone")).toString();
-    UserRecord *user = uid > 0 ? m_ctx.state.user(uid) : nullptr;
+    UserRecord* user = uid > 0 ? m_ctx.state.user(uid) : nullptr;
     if (uid > 0 && !user)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("用户不存在"));
     if (!user && !phone.isEmpty()) {
         if (!validPhone(phone))
             return ApiResult::fail(RetCode::Phone, QStringLiteral("手机号无效"));
-        user = m_ctx.state.userByPhone(phone);   // that phone's account scans
+        user = m_ctx.state.userByPhone(phone); // that phone's account scans
     }
     if (!user) {
         user = &m_ctx.state.createUser(phone, m_ctx.nowEpochMs());
@@ -201,21 +211,25 @@ ApiResult LoginService::scanLogin(QrCode &qr, const QJsonObject &args)
     }
     if (user->wxOpenid.isEmpty())
         user->wxOpenid = openId();
-    const auto issued = m_ctx.state.sessions().issue(user->uid, qr.machineId, SimContext::realEpochMs(), kActiveWithinMs);
+    const auto issued = m_ctx.state.sessions().issue(user->uid, qr.machineId, SimContext::realEpochMs(),
+                                                     kActiveWithinMs);
     if (!issued.otherSessionActive)
         sendKick(user->uid, qr.machineId);
     qr.scanned = true;
     qr.uid = user->uid;
     qr.token = issued.token;
     m_ctx.commit();
-    m_ctx.log.add(QStringLiteral("qr_scanned"), {{QStringLiteral("code"), qr.code}, {QStringLiteral("uid"), user->uid},
-                                                 {QStringLiteral("is_login"), issued.otherSessionActive ? 1 : 0}});
-    return ApiResult::ok({{QStringLiteral("uid"), user->uid}, {QStringLiteral("is_login"), issued.otherSessionActive ? 1 : 0}});
+    m_ctx.log.add(QStringLiteral("qr_scanned"),
+                  {{QStringLiteral("code"), qr.code},
+                   {QStringLiteral("uid"), user->uid},
+                   {QStringLiteral("is_login"), issued.otherSessionActive ? 1 : 0}});
+    return ApiResult::ok(
+        {{QStringLiteral("uid"), user->uid}, {QStringLiteral("is_login"), issued.otherSessionActive ? 1 : 0}});
 }
 
-ApiResult LoginService::scanBind(QrCode &qr)
+ApiResult LoginService::scanBind(QrCode& qr)
 {
-    UserRecord *user = m_ctx.state.user(qr.uid);
+    UserRecord* user = m_ctx.state.user(qr.uid);
     if (!user)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("用户不存在"));
     if (user->wxOpenid.isEmpty())
@@ -230,10 +244,11 @@ QJsonArray LoginService::pendingQrCodes() const
 {
     QJsonArray out;
     const qint64 now = SimContext::realEpochMs();
-    for (const auto &qr : m_qr) {
+    for (const auto& qr : m_qr) {
         if (qr.scanned || now > qr.expiresMs)
             continue;
-        out.append(QJsonObject{{QStringLiteral("code"), qr.code}, {QStringLiteral("uuid"), qr.uuid},
+        out.append(QJsonObject{{QStringLiteral("code"), qr.code},
+                               {QStringLiteral("uuid"), qr.uuid},
                                {QStringLiteral("kind"), qr.bind ? QStringLiteral("bind") : QStringLiteral("login")},
                                {QStringLiteral("uid"), qr.uid},
                                {QStringLiteral("expires_in"), (qr.expiresMs - now) / 1000}});
@@ -248,7 +263,7 @@ QString LoginService::newSmsCode() const
     return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
 }
 
-ApiResult LoginService::getcaptcha(const ApiCall &call)
+ApiResult LoginService::getcaptcha(const ApiCall& call)
 {
     const QString phone = call.body.value(QStringLiteral("phone")).toString();
     const auto mode = modeOf(call.body);
@@ -259,16 +274,17 @@ ApiResult LoginService::getcaptcha(const ApiCall &call)
     if (*mode == 1) {
         if (call.uid == 0)
             return ApiResult::fail(RetCode::NotLoggedIn, QStringLiteral("请先登录"));
-        const UserRecord *owner = m_ctx.state.userByPhone(phone);
+        const UserRecord* owner = m_ctx.state.userByPhone(phone);
         if (owner && owner->uid != call.uid)
             return ApiResult::fail(RetCode::Phone, QStringLiteral("该手机号已绑定其他账号"));
     }
-    m_sms.removeIf([](const auto &entry) { return entry.value().expiresMs < SimContext::realEpochMs(); });
+    m_sms.removeIf([](const auto& entry) { return entry.value().expiresMs < SimContext::realEpochMs(); });
     SmsCode sms{phone, *mode, newSmsCode(), SimContext::realEpochMs() + kSmsLifetimeMs, 0};
     m_sms.insert(phone + QLatin1Char('/') + QString::number(*mode), sms);
     // The log line stands in for the text message itself (dev only).
     m_ctx.log.line(QStringLiteral("SMS to %1 (mode %2): code %3").arg(maskedPhone(phone)).arg(*mode).arg(sms.code));
-    m_ctx.log.add(QStringLiteral("sms_sent"), {{QStringLiteral("phone"), maskedPhone(phone)}, {QStringLiteral("mode"), *mode}});
+    m_ctx.log.add(QStringLiteral("sms_sent"),
+                  {{QStringLiteral("phone"), maskedPhone(phone)}, {QStringLiteral("mode"), *mode}});
     return ApiResult::ok();
 }
 
@@ -276,14 +292,16 @@ QJsonArray LoginService::smsCodes() const
 {
     QJsonArray out;
     const qint64 now = SimContext::realEpochMs();
-    for (const auto &s : m_sms)
+    for (const auto& s : m_sms)
         if (now <= s.expiresMs)
-            out.append(QJsonObject{{QStringLiteral("phone"), s.phone}, {QStringLiteral("mode"), s.mode},
-                                   {QStringLiteral("code"), s.code}, {QStringLiteral("expires_in"), (s.expiresMs - now) / 1000}});
+            out.append(QJsonObject{{QStringLiteral("phone"), s.phone},
+                                   {QStringLiteral("mode"), s.mode},
+                                   {QStringLiteral("code"), s.code},
+                                   {QStringLiteral("expires_in"), (s.expiresMs - now) / 1000}});
     return out;
 }
 
-ApiResult LoginService::checkcaptcha(const ApiCall &call)
+ApiResult LoginService::checkcaptcha(const ApiCall& call)
 {
     const QString phone = call.body.value(QStringLiteral("phone")).toString();
     const QString code = call.body.value(QStringLiteral("code")).toString();
@@ -305,19 +323,20 @@ ApiResult LoginService::checkcaptcha(const ApiCall &call)
             m_sms.erase(it);
         return ApiResult::fail(RetCode::Captcha, QStringLiteral("验证码错误"));
     }
-    UserRecord *owner = m_ctx.state.userByPhone(phone);
+    UserRecord* owner = m_ctx.state.userByPhone(phone);
     if (*mode == 1 && owner && owner->uid != call.uid)
         return ApiResult::fail(RetCode::Phone, QStringLiteral("该手机号已绑定其他账号"));
     m_sms.erase(it);
 
-    UserRecord *user = *mode == 1 ? m_ctx.state.user(call.uid) : owner;
+    UserRecord* user = *mode == 1 ? m_ctx.state.user(call.uid) : owner;
     if (!user)
         user = &m_ctx.state.createUser(phone, m_ctx.nowEpochMs());
     QString token = call.token;
     if (*mode == 1) {
         user->phone = phone;
     } else {
-        const auto issued = m_ctx.state.sessions().issue(user->uid, call.machineId, SimContext::realEpochMs(), kActiveWithinMs);
+        const auto issued = m_ctx.state.sessions().issue(user->uid, call.machineId, SimContext::realEpochMs(),
+                                                         kActiveWithinMs);
         token = issued.token;
         if (!issued.otherSessionActive)
             sendKick(user->uid, call.machineId);
@@ -332,16 +351,16 @@ ApiResult LoginService::checkcaptcha(const ApiCall &call)
     return ApiResult::ok(body);
 }
 
-ApiResult LoginService::checklogin(const ApiCall &call)
+ApiResult LoginService::checklogin(const ApiCall& call)
 {
-    const UserRecord *user = m_ctx.state.user(call.uid);
+    const UserRecord* user = m_ctx.state.user(call.uid);
     if (!user)
         return ApiResult::fail(RetCode::NotLoggedIn, QStringLiteral("用户未登录"));
     m_ctx.log.add(QStringLiteral("auto_login"), {{QStringLiteral("uid"), call.uid}});
     return ApiResult::ok(loginAnswer(*user, call.token));
 }
 
-ApiResult LoginService::logout(const ApiCall &call)
+ApiResult LoginService::logout(const ApiCall& call)
 {
     // The client may keep its stored login for an automatic login next time.
     m_ctx.state.sessions().signOut(call.token);
@@ -350,14 +369,14 @@ ApiResult LoginService::logout(const ApiCall &call)
     return ApiResult::ok();
 }
 
-ApiResult LoginService::kickuser(const ApiCall &call)
+ApiResult LoginService::kickuser(const ApiCall& call)
 {
     if (call.body.value(QStringLiteral("token")).toString() != call.token)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("参数错误：token"));
     const bool replaced = m_ctx.state.sessions().confirm(call.token);
     sendKick(call.uid, call.machineId);
     m_ctx.commit();
-    m_ctx.log.add(QStringLiteral("kickuser"), {{QStringLiteral("uid"), call.uid},
-                                              {QStringLiteral("replaced_other"), replaced}});
+    m_ctx.log.add(QStringLiteral("kickuser"),
+                  {{QStringLiteral("uid"), call.uid}, {QStringLiteral("replaced_other"), replaced}});
     return ApiResult::ok();
 }

@@ -3,7 +3,7 @@
 #include "sim_clock.h"
 #include "user_record.h"
 
-QJsonObject OrderBook::make(const QString &id, const QJsonObject &sku, qint64 createdEpochMs)
+QJsonObject OrderBook::make(const QString& id, const QJsonObject& sku, qint64 createdEpochMs)
 {
     return QJsonObject{{QStringLiteral("id"), id},
                        {QStringLiteral("sale_id"), sku.value(QStringLiteral("id"))},
@@ -14,17 +14,28 @@ QJsonObject OrderBook::make(const QString &id, const QJsonObject &sku, qint64 cr
                        {QStringLiteral("order_time"), noTime()},
                        {QStringLiteral("sale_duration"), noTime()},
                        {QStringLiteral("create_ms"), createdEpochMs},
+                       {QStringLiteral("grant"), grantFrom(sku)},
                        {QStringLiteral("update_time"), SimClock::text(createdEpochMs)}};
 }
 
-QJsonObject OrderBook::paid(QJsonObject order, const QJsonObject &sku, qint64 nowEpochMs)
+QJsonObject OrderBook::grantFrom(const QJsonObject& sku)
+{
+    return QJsonObject{{QStringLiteral("coin"), sku.value(QStringLiteral("coin")).toInteger()},
+                       {QStringLiteral("minutes"), sku.value(QStringLiteral("minutes")).toInteger()},
+                       {QStringLiteral("valid_hours"), sku.value(QStringLiteral("valid_hours")).toInteger(720)}};
+}
+
+QJsonObject OrderBook::paid(QJsonObject order, qint64 nowEpochMs)
 {
     // A time card runs out after its validity; coins do not.
-    const qint64 hours = sku.value(QStringLiteral("minutes")).toInteger() > 0
-                             ? sku.value(QStringLiteral("valid_hours")).toInteger(720) : 0;
+    const QJsonObject grant = grantOf(order);
+    const qint64 hours = grant.value(QStringLiteral("minutes")).toInteger() > 0
+        ? grant.value(QStringLiteral("valid_hours")).toInteger(720)
+        : 0;
     order.insert(QStringLiteral("state"), kPaid);
     order.insert(QStringLiteral("order_time"), SimClock::text(nowEpochMs));
-    order.insert(QStringLiteral("sale_duration"), hours > 0 ? SimClock::text(nowEpochMs + hours * 3600 * 1000) : noTime());
+    order.insert(QStringLiteral("sale_duration"),
+                 hours > 0 ? SimClock::text(nowEpochMs + hours * 3600 * 1000) : noTime());
     order.insert(QStringLiteral("update_time"), SimClock::text(nowEpochMs));
     return order;
 }
@@ -36,13 +47,17 @@ QJsonObject OrderBook::failed(QJsonObject order, qint64 nowEpochMs)
     return order;
 }
 
-bool OrderBook::overdue(const QJsonObject &order, qint64 nowEpochMs)
+bool OrderBook::payable(const QJsonObject& order)
 {
-    return order.value(QStringLiteral("state")).toInt() == kWaiting
-           && nowEpochMs - order.value(QStringLiteral("create_ms")).toInteger() > kPayWindowMs;
+    return order.value(QStringLiteral("state")).toInt() == kWaiting && order.contains(QStringLiteral("create_ms"));
 }
 
-bool OrderBook::failOverdue(UserRecord &user, qint64 nowEpochMs)
+bool OrderBook::overdue(const QJsonObject& order, qint64 nowEpochMs)
+{
+    return payable(order) && nowEpochMs - order.value(QStringLiteral("create_ms")).toInteger() > kPayWindowMs;
+}
+
+bool OrderBook::failOverdue(UserRecord& user, qint64 nowEpochMs)
 {
     bool changed = false;
     for (qsizetype i = 0; i < user.orders.size(); ++i) {
@@ -55,13 +70,13 @@ bool OrderBook::failOverdue(UserRecord &user, qint64 nowEpochMs)
     return changed;
 }
 
-QJsonArray OrderBook::publicRows(const QJsonArray &orders)
+QJsonArray OrderBook::publicRows(const QJsonArray& orders)
 {
     QJsonArray out;
-    for (const auto &v : orders) {
+    for (const auto& v : orders) {
         QJsonObject o = v.toObject();
-        o.remove(QStringLiteral("create_ms"));
-        o.remove(QStringLiteral("sale_id"));
+        for (const char* k : {"create_ms", "sale_id", "grant"})
+            o.remove(QLatin1String(k));
         out.append(o);
     }
     return out;

@@ -10,12 +10,14 @@
 
 namespace {
 
-QString jsonText(const QJsonObject &o)
+constexpr qsizetype kLongestName = 15;
+
+QString jsonText(const QJsonObject& o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-bool validName(const QString &name)
+bool validName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[\\x{4e00}-\\x{9fa5}a-zA-Z\\s·]+$"));
     return !name.trimmed().isEmpty() && name.size() <= 100 && re.match(name).hasMatch();
@@ -23,7 +25,7 @@ bool validName(const QString &name)
 
 } // namespace
 
-ProfileService::ProfileService(SimContext &ctx, const ResourceEngine &resources)
+ProfileService::ProfileService(SimContext& ctx, const ResourceEngine& resources)
     : m_ctx(ctx)
     , m_resources(resources)
 {
@@ -31,7 +33,7 @@ ProfileService::ProfileService(SimContext &ctx, const ResourceEngine &resources)
 
 QJsonObject ProfileService::recordOf(qint64 uid) const
 {
-    const UserRecord *u = m_ctx.state.user(uid);
+    const UserRecord* u = m_ctx.state.user(uid);
     if (!u)
         return {};
     QJsonObject r = u->publicRecord(m_ctx.nowEpochMs(), m_resources.queueNo(*u), m_resources.useTimeSeconds(*u));
@@ -39,14 +41,14 @@ QJsonObject ProfileService::recordOf(qint64 uid) const
     return r;
 }
 
-ApiResult ProfileService::getuserinfo(const ApiCall &call)
+ApiResult ProfileService::getuserinfo(const ApiCall& call)
 {
     return ApiResult::ok(recordOf(call.uid));
 }
 
 // Mainland resident ID: 17 digits and a check sign (digit or X) over
 // ISO 7064 MOD 11-2, with a real birth date in positions 7 to 14.
-bool ProfileService::validIdNumber(const QString &id)
+bool ProfileService::validIdNumber(const QString& id)
 {
     static const QRegularExpression re(QStringLiteral("^\\d{17}[\\dX]$"));
     if (!re.match(id).hasMatch())
@@ -62,11 +64,11 @@ bool ProfileService::validIdNumber(const QString &id)
     return id.at(17) == QLatin1Char(checks[sum % 11]);
 }
 
-ApiResult ProfileService::verifiedIdcard(const ApiCall &call)
+ApiResult ProfileService::verifiedIdcard(const ApiCall& call)
 {
     const QString name = call.body.value(QStringLiteral("name")).toString();
     const QString id = call.body.value(QStringLiteral("id_card")).toString();
-    UserRecord &u = *m_ctx.state.user(call.uid);
+    UserRecord& u = *m_ctx.state.user(call.uid);
     if (u.realName)
         return ApiResult::fail(RetCode::IdCard, QStringLiteral("该账号已完成实名认证"));
     if (!validName(name))
@@ -81,28 +83,29 @@ ApiResult ProfileService::verifiedIdcard(const ApiCall &call)
     return ApiResult::ok();
 }
 
-ApiResult ProfileService::rename(const ApiCall &call)
+ApiResult ProfileService::rename(const ApiCall& call)
 {
-    const QString name = call.body.value(QStringLiteral("new_name")).toString().trimmed();
-    if (name.isEmpty() || name.size() > 20)
-        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("昵称长度需为1到20个字符"));
-    UserRecord &u = *m_ctx.state.user(call.uid);
+    // The client sends the name trimmed, of 1 to 15 UTF-16 code units.
+    const QString name = call.body.value(QStringLiteral("new_name")).toString();
+    if (name.isEmpty() || name.size() > kLongestName || name != name.trimmed())
+        return ApiResult::fail(RetCode::BadRequest, QStringLiteral("用户名需为1到15个字符，且首尾不能有空格"));
+    UserRecord& u = *m_ctx.state.user(call.uid);
     u.name = name;
     m_ctx.commit();
     m_ctx.log.add(QStringLiteral("renamed"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("name"), name}});
     return ApiResult::ok({{QStringLiteral("name"), name}});
 }
 
-ApiResult ProfileService::userconfig(const ApiCall &)
+ApiResult ProfileService::userconfig(const ApiCall&)
 {
     return ApiResult::ok({{QStringLiteral("user_config"), jsonText(m_ctx.scenario.userConfig())},
                           {QStringLiteral("stream_config"), jsonText(m_ctx.scenario.streamConfig())}});
 }
 
-ApiResult ProfileService::bannerlist(const ApiCall &)
+ApiResult ProfileService::bannerlist(const ApiCall&)
 {
     QJsonArray list;
-    for (const auto &v : m_ctx.scenario.banners()) {
+    for (const auto& v : m_ctx.scenario.banners()) {
         QJsonObject b = v.toObject();
         b.insert(QStringLiteral("url"), m_ctx.absoluteUrl(b.value(QStringLiteral("url")).toString()));
         list.append(b);
@@ -110,13 +113,14 @@ ApiResult ProfileService::bannerlist(const ApiCall &)
     return ApiResult::ok({{QStringLiteral("list"), list}});
 }
 
-ApiResult ProfileService::userevent(const ApiCall &call)
+ApiResult ProfileService::userevent(const ApiCall& call)
 {
     const QJsonValue event = call.body.value(QStringLiteral("event"));
     if (!event.isDouble() || !call.body.value(QStringLiteral("flow_id")).isString())
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("参数错误：event、flow_id"));
-    m_ctx.log.add(QStringLiteral("userevent"), {{QStringLiteral("uid"), call.uid},
-                                               {QStringLiteral("event"), event.toInt()},
-                                               {QStringLiteral("flow_id"), call.body.value(QStringLiteral("flow_id"))}});
+    m_ctx.log.add(QStringLiteral("userevent"),
+                  {{QStringLiteral("uid"), call.uid},
+                   {QStringLiteral("event"), event.toInt()},
+                   {QStringLiteral("flow_id"), call.body.value(QStringLiteral("flow_id"))}});
     return ApiResult::ok();
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString randomText(int length, const QString &alphabet)
+QString randomText(int length, const QString& alphabet)
 {
     QString out;
     for (int i = 0; i < length; ++i)
@@ -18,7 +18,7 @@ const QString kAlnum = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
 
 } // namespace
 
-SimContext::SimContext(const SimOptions &opts)
+SimContext::SimContext(const SimOptions& opts)
     : options(opts)
     , clock(opts.timeScale)
     , log(opts.quiet)
@@ -36,7 +36,7 @@ QString SimContext::apiBase() const
     return QStringLiteral("http://127.0.0.1:%1").arg(apiPort);
 }
 
-QString SimContext::absoluteUrl(const QString &maybeRelative) const
+QString SimContext::absoluteUrl(const QString& maybeRelative) const
 {
     return maybeRelative.startsWith(QLatin1Char('/')) ? apiBase() + maybeRelative : maybeRelative;
 }
@@ -46,7 +46,7 @@ qint64 SimContext::realEpochMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-void SimContext::adoptSaved(const QJsonObject &saved)
+void SimContext::adoptSaved(const QJsonObject& saved)
 {
     const QJsonObject keys = saved.value(QStringLiteral("dev_keys")).toObject();
     if (saved.contains(QStringLiteral("calendar_lead_ms")))
@@ -58,7 +58,10 @@ void SimContext::adoptSaved(const QJsonObject &saved)
         sentryKey = sentry;
     if (options.cipherKey.isEmpty() && cipher.toUtf8().size() == 32)
         cipherKey = cipher;
-    if (options.inviteMarker.isEmpty() && marker.size() == 8 && marker.startsWith(QLatin1Char('|')) && marker.endsWith(QLatin1Char('|')))
+    if (!OfferBook::fromJson(saved, &offers))
+        offers = OfferBook::fromScenario(scenario);
+    if (options.inviteMarker.isEmpty() && marker.size() == 8 && marker.startsWith(QLatin1Char('|'))
+        && marker.endsWith(QLatin1Char('|')))
         inviteMarker = marker;
 }
 
@@ -66,10 +69,12 @@ bool SimContext::commit()
 {
     QString error;
     QJsonObject saved = state.toJson();
-    saved.insert(QStringLiteral("dev_keys"), QJsonObject{{QStringLiteral("sentry_key"), sentryKey},
-                                                         {QStringLiteral("cipher_key"), cipherKey},
-                                                         {QStringLiteral("invite_marker"), inviteMarker}});
+    saved.insert(QStringLiteral("dev_keys"),
+                 QJsonObject{{QStringLiteral("sentry_key"), sentryKey},
+                             {QStringLiteral("cipher_key"), cipherKey},
+                             {QStringLiteral("invite_marker"), inviteMarker}});
     saved.insert(QStringLiteral("calendar_lead_ms"), clock.calendarLeadMs());
+    saved.insert(QStringLiteral("offers"), offers.toJson());
     if (stateFile.save(saved, &error))
         return true;
     log.line(QStringLiteral("state file not written: ") + error);

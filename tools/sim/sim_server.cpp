@@ -2,6 +2,8 @@
 
 #include "activity_service.h"
 #include "admin_api.h"
+#include "admin_history.h"
+#include "admin_offers.h"
 #include "admin_users.h"
 #include "api_router.h"
 #include "echo_hub.h"
@@ -26,7 +28,7 @@ static void registerSimResources()
     Q_INIT_RESOURCE(sim);
 }
 
-SimServer::SimServer(const SimOptions &options, QObject *parent)
+SimServer::SimServer(const SimOptions& options, QObject* parent)
     : QObject(parent)
     , m_ctx(std::make_unique<SimContext>(options))
 {
@@ -35,7 +37,7 @@ SimServer::SimServer(const SimOptions &options, QObject *parent)
 
 SimServer::~SimServer() = default;
 
-bool SimServer::loadData(QString *error)
+bool SimServer::loadData(QString* error)
 {
     if (m_ctx->options.scenarioFile.isEmpty()) {
         m_ctx->scenario = Scenario::builtIn();
@@ -49,12 +51,14 @@ bool SimServer::loadData(QString *error)
     if (!m_ctx->stateFile.load(&saved, error))
         return false;
     m_ctx->adoptSaved(saved);
-    if (saved.isEmpty() || !m_ctx->state.fromJson(saved))
+    if (saved.isEmpty() || !m_ctx->state.fromJson(saved)) {
         m_ctx->state.seed(m_ctx->scenario, m_ctx->nowEpochMs());
+        m_ctx->offers = OfferBook::fromScenario(m_ctx->scenario);
+    }
     return true;
 }
 
-bool SimServer::start(QString *error)
+bool SimServer::start(QString* error)
 {
     if (!loadData(error))
         return false;
@@ -69,6 +73,8 @@ bool SimServer::start(QString *error)
     m_update = new UpdateService(*m_ctx, this);
     m_profile = std::make_unique<ProfileService>(*m_ctx, *m_resources);
     m_users = std::make_unique<AdminUsers>(*m_ctx, *m_profile, *m_push);
+    m_offers = std::make_unique<AdminOffers>(*m_ctx);
+    m_history = std::make_unique<AdminHistory>(*m_ctx);
     m_store = std::make_unique<StoreService>(*m_ctx);
     m_activity = std::make_unique<ActivityService>(*m_ctx);
     m_static = std::make_unique<StaticPages>();
@@ -79,6 +85,8 @@ bool SimServer::start(QString *error)
     parts.resourceOperator = m_resourceOperator.get();
     parts.activity = m_activity.get();
     parts.users = m_users.get();
+    parts.offers = m_offers.get();
+    parts.history = m_history.get();
     parts.push = m_push;
     parts.echo = m_echo;
     parts.reports = m_reports;
@@ -86,26 +94,32 @@ bool SimServer::start(QString *error)
     parts.reset = [this]() { reset(); };
     parts.tick = [this]() { tick(); };
     m_admin = std::make_unique<AdminApi>(*m_ctx, std::move(parts));
-    m_router = new ApiRouter(*m_ctx, [this](const HttpRequest &q, const HttpReply &r) { serveOther(q, r); }, this);
+    m_router = new ApiRouter(
+        *m_ctx, [this](const HttpRequest& q, const HttpReply& r) { serveOther(q, r); }, this);
     // Bring billing and queues up to date first, so every answer is current.
-    m_api = new HttpFront([this](const HttpRequest &q, const HttpReply &r) {
-        tick();
-        m_router->handle(q, r);
-    }, this);
-    auto *ticker = new QTimer(this);
+    m_api = new HttpFront(
+        [this](const HttpRequest& q, const HttpReply& r) {
+            tick();
+            m_router->handle(q, r);
+        },
+        this);
+    auto* ticker = new QTimer(this);
     ticker->setInterval(100);
     connect(ticker, &QTimer::timeout, this, &SimServer::tick);
     ticker->start();
     registerRoutes();
 
-    const SimOptions &o = m_ctx->options;
+    const SimOptions& o = m_ctx->options;
     m_ctx->apiPort = m_api->listenLoopback(o.apiPort);
     m_ctx->pushPort = m_push->listen(o.pushPort);
     m_ctx->echoPort = m_echo->listen(o.echoPort);
     m_ctx->reportsPort = m_reports->listen(o.reportsPort);
     if (!m_ctx->apiPort || !m_ctx->pushPort || !m_ctx->echoPort || !m_ctx->reportsPort) {
         *error = QStringLiteral("cannot listen on 127.0.0.1 (ports %1/%2/%3/%4 in use?)")
-                     .arg(o.apiPort).arg(o.pushPort).arg(o.echoPort).arg(o.reportsPort);
+                     .arg(o.apiPort)
+                     .arg(o.pushPort)
+                     .arg(o.echoPort)
+                     .arg(o.reportsPort);
         return false;
     }
     m_resources->reset();
@@ -118,13 +132,18 @@ QByteArray SimServer::readyLine() const
 {
     // Written by hand to keep the documented key order.
     return QStringLiteral("KORVI_SIM_READY {\"api\":%1,\"push\":%2,\"echo\":%3,\"reports\":%4}")
-        .arg(m_ctx->apiPort).arg(m_ctx->pushPort).arg(m_ctx->echoPort).arg(m_ctx->reportsPort).toUtf8();
+        .arg(m_ctx->apiPort)
+        .arg(m_ctx->pushPort)
+        .arg(m_ctx->echoPort)
+        .arg(m_ctx->reportsPort)
+        .toUtf8();
 }
 
 void SimServer::reset()
 {
     m_ctx->clock = SimClock(m_ctx->options.timeScale);
     m_ctx->state.seed(m_ctx->scenario, m_ctx->nowEpochMs());
+    m_ctx->offers = OfferBook::fromScenario(m_ctx->scenario);
     m_login->reset();
     m_resources->reset();
     m_update->reset();
@@ -132,6 +151,7 @@ void SimServer::reset()
     m_echo->resetOverrides();
     m_ctx->faults.clear();
     m_ctx->log.clear();
+    m_ctx->journal.clear();
     m_push->dropAll();
     m_ctx->commit();
 }
@@ -144,7 +164,7 @@ void SimServer::tick()
         m_ctx->commit();
 }
 
-void SimServer::serveOther(const HttpRequest &request, const HttpReply &reply)
+void SimServer::serveOther(const HttpRequest& request, const HttpReply& reply)
 {
     if (m_admin->serve(request, reply) || m_static->serve(request, reply))
         return;
@@ -152,7 +172,8 @@ void SimServer::serveOther(const HttpRequest &request, const HttpReply &reply)
         m_update->upgradeInfo(request, reply);
         return;
     }
-    if (request.path == QLatin1String(UpdateService::kArchivePath) && (request.method == "GET" || request.method == "HEAD")) {
+    if (request.path == QLatin1String(UpdateService::kArchivePath)
+        && (request.method == "GET" || request.method == "HEAD")) {
         m_update->download(request, reply);
         return;
     }
@@ -162,45 +183,54 @@ void SimServer::serveOther(const HttpRequest &request, const HttpReply &reply)
 void SimServer::registerRoutes()
 {
     using A = ApiRouter::Auth;
-    auto *l = m_login;
-    auto *r = m_resources.get();
-    auto *z = m_zoneListing.get();
-    auto *p = m_profile.get();
-    auto *s = m_store.get();
-    auto *a = m_activity.get();
-    auto add = [this](const char *name, A auth, ApiRouter::Handler h) { m_router->add(QLatin1String(name), auth, std::move(h)); };
-    add("login", A::Optional, [l](const ApiCall &c) {
-        ApiCall phoneLogin = c;
-        phoneLogin.body.insert(QStringLiteral("mode"), 0);
-        return l->checkcaptcha(phoneLogin);
-    });
-    add("getwxqrcode", A::QrCode, [l](const ApiCall &c) { return l->getwxqrcode(c); });
-    add("checkwxqrcodeinfo", A::None, [l](const ApiCall &c) { return l->checkwxqrcodeinfo(c); });
-    add("getcaptcha", A::Optional, [l](const ApiCall &c) { return l->getcaptcha(c); });
-    add("checkcaptcha", A::Optional, [l](const ApiCall &c) { return l->checkcaptcha(c); });
-    add("checklogin", A::Resumable, [l](const ApiCall &c) { return l->checklogin(c); });
-    add("logout", A::Required, [l](const ApiCall &c) { return l->logout(c); });
-    add("kickuser", A::AllowPending, [l](const ApiCall &c) { return l->kickuser(c); });
-    add("getuserinfo", A::Required, [p](const ApiCall &c) { return p->getuserinfo(c); });
-    add("verified_idcard", A::Required, [p](const ApiCall &c) { return p->verifiedIdcard(c); });
-    add("rename", A::Required, [p](const ApiCall &c) { return p->rename(c); });
-    add("userconfig", A::Required, [p](const ApiCall &c) { return p->userconfig(c); });
-    add("bannerlist", A::Required, [p](const ApiCall &c) { return p->bannerlist(c); });
-    add("userevent", A::Required, [p](const ApiCall &c) { return p->userevent(c); });
-    add("bizscenelist", A::Required, [z](const ApiCall &c) { return z->bizscenelist(c); });
-    add("zonelist", A::Required, [z](const ApiCall &c) { return z->zonelist(c); });
-    add("applyresource", A::Required, [r](const ApiCall &c) { return r->applyresource(c); });
-    add("queryresource", A::Required, [r](const ApiCall &c) { return r->queryresource(c); });
-    add("releaseresource", A::Required, [r](const ApiCall &c) { return r->releaseresource(c); });
-    add("mall", A::Required, [s](const ApiCall &c) { return s->mall(c); });
-    add("nativeprepay", A::Required, [s](const ApiCall &c) { return s->nativeprepay(c); });
-    add("orderhistory", A::Required, [s](const ApiCall &c) { return s->orderhistory(c); });
-    add("costhistory", A::Required, [s](const ApiCall &c) { return s->costhistory(c); });
-    add("account", A::Required, [s](const ApiCall &c) { return s->account(c); });
-    add("cdkey", A::Required, [s](const ApiCall &c) { return s->cdkey(c); });
-    add("getcheckinlist", A::Required, [a](const ApiCall &c) { return a->getcheckinlist(c); });
-    add("checkinprize", A::Required, [a](const ApiCall &c) { return a->checkinprize(c); });
-    add("getinvitecode", A::Required, [a](const ApiCall &c) { return a->getinvitecode(c); });
-    add("checkinvitecode", A::Required, [a](const ApiCall &c) { return a->checkinvitecode(c); });
-    add("getinviterecord", A::Required, [a](const ApiCall &c) { return a->getinviterecord(c); });
+    auto* l = m_login;
+    auto* r = m_resources.get();
+    auto* z = m_zoneListing.get();
+    auto* p = m_profile.get();
+    auto* s = m_store.get();
+    auto* a = m_activity.get();
+    using U = ApiRouter::BodyUid;
+    auto add = [this](const char* name, A auth, ApiRouter::Handler h, U uid = U::Sent) {
+        m_router->add(QLatin1String(name), auth, std::move(h), uid);
+    };
+    add(
+        "login", A::Optional,
+        [l](const ApiCall& c) {
+            ApiCall phoneLogin = c;
+            phoneLogin.body.insert(QStringLiteral("mode"), 0);
+            return l->checkcaptcha(phoneLogin);
+        },
+        U::Any);
+    add("getwxqrcode", A::QrCode, [l](const ApiCall& c) { return l->getwxqrcode(c); });
+    add("checkwxqrcodeinfo", A::None, [l](const ApiCall& c) { return l->checkwxqrcodeinfo(c); });
+    add("getcaptcha", A::Optional, [l](const ApiCall& c) { return l->getcaptcha(c); });
+    add("checkcaptcha", A::Optional, [l](const ApiCall& c) { return l->checkcaptcha(c); });
+    add("checklogin", A::Resumable, [l](const ApiCall& c) { return l->checklogin(c); });
+    add("logout", A::Required, [l](const ApiCall& c) { return l->logout(c); });
+    add("kickuser", A::AllowPending, [l](const ApiCall& c) { return l->kickuser(c); });
+    add("getuserinfo", A::Required, [p](const ApiCall& c) { return p->getuserinfo(c); });
+    add("verified_idcard", A::Required, [p](const ApiCall& c) { return p->verifiedIdcard(c); });
+    add("rename", A::Required, [p](const ApiCall& c) { return p->rename(c); });
+    add("userconfig", A::Required, [p](const ApiCall& c) { return p->userconfig(c); });
+    add("bannerlist", A::Required, [p](const ApiCall& c) { return p->bannerlist(c); });
+    add("userevent", A::Required, [p](const ApiCall& c) { return p->userevent(c); });
+    add("bizscenelist", A::Required, [z](const ApiCall& c) { return z->bizscenelist(c); });
+    add("zonelist", A::Required, [z](const ApiCall& c) { return z->zonelist(c); });
+    add("applyresource", A::Required, [r](const ApiCall& c) { return r->applyresource(c); });
+    add("queryresource", A::Required, [r](const ApiCall& c) { return r->queryresource(c); });
+    add("releaseresource", A::Required, [r](const ApiCall& c) { return r->releaseresource(c); });
+    add("mall", A::Required, [s](const ApiCall& c) { return s->mall(c); });
+    add("nativeprepay", A::Required, [s](const ApiCall& c) { return s->nativeprepay(c); });
+    add("orderhistory", A::Required, [s](const ApiCall& c) { return s->orderhistory(c); });
+    add("costhistory", A::Required, [s](const ApiCall& c) { return s->costhistory(c); });
+    add("account", A::Required, [s](const ApiCall& c) { return s->account(c); });
+    add("cdkey", A::Required, [s](const ApiCall& c) { return s->cdkey(c); });
+    add("getcheckinlist", A::Required, [a](const ApiCall& c) { return a->getcheckinlist(c); });
+    add("checkinprize", A::Required, [a](const ApiCall& c) { return a->checkinprize(c); });
+    add("getinvitecode", A::Required, [a](const ApiCall& c) { return a->getinvitecode(c); });
+    // The two calls the client sends without a uid in the body.
+    add(
+        "checkinvitecode", A::Required, [a](const ApiCall& c) { return a->checkinvitecode(c); }, U::Absent);
+    add(
+        "getinviterecord", A::Required, [a](const ApiCall& c) { return a->getinviterecord(c); }, U::Absent);
 }

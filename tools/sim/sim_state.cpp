@@ -8,14 +8,14 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 
-void SimState::seed(const Scenario &scenario, qint64 nowEpochMs)
+void SimState::seed(const Scenario& scenario, qint64 nowEpochMs)
 {
     m_users.clear();
     m_sessions.clear();
     m_usedCodes = {};
     m_nextSeq = 1;
     HistorySeed history(scenario, *this, nowEpochMs);
-    for (const auto &v : scenario.users()) {
+    for (const auto& v : scenario.users()) {
         const QJsonObject o = v.toObject();
         UserRecord u;
         u.uid = o.value(QStringLiteral("uid")).toInteger();
@@ -41,12 +41,12 @@ void SimState::seed(const Scenario &scenario, qint64 nowEpochMs)
     }
 }
 
-bool SimState::fromJson(const QJsonObject &o)
+bool SimState::fromJson(const QJsonObject& o)
 {
     if (!o.contains(QStringLiteral("users")))
         return false;
     m_users.clear();
-    for (const auto &v : o.value(QStringLiteral("users")).toArray()) {
+    for (const auto& v : o.value(QStringLiteral("users")).toArray()) {
         UserRecord u = UserRecord::fromJson(v.toObject());
         if (u.uid > 0)
             m_users.insert(u.uid, u);
@@ -62,7 +62,7 @@ bool SimState::fromJson(const QJsonObject &o)
 QJsonObject SimState::toJson() const
 {
     QJsonArray users;
-    for (const auto &u : m_users)
+    for (const auto& u : m_users)
         users.append(u.toJson());
     return QJsonObject{{QStringLiteral("format"), 1},
                        {QStringLiteral("users"), users},
@@ -72,39 +72,39 @@ QJsonObject SimState::toJson() const
                        {QStringLiteral("next_seq"), m_nextSeq}};
 }
 
-UserRecord *SimState::user(qint64 uid)
+UserRecord* SimState::user(qint64 uid)
 {
     auto it = m_users.find(uid);
     return it == m_users.end() ? nullptr : &*it;
 }
 
-const UserRecord *SimState::user(qint64 uid) const
+const UserRecord* SimState::user(qint64 uid) const
 {
     auto it = m_users.constFind(uid);
     return it == m_users.cend() ? nullptr : &*it;
 }
 
-UserRecord *SimState::userByPhone(const QString &phone)
+UserRecord* SimState::userByPhone(const QString& phone)
 {
     if (phone.isEmpty())
         return nullptr;
-    for (auto &u : m_users)
+    for (auto& u : m_users)
         if (u.phone == phone)
             return &u;
     return nullptr;
 }
 
-UserRecord *SimState::userByInviteCode(const QString &code)
+UserRecord* SimState::userByInviteCode(const QString& code)
 {
     if (code.isEmpty())
         return nullptr;
-    for (auto &u : m_users)
+    for (auto& u : m_users)
         if (u.inviteCode.compare(code, Qt::CaseInsensitive) == 0)
             return &u;
     return nullptr;
 }
 
-UserRecord &SimState::createUser(const QString &phone, qint64 nowEpochMs)
+UserRecord& SimState::createUser(const QString& phone, qint64 nowEpochMs)
 {
     UserRecord u;
     u.uid = m_nextUid++;
@@ -124,7 +124,7 @@ QString SimState::uniqueInviteCode() const
         for (int i = 0; i < 6; ++i)
             code += alphabet.at(QRandomGenerator::global()->bounded(int(alphabet.size())));
         bool taken = false;
-        for (const auto &u : m_users)
+        for (const auto& u : m_users)
             taken = taken || u.inviteCode == code;
         if (!taken)
             return code;
@@ -133,13 +133,15 @@ QString SimState::uniqueInviteCode() const
 
 QString SimState::nextOrderId(qint64 epochMs)
 {
-    return QStringLiteral("KO%1%2").arg(QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyyMMddHHmmss")))
+    return QStringLiteral("KO%1%2")
+        .arg(QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyyMMddHHmmss")))
         .arg(m_nextSeq++, 6, 10, QLatin1Char('0'));
 }
 
 QString SimState::nextCostId(qint64 epochMs)
 {
-    return QStringLiteral("KC%1%2").arg(QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyyMMddHHmmss")))
+    return QStringLiteral("KC%1%2")
+        .arg(QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyyMMddHHmmss")))
         .arg(m_nextSeq++, 6, 10, QLatin1Char('0'));
 }
 
@@ -148,17 +150,26 @@ QString SimState::nextFlowId(qint64 epochMs)
     return QStringLiteral("flow-%1-%2").arg(epochMs).arg(m_nextSeq++);
 }
 
-QString SimState::usedCodeKey(const QString &code, bool perUser, qint64 uid)
+QString SimState::usedCodeKey(const QString& code, bool perUser, qint64 uid)
 {
     return perUser ? code.toUpper() + QLatin1Char('/') + QString::number(uid) : code.toUpper();
 }
 
-bool SimState::codeUsed(const QString &code, bool perUser, qint64 uid) const
+bool SimState::codeUsed(const QString& code, bool perUser, qint64 uid) const
 {
     return m_usedCodes.contains(usedCodeKey(code, perUser, uid));
 }
 
-void SimState::markCodeUsed(const QString &code, bool perUser, qint64 uid)
+void SimState::markCodeUsed(const QString& code, bool perUser, qint64 uid)
 {
     m_usedCodes.insert(usedCodeKey(code, perUser, uid), uid);
+}
+
+int SimState::codeUses(const QString& code) const
+{
+    const QString key = code.toUpper();
+    int uses = 0;
+    for (auto it = m_usedCodes.begin(); it != m_usedCodes.end(); ++it)
+        uses += it.key() == key || it.key().startsWith(QString(key + QLatin1Char('/'))) ? 1 : 0;
+    return uses;
 }

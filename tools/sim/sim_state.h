@@ -13,20 +13,20 @@ class Scenario;
 // scenario's users with their histories (see HistorySeed).
 class SimState {
 public:
-    void seed(const Scenario &scenario, qint64 nowEpochMs);
-    bool fromJson(const QJsonObject &o);
+    void seed(const Scenario& scenario, qint64 nowEpochMs);
+    bool fromJson(const QJsonObject& o);
     QJsonObject toJson() const;
 
-    UserRecord *user(qint64 uid);
-    const UserRecord *user(qint64 uid) const;
-    UserRecord *userByPhone(const QString &phone);
-    UserRecord *userByInviteCode(const QString &code);
-    UserRecord &createUser(const QString &phone, qint64 nowEpochMs);
-    QMap<qint64, UserRecord> &users() { return m_users; }
-    const QMap<qint64, UserRecord> &users() const { return m_users; }
+    UserRecord* user(qint64 uid);
+    const UserRecord* user(qint64 uid) const;
+    UserRecord* userByPhone(const QString& phone);
+    UserRecord* userByInviteCode(const QString& code);
+    UserRecord& createUser(const QString& phone, qint64 nowEpochMs);
+    QMap<qint64, UserRecord>& users() { return m_users; }
+    const QMap<qint64, UserRecord>& users() const { return m_users; }
 
-    SessionBook &sessions() { return m_sessions; }
-    const SessionBook &sessions() const { return m_sessions; }
+    SessionBook& sessions() { return m_sessions; }
+    const SessionBook& sessions() const { return m_sessions; }
 
     // Ids carry the (simulated) time they were made at.
     QString nextOrderId(qint64 epochMs);
@@ -34,12 +34,14 @@ public:
     QString nextFlowId(qint64 epochMs);
     // Exchange codes: who used which. A per-user code is used once by each
     // user, any other code once in all.
-    bool codeUsed(const QString &code, bool perUser, qint64 uid) const;
-    void markCodeUsed(const QString &code, bool perUser, qint64 uid);
+    bool codeUsed(const QString& code, bool perUser, qint64 uid) const;
+    void markCodeUsed(const QString& code, bool perUser, qint64 uid);
+    // How often a code was used, by anybody.
+    int codeUses(const QString& code) const;
 
 private:
     QString uniqueInviteCode() const;
-    static QString usedCodeKey(const QString &code, bool perUser, qint64 uid);
+    static QString usedCodeKey(const QString& code, bool perUser, qint64 uid);
     QMap<qint64, UserRecord> m_users;
     SessionBook m_sessions;
     QJsonObject m_usedCodes;

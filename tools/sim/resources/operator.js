@@ -53,6 +53,7 @@ function scanByUuid() {
   if ($('scanUid').value !== 'new') body.uid = Number($('scanUid').value);
   if ($('scanPhone').value.trim()) body.phone = $('scanPhone').value.trim();
   if ($('scanName').value.trim()) body.name = $('scanName').value.trim();
+  if ($('scanKind').value) body.kind = $('scanKind').value;
   post('/sim/scan', body);
 }
 function payByUser() { post('/sim/pay', {uid: Number($('payUid').value)}); }
@@ -99,7 +100,63 @@ function createUser() {
   if ($('newName').value.trim()) body.name = $('newName').value.trim();
   post('/sim/users', body);
 }
+function showHistoryFields() {
+  const orders = $('histKind').value === 'orders';
+  $('histOrderFields').hidden = !orders;
+  $('histCostFields').hidden = orders;
+}
+function addHistory() {
+  const row = {};
+  if ($('histKind').value === 'orders') {
+    row.state = $('histState').value === 'other' ? num('histStateOther') : Number($('histState').value);
+    row.sale_name = $('histSaleName').value;
+    if (num('histPrice') !== undefined) row.price = num('histPrice');
+    if ($('histOrderTime').value.trim()) row.order_time = $('histOrderTime').value.trim();
+  } else {
+    row.cost_type = Number($('histCostType').value);
+    if (num('histValue') !== undefined) row.value = num('histValue');
+    if ($('histZoneMode').value) row.zone_name = $('histZoneMode').value === 'absent' ? null : $('histZoneName').value;
+  }
+  post('/sim/history', {uid: uid(), kind: $('histKind').value, count: num('histCount') ?? 1, row,
+                        replace: $('histReplace').checked});
+}
 function pickUser(u) { $('uid').value = u; renderUsers(); renderCards(); }
+
+// --- store and activities ---
+function setGift() {
+  const body = {sale_type: Number($('giftType').value), sale_value: num('giftValue') ?? 0};
+  if ($('giftPeriodMode').value === 'set') body.sale_period = num('giftPeriod') ?? 24;
+  post('/sim/gift', body);
+}
+function addCode() {
+  const body = {};
+  if ($('codeText').value.trim()) body.code = $('codeText').value.trim();
+  for (const [id, key] of [['codeCoin', 'coin'], ['codeMinutes', 'minutes'], ['codeHours', 'valid_hours']])
+    if (num(id)) body[key] = num(id);
+  if ($('codeScope').value === 'each') body.per_user = true;
+  if ($('codeScope').value === 'user') body.uid = uid();
+  post('/sim/cdkey', body);
+}
+function setMall() {
+  let items;
+  try { items = JSON.parse($('mallItems').value); } catch (e) { say('sku_list 不是有效的 JSON：' + e.message, true); return; }
+  post('/sim/mall', {sku_list: items, tips: $('mallTips').value});
+}
+function loadMall() {
+  const mall = (last.offers || {}).mall || {};
+  $('mallItems').value = JSON.stringify(mall.sku_list || [], null, 1);
+  $('mallTips').value = mall.tips || '';
+}
+// Prices 990/1990 and 0, marks of 0, 2 and 4 characters, types 1, 2 and 3.
+function edgeMall() {
+  $('mallItems').value = JSON.stringify([
+    {id: 9001, type: 1, name: '99金币', desc: '', price: 990, origin_price: 1990, mark: '', coin: 99},
+    {id: 9002, type: 3, name: '免费金币', desc: '', price: 0, origin_price: 0, mark: '新人', coin: 10},
+    {id: 9003, type: 2, name: '90分钟卡', desc: '有效期48小时', price: 990, origin_price: 1990, mark: '限时特惠', minutes: 90, valid_hours: 48},
+    {id: 9004, type: 2, name: '免费体验卡', desc: '有效期24小时', price: 0, origin_price: 600, mark: '', minutes: 30, valid_hours: 24},
+  ], null, 1);
+  $('mallTips').value = '边界商品';
+}
 
 // --- zones, faults, echo, update ---
 function setZone() {
@@ -215,10 +272,29 @@ function render(s) {
   const up = s.update;
   $('updateText').textContent = `当前：${up.enabled ? '提供 ' + up.version + (up.force_upgrade ? '（强制）' : '') : '不提供'}，限速 ${up.rate ?? 0} B/s`;
   $('conns').innerHTML = rows(s.push_connections, '无推送连接', 2, p => `<tr><td>${esc(p.uid)}</td><td>${esc(p.machine_id)}</td></tr>`);
+  renderOffers(s.offers);
+}
+function renderOffers(o) {
+  const g = o.new_user_gift;
+  $('giftText').textContent = g ? `当前：${g.sale_type === 101 ? g.sale_value + ' 分钟' : g.sale_value + ' 金币'}，`
+    + ('sale_period' in g ? `有效期 ${g.sale_period} 小时` : '不返回 sale_period（按 24 小时）') : '当前：无新人礼';
+  const scope = c => c.uid ? '仅 ' + c.uid : c.per_user ? '每人一次' : '全体一次';
+  $('codes').innerHTML = rows(o.exchange_codes, '无兑换码', 5, c => `<tr><td>${esc(c.code)}</td><td>${esc(c.coin ?? '')}</td>
+    <td>${esc(c.minutes ?? '')}</td><td>${esc(scope(c))}</td><td>${esc(c.used)}</td></tr>`);
+  const items = o.mall.sku_list || [];
+  $('mallText').textContent = `当前目录 ${items.length} 件：` + items.map(i => `${i.name}(${i.id}, 类型${i.type}, ${i.price}分)`).join('、');
+  if ($('mallItems').value === '') loadMall();
+}
+function renderRequests(list) {
+  $('requests').innerHTML = rows(list, '无', 6, r => `<tr><td>${esc(r.seq)}</td><td>${esc(String(r.time).slice(11, 19))}</td>
+    <td>${esc(r.method)} ${esc(r.path)}</td><td>${esc(r.uid ?? '')}</td>
+    <td>${r.fault ? '故障 ' + esc(r.fault) + ' ' : ''}${r.status !== undefined ? 'HTTP ' + esc(r.status) : ''}${r.code !== undefined ? ' code ' + esc(r.code) : ''}</td>
+    <td class="body">${esc(typeof r.body === 'string' ? r.body : JSON.stringify(r.body))}</td></tr>`);
 }
 async function refresh() {
   const s = await (await fetch('/sim/state')).json();
   render(s);
+  renderRequests((await (await fetch('/sim/requests')).json()).requests.slice(-20).reverse());
   const ev = (await (await fetch('/sim/events')).json()).events.slice(-15).reverse();
   $('events').innerHTML = rows(ev, '无', 4, e => {
     const {seq, time, kind, ...rest} = e;
