@@ -257,6 +257,50 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 1);
     }
 
+    // The throttle lock passes while the action still runs (a slow end_flow):
+    // another "确定" does not start it again. Once an action has failed, the
+    // dialog is open and "确定" tries again.
+    void confirmAfterTheLock_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("still running") << false << 1;
+        QTest::newRow("failed") << true << 2;
+    }
+    void confirmAfterTheLock()
+    {
+        QFETCH(bool, fails);
+        QFETCH(int, runs);
+        auto window = makeWindow();
+        GatedAction gate;
+        gate.release.setSingleShot(true);
+        PopWindowDialog::ConfirmAction action = gate.action();
+        if (fails) {
+            action = [&gate]() -> QCoro::Task<void> {
+                ++gate.started;
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+                throw std::runtime_error("end failed");
+            };
+        }
+        QPointer<PopWindowDialog> dialog = PopWindowDialog::open(window.get(), QStringLiteral("确定退出登录吗?"),
+                                                                 QStringLiteral("退出登录后将断开服务连接并停止计费"),
+                                                                 action, QStringLiteral("DARK"));
+        QSignalSpy finished(dialog.data(), &PopWindowDialog::finished);
+        QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
+        QCOMPARE(gate.started, 1);
+        waitForThrottle();
+        QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
+        QCOMPARE(gate.started, runs);
+        if (fails) {
+            QTest::qWait(50);
+            QVERIFY(dialog && finished.isEmpty());
+            return;
+        }
+        gate.release.start(0);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(gate.completed, 1);
+    }
+
     void colours_data()
     {
         QTest::addColumn<QString>("dialogMode");

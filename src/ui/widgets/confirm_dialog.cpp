@@ -166,6 +166,10 @@ void ConfirmDialog::throttleConfirm(int lockMs)
 
 void ConfirmDialog::confirm()
 {
+    // The action is running: another press neither starts it again nor
+    // takes the shared throttle from others.
+    if (m_confirming)
+        return;
     if (m_throttleMs <= 0) {
         answer(true);
         return;
@@ -191,10 +195,12 @@ void ConfirmDialog::answer(bool confirmed)
     // The owner may have removed the dialog on its answer.
     if (!self || !m_closesOnAnswer)
         return;
-    if (confirmed)
-        runConfirm(self, m_action);
-    else
+    if (!confirmed) {
         close(closedByCancel);
+        return;
+    }
+    m_confirming = bool(m_action);
+    runConfirm(self, m_action);
 }
 
 QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> dialog, ConfirmAction action)
@@ -205,16 +211,20 @@ QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> dialog, Conf
         co_return;
     }
     const QString prefix = QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(" confirm err: ");
+    bool done = false;
     try {
         co_await action();
+        done = true;
     } catch (const std::exception& error) {
         Log::error(prefix + QString::fromUtf8(error.what()));
-        co_return;
     } catch (...) {
         Log::error(prefix + QStringLiteral("unknown"));
-        co_return;
     }
-    if (dialog)
+    if (!dialog)
+        co_return;
+    // A failed action leaves the dialog open for another try.
+    dialog->m_confirming = false;
+    if (done)
         dialog->close(closedByConfirm);
 }
 
