@@ -4,6 +4,7 @@
 #include "core/log/log.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/dialog_card.h"
+#include "ui/widgets/keyboard_hold.h"
 #include "ui/widgets/plain_button.h"
 
 #include <QHBoxLayout>
@@ -64,13 +65,13 @@ void ConfirmDialog::buildParts(const ConfirmTexts& texts)
     if (!texts.cancel.isEmpty()) {
         m_cancel = new PlainButton(texts.cancel, m_look.cancel, m_row);
         m_cancel->setObjectName(QStringLiteral("cancel"));
-        m_cancel->setFocusPolicy(Qt::NoFocus);
         connect(m_cancel, &QPushButton::clicked, this, &ConfirmDialog::cancel);
     }
     m_confirm = new AccentButton(texts.confirm, m_look.confirm, m_row);
     m_confirm->setObjectName(QStringLiteral("confirm"));
-    m_confirm->setFocusPolicy(Qt::NoFocus);
     connect(m_confirm, &QPushButton::clicked, this, &ConfirmDialog::confirm);
+    // Escape is "cancel"; a one-button dialog's only button is its way out.
+    keyboardHold()->setEscapeButton(m_cancel ? static_cast<QPushButton*>(m_cancel) : m_confirm);
 }
 
 void ConfirmDialog::arrangeStacked()

@@ -60,7 +60,8 @@ struct ConfirmColors {
 };
 
 // A dialog frame with a title, a text and up to two buttons: "cancel" on the
-// left (plain), "confirm" on the right (accent). Every accepted press is
+// left (plain), "confirm" on the right (accent). Escape presses "cancel", or
+// the only button of a one-button dialog. Every accepted press is
 // reported by answered(); what follows is the owner's, unless the dialog is
 // told to close on its answer, and then callers await finished(). The confirm
 // press may go through the process-wide throttle.
