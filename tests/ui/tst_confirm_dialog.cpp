@@ -23,9 +23,14 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
+using test_window::focusName;
+using test_window::makeActiveWindow;
 using test_window::makeWindow;
+using test_window::type;
 
 ConfirmLook lookOf(const QString& arrangement)
 {
@@ -66,13 +71,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("textLeft");
         QTest::addColumn<int>("textWidth");
         // 20 in from the sides, buttons centred and 20 apart.
-        QTest::newRow("stacked, two buttons") << "stacked" << true << QRect(50, 0, 100, 36) << QRect(170, 0, 100, 36)
-                                              << 20 << 280;
+        QTest::newRow("stacked, two buttons")
+            << "stacked" << true << QRect(50, 0, 100, 36) << QRect(170, 0, 100, 36) << 20 << 280;
         QTest::newRow("stacked, one button") << "stacked" << false << QRect() << QRect(110, 0, 100, 36) << 20 << 280;
         // Bands of 35 and 70, the buttons at the two ends of the 40 high row.
         QTest::newRow("banded") << "banded" << true << QRect(0, 107, 170, 36) << QRect(230, 107, 170, 36) << 0 << 400;
-        QTest::newRow("centred, two buttons") << "centred" << true << QRect(70, 0, 120, 36) << QRect(210, 0, 120, 36)
-                                              << 20 << 360;
+        QTest::newRow("centred, two buttons")
+            << "centred" << true << QRect(70, 0, 120, 36) << QRect(210, 0, 120, 36) << 20 << 360;
         QTest::newRow("centred, one button") << "centred" << false << QRect() << QRect(140, 0, 120, 36) << 20 << 360;
     }
     void arrangements()
@@ -139,7 +144,7 @@ private Q_SLOTS:
         QSignalSpy answered(dialog.data(), &ConfirmDialog::answered);
         QSignalSpy finished(dialog.data(), &ConfirmDialog::finished);
         QPushButton* button = press == QLatin1String("cancel") ? static_cast<QPushButton*>(dialog->cancelButton())
-                                                                : dialog->confirmButton();
+                                                               : dialog->confirmButton();
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(answered.size(), 1);
         QCOMPARE(answered.first().first().toBool(), answer);
@@ -152,6 +157,43 @@ private Q_SLOTS:
             QVERIFY(finished.isEmpty());
             QVERIFY(dialog && dialog->isVisible());
         }
+    }
+
+    // The keyboard walks the buttons left to right and wraps both ways; a
+    // one-button dialog keeps the focus on its button.
+    void tabWalksTheButtons_data()
+    {
+        QTest::addColumn<bool>("twoButtons");
+        QTest::addColumn<QStringList>("forward");
+        QTest::addColumn<QStringList>("backward");
+        QTest::newRow("two buttons") << true << QStringList{u"cancel"_s, u"confirm"_s, u"cancel"_s}
+                                     << QStringList{u"cancel"_s, u"confirm"_s, u"cancel"_s};
+        QTest::newRow("one button") << false << QStringList{u"confirm"_s, u"confirm"_s}
+                                    << QStringList{u"confirm"_s, u"confirm"_s};
+    }
+    void tabWalksTheButtons()
+    {
+        QFETCH(bool, twoButtons);
+        QFETCH(QStringList, forward);
+        QFETCH(QStringList, backward);
+        auto window = makeActiveWindow();
+        auto* dialog = new ConfirmDialog(window.get(), lookOf(QStringLiteral("stacked")),
+                                         {.text = QStringLiteral("x"),
+                                          .cancel = twoButtons ? QStringLiteral("取消") : QString(),
+                                          .confirm = QStringLiteral("确定")});
+        dialog->show();
+        QStringList walked{focusName(window.get())};
+        for (int i = 1; i < forward.size(); ++i) {
+            type(window.get(), Qt::Key_Tab);
+            walked << focusName(window.get());
+        }
+        QCOMPARE(walked, forward);
+        walked = {focusName(window.get())};
+        for (int i = 1; i < backward.size(); ++i) {
+            type(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+            walked << focusName(window.get());
+        }
+        QCOMPARE(walked, backward);
     }
 
     // A confirmation that sets a shared "is open" flag registers with the
@@ -168,10 +210,11 @@ private Q_SLOTS:
         QFETCH(bool, byLogout);
         auto window = makeWindow();
         DialogCloser closer;
-        QPointer<ConfirmDialog> dialog = new ConfirmDialog(
-            window.get(), lookOf(QStringLiteral("banded")),
-            {.title = QStringLiteral("提醒"), .text = QStringLiteral("x"), .cancel = QStringLiteral("取消"),
-             .confirm = QStringLiteral("确定")});
+        QPointer<ConfirmDialog> dialog = new ConfirmDialog(window.get(), lookOf(QStringLiteral("banded")),
+                                                           {.title = QStringLiteral("提醒"),
+                                                            .text = QStringLiteral("x"),
+                                                            .cancel = QStringLiteral("取消"),
+                                                            .confirm = QStringLiteral("确定")});
         dialog->closeOnAnswer();
         dialog->show();
         closer.opened(SharedDialog::Flow, dialog);
@@ -201,11 +244,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("cardBefore");
         QTest::addColumn<QString>("cardAfter");
-        QTest::newRow("end-of-service, theme look") << "pop" << "DARK" << "LIGHT" << "#ff262a32" << "#ffffffff";
-        QTest::newRow("end-of-service, light look") << "popLight" << "LIGHT" << "DARK" << "#fff5f6f7" << "#fff5f6f7";
-        QTest::newRow("kick prompt") << "kick" << "DARK" << "LIGHT" << "#ff131921" << "#ffffffff";
-        QTest::newRow("update offered") << "update" << "LIGHT" << "DARK" << "#ffffffff" << "#ff131921";
-        QTest::newRow("update downloading") << "downloading" << "DARK" << "LIGHT" << "#00000000" << "#00000000";
+        QTest::newRow("end-of-service, theme look") << "pop"
+                                                    << "DARK"
+                                                    << "LIGHT"
+                                                    << "#ff262a32"
+                                                    << "#ffffffff";
+        QTest::newRow("end-of-service, light look") << "popLight"
+                                                    << "LIGHT"
+                                                    << "DARK"
+                                                    << "#fff5f6f7"
+                                                    << "#fff5f6f7";
+        QTest::newRow("kick prompt") << "kick"
+                                     << "DARK"
+                                     << "LIGHT"
+                                     << "#ff131921"
+                                     << "#ffffffff";
+        QTest::newRow("update offered") << "update"
+                                        << "LIGHT"
+                                        << "DARK"
+                                        << "#ffffffff"
+                                        << "#ff131921";
+        QTest::newRow("update downloading") << "downloading"
+                                            << "DARK"
+                                            << "LIGHT"
+                                            << "#00000000"
+                                            << "#00000000";
     }
     void anOpenDialogFollowsAThemeSwitch()
     {
@@ -249,10 +312,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<int>("runs");
         QTest::newRow("built") << QStringList{} << 1;
-        QTest::newRow("other shared changes") << QStringList{QStringLiteral("loginType"), QStringLiteral("qrcode"), QStringLiteral("flowFlag")} << 1;
+        QTest::newRow("other shared changes")
+            << QStringList{QStringLiteral("loginType"), QStringLiteral("qrcode"), QStringLiteral("flowFlag")} << 1;
         QTest::newRow("the same mode again") << QStringList{QStringLiteral("mode:DARK")} << 1;
         QTest::newRow("a switch") << QStringList{QStringLiteral("mode:LIGHT")} << 2;
-        QTest::newRow("a switch and back") << QStringList{QStringLiteral("mode:LIGHT"), QStringLiteral("qrcode"), QStringLiteral("mode:DARK")} << 3;
+        QTest::newRow("a switch and back")
+            << QStringList{QStringLiteral("mode:LIGHT"), QStringLiteral("qrcode"), QStringLiteral("mode:DARK")} << 3;
         // An unknown mode reads the dark table, yet not every look is the same (the title bar).
         QTest::newRow("an unknown mode") << QStringList{QStringLiteral("mode:")} << 2;
     }

@@ -6,9 +6,19 @@
 #include "core/codes/kick_choice.h"
 #include "core/config/client_config.h"
 #include "core/helpers/throttle.h"
+#include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
-#include "core/state/global_notify.h"
+#include "ui/flow/logout_dialog.h"
+#include "ui/flow/no_coin_dialog.h"
+#include "ui/flow/no_zone_dialog.h"
+#include "ui/flow/wait_dialog.h"
+#include "ui/home/home_model.h"
+#include "ui/home/home_navigation.h"
+#include "ui/home/popup_layers.h"
+#include "ui/identity/identity.h"
+#include "ui/region/region.h"
+#include "ui/region/region_model.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/update_dialog.h"
@@ -23,21 +33,21 @@
 
 #include <QBuffer>
 #include <QCoroSignal>
-#include <QImage>
 #include <QCoroTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QUuid>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <memory>
 #include <stdexcept>
@@ -46,8 +56,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using test_window::makeWindow;
 using test_window::button;
+using test_window::focusName;
+using test_window::inside;
+using test_window::makeActiveWindow;
+using test_window::makeWindow;
+using test_window::type;
 
 void waitForThrottle()
 {
@@ -105,7 +119,8 @@ private:
         buffer.clear();
         const int seen = m_counts[path]++;
         const QList<QJsonObject> bodies = m_answers.value(path);
-        const QJsonObject body = bodies.isEmpty() ? QJsonObject{} : bodies.value(std::min<int>(seen, bodies.size() - 1));
+        const QJsonObject body = bodies.isEmpty() ? QJsonObject{}
+                                                  : bodies.value(std::min<int>(seen, bodies.size() - 1));
         const QByteArray json = QJsonDocument(QJsonObject{{u"ret"_s, QJsonObject{{u"code"_s, 0}}}, {u"body"_s, body}})
                                     .toJson(QJsonDocument::Compact);
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
@@ -151,6 +166,106 @@ constexpr int fastPollMs = 10;
 const QString wxQrPath = QStringLiteral("/v1/korvi/client/getwxqrcode");
 const QString userInfoPath = QStringLiteral("/v1/korvi/client/getuserinfo");
 
+// The main frame's popup layers over an active window, as the frame keeps
+// them in step with its popup stack, without its pages.
+struct FrameWithPopups {
+    HomeModel home{HomeCallbacks{}, QJsonObject{}};
+    std::unique_ptr<QWidget> window = makeActiveWindow();
+    PopupLayers* layers = new PopupLayers(window.get());
+
+    FrameWithPopups()
+    {
+        layers->setFactory(Popup::region, [this](QWidget* host) {
+            auto* state = new RegionModel(QJsonObject{{u"scene_type"_s, 1}, {u"zone_id"_s, 0}}, home.userRecord(),
+                                          nullptr);
+            return new Region(host, &home, state);
+        });
+        layers->setFactory(Popup::identity, [this](QWidget* host) { return new Identity(host, &home); });
+        QObject::connect(home.navigation(), &HomeNavigation::changed, layers,
+                         [this] { layers->sync(home.navigation()->popups()); });
+    }
+    // A focused button on the page beneath (a scene's "重新连接"), answering
+    // Space and Enter.
+    QPushButton* pageButton()
+    {
+        auto* page = new QPushButton(QStringLiteral("重新连接"), window.get());
+        page->setAutoDefault(true);
+        page->setGeometry(20, 20, 120, 36);
+        page->show();
+        page->setFocus();
+        return page;
+    }
+    QWidget* showPopup(Popup popup)
+    {
+        home.navigation()->showPopup(popup);
+        return layers->widget(popup);
+    }
+};
+
+// An open dialog and how often it took its way out (cancel, close, or the
+// only button of a notice).
+struct OpenedDialog {
+    QPointer<QWidget> overlay;
+    std::shared_ptr<int> exits = std::make_shared<int>(0);
+
+    void countFinished(DialogFrame* dialog)
+    {
+        overlay = dialog;
+        QObject::connect(dialog, &DialogFrame::finished, dialog, [exits = exits] { ++*exits; });
+    }
+    void countHidden(HomeNavigation* navigation, Popup popup)
+    {
+        QObject::connect(navigation, &HomeNavigation::changed, navigation,
+                         [exits = exits, navigation, popup] { *exits = navigation->isShown(popup) ? 0 : 1; });
+    }
+};
+
+OpenedDialog openDialogOfKind(const QString& kind, FrameWithPopups& frame)
+{
+    QWidget* window = frame.window.get();
+    OpenedDialog opened;
+    const std::shared_ptr<int> exits = opened.exits;
+    auto shown = [&opened](DialogFrame* dialog) {
+        dialog->show();
+        opened.overlay = dialog;
+    };
+    if (kind == QLatin1String("end-of-service")) {
+        opened.countFinished(
+            PopWindowDialog::open(window, u"提醒"_s, u"确定退出登录吗?"_s, nullptr, QStringLiteral("DARK")));
+    } else if (kind == QLatin1String("kick prompt")) {
+        shown(new Loginkick(window, [exits](int choice) { *exits += choice == KickChoice::cancel ? 1 : 0; }));
+    } else if (kind == QLatin1String("kick notice")) {
+        shown(new Notice(window, [exits] { ++*exits; }));
+    } else if (kind.startsWith(QLatin1String("update"))) {
+        auto* update = new UpdateDialog(window, [exits](bool accept) { *exits += accept ? 0 : 1; });
+        if (kind == QLatin1String("update failed"))
+            update->setError(u"更新文件下载失败，请检查网络后重试"_s);
+        shown(update);
+    } else if (kind == QLatin1String("WeChat binding")) {
+        auto* binding = new BingWechatDialog(window, QString(), false);
+        binding->show();
+        opened.countFinished(binding);
+    } else if (kind == QLatin1String("queue wait")) {
+        opened.countFinished(WaitDialog::open(window, {}, QString(), [] {}));
+    } else if (kind == QLatin1String("no zone")) {
+        opened.countFinished(NoZoneDialog::open(window));
+    } else if (kind == QLatin1String("no coin")) {
+        opened.countFinished(NoCoinDialog::open(window, u"金币不足,请充值后再试!"_s, u"1"_s, [] {}));
+    } else if (kind == QLatin1String("end of flow")) {
+        LogoutDialogInputs inputs;
+        inputs.title = u"提醒"_s;
+        inputs.message = u"确定取消区服排队?"_s;
+        opened.countFinished(LogoutDialog::open(window, LogoutDialogVariant::Home, inputs, {}));
+    } else if (kind == QLatin1String("real-name form")) {
+        opened.overlay = frame.showPopup(Popup::identity);
+        opened.countHidden(frame.home.navigation(), Popup::identity);
+    } else if (kind == QLatin1String("zone page")) {
+        opened.overlay = frame.showPopup(Popup::region);
+        opened.countHidden(frame.home.navigation(), Popup::region);
+    }
+    return opened;
+}
+
 } // namespace
 
 class PopWindowDialogTest : public QObject {
@@ -161,9 +276,8 @@ private Q_SLOTS:
     void centredCardNotDismissedByAClickOutside()
     {
         auto window = makeWindow();
-        QPointer<PopWindowDialog> dialog = PopWindowDialog::open(window.get(), QStringLiteral("提醒"),
-                                                                 QStringLiteral("确定退出登录吗?"), nullptr,
-                                                                 QStringLiteral("DARK"));
+        QPointer<PopWindowDialog> dialog = PopWindowDialog::open(
+            window.get(), QStringLiteral("提醒"), QStringLiteral("确定退出登录吗?"), nullptr, QStringLiteral("DARK"));
         QCOMPARE(dialog->geometry(), window->rect());
         QCOMPARE(dialog->card()->geometry(), QRect(400, 270, 400, 160));
         QCOMPARE(button(dialog, "cancel")->size(), QSize(170, 36));
@@ -200,9 +314,9 @@ private Q_SLOTS:
         auto window = makeWindow();
         GatedAction gate;
         gate.release.setSingleShot(true);
-        QPointer<PopWindowDialog> dialog = PopWindowDialog::open(
-            window.get(), QStringLiteral("确定退出登录吗?"), QStringLiteral("退出登录后将断开服务连接并停止计费"),
-            gate.action(), QStringLiteral("LIGHT"));
+        QPointer<PopWindowDialog> dialog = PopWindowDialog::open(window.get(), QStringLiteral("确定退出登录吗?"),
+                                                                 QStringLiteral("退出登录后将断开服务连接并停止计费"),
+                                                                 gate.action(), QStringLiteral("LIGHT"));
         QSignalSpy finished(dialog.data(), &PopWindowDialog::finished);
         // Callers await the dialog; that await must resume although the dialog is deleted right after.
         std::optional<bool> awaited;
@@ -257,17 +371,76 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 1);
     }
 
+    // The throttle lock passes while the action still runs (a slow end_flow):
+    // another "确定" does not start it again. Once an action has failed, the
+    // dialog is open and "确定" tries again.
+    void confirmAfterTheLock_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("still running") << false << 1;
+        QTest::newRow("failed") << true << 2;
+    }
+    void confirmAfterTheLock()
+    {
+        QFETCH(bool, fails);
+        QFETCH(int, runs);
+        auto window = makeWindow();
+        GatedAction gate;
+        gate.release.setSingleShot(true);
+        PopWindowDialog::ConfirmAction action = gate.action();
+        if (fails) {
+            action = [&gate]() -> QCoro::Task<void> {
+                ++gate.started;
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+                throw std::runtime_error("end failed");
+            };
+        }
+        QPointer<PopWindowDialog> dialog = PopWindowDialog::open(window.get(), QStringLiteral("确定退出登录吗?"),
+                                                                 QStringLiteral("退出登录后将断开服务连接并停止计费"),
+                                                                 action, QStringLiteral("DARK"));
+        QSignalSpy finished(dialog.data(), &PopWindowDialog::finished);
+        QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
+        QCOMPARE(gate.started, 1);
+        waitForThrottle();
+        QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
+        QCOMPARE(gate.started, runs);
+        if (fails) {
+            QTest::qWait(50);
+            QVERIFY(dialog && finished.isEmpty());
+            return;
+        }
+        gate.release.start(0);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(gate.completed, 1);
+    }
+
     void colours_data()
     {
         QTest::addColumn<QString>("dialogMode");
         QTest::addColumn<QString>("themeMode");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("cancelBg");
-        QTest::newRow("light look under the dark theme") << "LIGHT" << "DARK" << "#fff5f6f7" << "#ffe5e5e5";
-        QTest::newRow("light look under the light theme") << "LIGHT" << "LIGHT" << "#fff5f6f7" << "#ffe5e5e5";
-        QTest::newRow("theme look, dark") << "DARK" << "DARK" << "#ff262a32" << "#19ffffff";
-        QTest::newRow("theme look, light") << "DARK" << "LIGHT" << "#ffffffff" << "#ffe5e5e5";
-        QTest::newRow("unknown mode follows the theme") << "" << "DARK" << "#ff262a32" << "#19ffffff";
+        QTest::newRow("light look under the dark theme") << "LIGHT"
+                                                         << "DARK"
+                                                         << "#fff5f6f7"
+                                                         << "#ffe5e5e5";
+        QTest::newRow("light look under the light theme") << "LIGHT"
+                                                          << "LIGHT"
+                                                          << "#fff5f6f7"
+                                                          << "#ffe5e5e5";
+        QTest::newRow("theme look, dark") << "DARK"
+                                          << "DARK"
+                                          << "#ff262a32"
+                                          << "#19ffffff";
+        QTest::newRow("theme look, light") << "DARK"
+                                           << "LIGHT"
+                                           << "#ffffffff"
+                                           << "#ffe5e5e5";
+        QTest::newRow("unknown mode follows the theme") << ""
+                                                        << "DARK"
+                                                        << "#ff262a32"
+                                                        << "#19ffffff";
     }
     void colours()
     {
@@ -436,9 +609,12 @@ private Q_SLOTS:
     void unboundAccountIsOfferedTheBinding()
     {
         JsonResponder server;
-        server.answers(wxQrPath, {QJsonObject{{u"qrcode_buff"_s, QString(QStringLiteral("data:image/png;base64,") + tinyPngBase64())}}});
-        server.answers(userInfoPath, {QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u""_s}},
-                                      QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u"o-7"_s}}});
+        server.answers(
+            wxQrPath,
+            {QJsonObject{{u"qrcode_buff"_s, QString(QStringLiteral("data:image/png;base64,") + tinyPngBase64())}}});
+        server.answers(userInfoPath,
+                       {QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u""_s}},
+                        QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u"o-7"_s}}});
         LoggedInWorld world(server.url());
         auto window = makeWindow();
         GlobalToast::setHost(window.get());
@@ -550,5 +726,153 @@ private Q_SLOTS:
     }
 };
 HALVANE_TEST(UpdateDialogTest);
+
+// Every dialog and popup holds the keyboard while it is open, whatever opened it.
+class DialogKeyboardTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { waitForThrottle(); }
+    void cleanup()
+    {
+        GlobalNotify::instance().setFlowDialogShow(false);
+        GlobalNotify::instance().setQueueDialogShow(false);
+    }
+
+    // The focus goes inside on open (to the first control, or to the frame
+    // when it has none), Tab and Shift+Tab stay inside, keys for the button
+    // beneath do nothing, Escape takes the way out where there is one, and
+    // the focus returns to the button once the dialog is gone.
+    void holdsTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("firstFocus");
+        QTest::addColumn<bool>("escapes");
+        auto row = [](const char* name, const char* kind, const char* firstFocus, bool escapes) {
+            QTest::newRow(name) << QString::fromUtf8(kind) << QString::fromUtf8(firstFocus) << escapes;
+        };
+        row("end-of-service", "end-of-service", "cancel", true);
+        row("kick prompt", "kick prompt", "cancel", true);
+        row("kick notice: its only button", "kick notice", "ok", true);
+        row("update offered: no way out", "update offered", "update", false);
+        row("update failed: 暂不更新", "update failed", "later", true);
+        row("WeChat binding: no control takes focus", "WeChat binding", "bingWechatDialog", true);
+        row("queue wait", "queue wait", "cancel", true);
+        row("no zone: 关闭", "no zone", "confirm", true);
+        row("no coin", "no coin", "cancel", true);
+        row("end of flow", "end of flow", "cancel", true);
+        row("real-name form: the first field", "real-name form", "name", true);
+        row("zone page", "zone page", "close", true);
+    }
+    void holdsTheKeyboard()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, firstFocus);
+        QFETCH(bool, escapes);
+        FrameWithPopups frame;
+        QWidget* window = frame.window.get();
+        QPushButton* page = frame.pageButton();
+        QSignalSpy pagePresses(page, &QPushButton::clicked);
+        QCOMPARE(window->focusWidget(), page);
+
+        const OpenedDialog dialog = openDialogOfKind(kind, frame);
+        QVERIFY(dialog.overlay && dialog.overlay->isVisible());
+        QCOMPARE(focusName(window), firstFocus);
+        for (int i = 0; i < 5; ++i) {
+            type(window, Qt::Key_Tab);
+            QVERIFY2(inside(dialog.overlay, window->focusWidget()), qPrintable(focusName(window)));
+        }
+        for (int i = 0; i < 5; ++i) {
+            type(window, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(inside(dialog.overlay, window->focusWidget()), qPrintable(focusName(window)));
+        }
+        QTest::keyClick(page, Qt::Key_Space);
+        QTest::keyClick(page, Qt::Key_Return);
+        QCOMPARE(pagePresses.size(), 0);
+        // Focus given away by code comes back.
+        page->setFocus();
+        QVERIFY(inside(dialog.overlay, window->focusWidget()));
+
+        type(window, Qt::Key_Escape);
+        QCOMPARE(*dialog.exits, escapes ? 1 : 0);
+        QCOMPARE(pagePresses.size(), 0);
+        // The owner hides those that do not close themselves.
+        if (dialog.overlay && dialog.overlay->isVisible())
+            dialog.overlay->hide();
+        QCOMPARE(window->focusWidget(), page);
+    }
+
+    // A flow dialog over the zone page holds the keyboard; when it closes, the
+    // focus goes back to where it was on the zone page, and the zone page
+    // holds it again.
+    void theTopmostOfStackedDialogsHoldsTheKeyboard()
+    {
+        FrameWithPopups frame;
+        QWidget* window = frame.window.get();
+        QPushButton* page = frame.pageButton();
+        QPointer<QWidget> zones = frame.showPopup(Popup::region);
+        auto* remeasure = qobject_cast<Region*>(zones.data())->remeasureButton();
+        remeasure->setFocus();
+        QCOMPARE(window->focusWidget(), remeasure);
+
+        QPointer<WaitDialog> wait = WaitDialog::open(window, {}, QString(), [] {});
+        QVERIFY(inside(wait, window->focusWidget()));
+        type(window, Qt::Key_Tab);
+        type(window, Qt::Key_Tab);
+        QVERIFY(inside(wait, window->focusWidget()));
+        QSignalSpy zoneClosePresses(zones->findChild<QPushButton*>(u"close"_s), &QPushButton::clicked);
+        QTest::keyClick(zones->findChild<QPushButton*>(u"close"_s), Qt::Key_Space);
+        QCOMPARE(zoneClosePresses.size(), 0);
+
+        type(window, Qt::Key_Escape);
+        QVERIFY(wait->isClosing());
+        QVERIFY(zones && zones->isVisible());
+        QCOMPARE(window->focusWidget(), remeasure);
+        type(window, Qt::Key_Tab);
+        QVERIFY(inside(zones, window->focusWidget()));
+
+        type(window, Qt::Key_Escape);
+        QVERIFY(!frame.home.navigation()->isShown(Popup::region));
+        QCOMPARE(window->focusWidget(), page);
+    }
+
+    // A popup that opens beneath an open one (the stack puts the zone page
+    // under the real-name form) leaves the keyboard to the one on top; when
+    // that one closes, the keyboard goes to the zone page, not to the page
+    // beneath it.
+    void aPopupOpenedBeneathLeavesTheKeyboardToTheTopOne()
+    {
+        FrameWithPopups frame;
+        QWidget* window = frame.window.get();
+        QPushButton* page = frame.pageButton();
+        QWidget* form = frame.showPopup(Popup::identity);
+        QCOMPARE(focusName(window), u"name"_s);
+        QWidget* zones = frame.showPopup(Popup::region);
+        QVERIFY(zones && zones->isVisible());
+        QCOMPARE(focusName(window), u"name"_s);
+        QVERIFY(inside(form, window->focusWidget()));
+
+        type(window, Qt::Key_Escape);
+        QVERIFY(!frame.home.navigation()->isShown(Popup::identity));
+        QVERIFY(inside(zones, window->focusWidget()));
+        QVERIFY(window->focusWidget() != page);
+    }
+
+    // Layers restacked by their owner (the root screen raises its overlays in
+    // a fixed order): the one left on top takes the keyboard.
+    void theOverlayRaisedOnTopTakesTheKeyboard()
+    {
+        auto window = makeActiveWindow();
+        auto* notice = new Notice(window.get(), [] {});
+        notice->show();
+        auto* prompt = new Loginkick(window.get(), [](int) {});
+        prompt->show();
+        QVERIFY(inside(prompt, window->focusWidget()));
+        notice->raise();
+        QTRY_VERIFY(inside(notice, window->focusWidget()));
+        type(window.get(), Qt::Key_Tab);
+        QVERIFY(inside(notice, window->focusWidget()));
+    }
+};
+HALVANE_TEST(DialogKeyboardTest);
 
 #include "tst_dialogs.moc"

@@ -173,6 +173,39 @@ private Q_SLOTS:
         }
     }
 
+    // Clicks while the request runs send nothing more; after a refusal the
+    // next click sends again.
+    void oneRequestAtATime_data()
+    {
+        QTest::addColumn<bool>("refusedFirst");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("two clicks during one request") << false << 1;
+        QTest::newRow("a click after a refusal") << true << 2;
+    }
+    void oneRequestAtATime()
+    {
+        QFETCH(bool, refusedFirst);
+        QFETCH(int, requests);
+        const QString refusal = QStringLiteral("身份信息不匹配");
+        StubApiServer server;
+        server.answer(QStringLiteral("verified_idcard"),
+                      {refusedFirst ? stub_api::refusal(4001, refusal) : stub_api::ok(), stub_api::ok()});
+        server.delay(QStringLiteral("verified_idcard"), 300);
+        StubWorld stub(server.url());
+        IdentityWorld world;
+        world.identity->nameField()->setText(QStringLiteral("张三"));
+        world.identity->idCardField()->setText(validId);
+        world.submit();
+        // The refusal is logged once it has been answered.
+        if (refusedFirst)
+            QTRY_VERIFY(stub.logText().contains(refusal));
+        world.submit();
+        QTRY_VERIFY(!world.popupShown());
+        QTest::qWait(50);
+        QCOMPARE(server.count(QStringLiteral("verified_idcard")), requests);
+        QCOMPARE(world.rootMethods, QStringList{QStringLiteral("getUserInfo")});
+    }
+
     // The cross closes the popup without sending anything.
     void closeSendsNothing()
     {

@@ -9,10 +9,12 @@
 #include "core/state/names.h"
 #include "ui/home/home.h"
 #include "ui/home/home_model.h"
+#include "ui/shell/kick_notice.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_home_page.h"
 #include "ui/shell/root_controller.h"
 #include "ui/shell/top_menu.h"
+#include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QLabel>
@@ -88,8 +90,30 @@ private Q_SLOTS:
         // The frame's payment check writes its defaults into its copy; what
         // matters is that the root's record replaced the error map.
         QVERIFY(!frame->userRecord().contains(QStringLiteral("code")));
-        QCOMPARE(frame->userRecord().value(QStringLiteral("res_state")), page.controller()->userRecord().value(QStringLiteral("res_state")));
+        QCOMPARE(frame->userRecord().value(QStringLiteral("res_state")),
+                 page.controller()->userRecord().value(QStringLiteral("res_state")));
         GlobalNotify::instance().setLoginState(LOGIN_STATE::NOT_LOGIN);
+    }
+
+    // The root screen drops its overlays when their state clears: the focus
+    // they took on showing goes back to where it was.
+    void aDroppedOverlayGivesTheFocusBack()
+    {
+        StubApiServer server;
+        StubWorld world(server.url());
+        MainWindow window;
+        window.present();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        MyHomePage* page = window.homePage();
+        auto* beneath = new QPushButton(QStringLiteral("x"), page);
+        beneath->show();
+        beneath->setFocus();
+        page->controller()->showKickNoticeDialog();
+        QTRY_VERIFY(page->notice());
+        QCOMPARE(window.focusWidget(), page->notice()->confirmButton());
+        page->controller()->backByKick();
+        QTRY_VERIFY(!page->notice());
+        QCOMPARE(window.focusWidget(), beneath);
     }
 
     void errorToastWidths_data()

@@ -8,6 +8,7 @@
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/dialog_card.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/keyboard_hold.h"
 #include "ui/widgets/plain_button.h"
 
 #include <QHBoxLayout>
@@ -132,6 +133,7 @@ QWidget* WaitDialog::buttonRow()
     m_confirm->setObjectName(QStringLiteral("confirm"));
     connect(m_cancel, &QPushButton::clicked, this, &WaitDialog::cancel);
     connect(m_confirm, &QPushButton::clicked, this, &WaitDialog::confirm);
+    keyboardHold()->setEscapeButton(m_cancel);
     QHBoxLayout* layout = bareRow(row);
     layout->addWidget(m_cancel);
     layout->addStretch(1);

@@ -1,5 +1,7 @@
 #include "ui/home/popup_layers.h"
 
+#include "ui/widgets/keyboard_hold.h"
+
 #include <QWidget>
 
 namespace {
@@ -34,6 +36,7 @@ QWidget* PopupLayers::widget(Popup popup) const
 
 void PopupLayers::sync(const PopupStack& popups)
 {
+    QList<QWidget*> made;
     for (const Popup popup : PopupStack::stackingOrder()) {
         QPointer<QWidget>& shown = m_widgets[slot(popup)];
         if (!popups.isShown(popup)) {
@@ -49,11 +52,15 @@ void PopupLayers::sync(const PopupStack& popups)
             shown = m_factories[slot(popup)](m_host);
             if (shown) {
                 shown->setGeometry(m_host->rect());
-                shown->show();
+                KeyboardHold::ensure(shown);
+                made.append(shown);
             }
         }
         // Bottom to top: each raise puts it above those raised before.
         if (shown)
             shown->raise();
     }
+    // Shown once stacked, so only the one on top takes the keyboard.
+    for (QWidget* popup : std::as_const(made))
+        popup->show();
 }

@@ -14,6 +14,8 @@ class QWidget;
 // a popup's widget is made when its flag is set and dropped when it is
 // cleared, and the shown ones lie over the page in the stack's order. Each
 // popup registers how its widget is made; a popup without one shows nothing.
+// Every popup holds the keyboard while it is the top one (KeyboardHold);
+// Escape presses its button named "close".
 class PopupLayers : public QObject {
     Q_OBJECT
 public:

@@ -149,30 +149,38 @@ void Identity::report(MethodName name)
 
 void Identity::submit()
 {
+    // One request at a time: a second click while it runs sends nothing.
+    if (m_sending)
+        return;
     const QString name = m_name->text();
     const QString idCard = m_idCard->text();
     if (const std::optional<QString> error = RealNameValidation::submitError(name, idCard)) {
         GlobalToast::showErrorToast(*error);
         return;
     }
+    m_sending = true;
     send(QPointer<Identity>(this), name, idCard);
 }
 
 QCoro::Task<void> Identity::send(QPointer<Identity> self, QString name, QString idCard)
 {
+    bool verified = false;
     try {
         const QJsonObject answer = co_await api::handleIdentity(name, idCard);
         // Refused: the request layer has shown the service's message.
-        if (!accepted(answer))
-            co_return;
-        GlobalToast::showSuccessToast(QStringLiteral("实名认证成功,欢迎畅玩"), successToastWidth);
-        if (self)
-            self->report(MethodName::identity);
+        verified = accepted(answer);
     } catch (const std::exception& error) {
         Log::error(QStringLiteral("handleIdentity err ") + QString::fromUtf8(error.what()));
     } catch (...) {
         Log::error(QStringLiteral("handleIdentity err unknown"));
     }
+    if (verified)
+        GlobalToast::showSuccessToast(QStringLiteral("实名认证成功,欢迎畅玩"), successToastWidth);
+    if (!self)
+        co_return;
+    self->m_sending = false;
+    if (verified)
+        self->report(MethodName::identity);
 }
 
 void Identity::applyTheme()

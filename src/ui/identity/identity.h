@@ -16,7 +16,8 @@ class QLineEdit;
 // number, checked before they are sent. Success and the close cross are
 // reported to the main frame through `toMethod` ("identity", "closeIdentity");
 // the frame drops the form, so typed values do not survive closing. A refusal
-// keeps the form as it was for another try.
+// keeps the form as it was for another try; while a request runs, "提交认证"
+// sends nothing more.
 class Identity : public DialogFrame {
     Q_OBJECT
 public:
@@ -49,4 +50,5 @@ private:
     AccentButton* m_submit = nullptr;
     QLabel* m_tipsIcon = nullptr;
     QLabel* m_tips = nullptr;
+    bool m_sending = false;
 };

@@ -63,6 +63,8 @@ void Region::build()
     m_veil = new BlurVeil(this);
     m_panel = new DialogCard(this, panelRadius);
     m_close = new QPushButton(this);
+    // The name Escape looks for (see KeyboardHold).
+    m_close->setObjectName(QStringLiteral("close"));
     m_close->setIcon(QIcon(QStringLiteral(":/images/goods/closeAccount.png")));
     m_close->setIconSize(QSize(closeSize, closeSize));
     m_close->setFixedSize(closeSize, closeSize);

@@ -12,6 +12,17 @@
 #include "ui/shell/update_dialog.h"
 #include "ui/shell/update_flow.h"
 
+namespace {
+
+// Hidden before it goes, so its keyboard hold hands the focus back.
+void dropOverlay(QWidget* overlay)
+{
+    overlay->hide();
+    delete overlay;
+}
+
+} // namespace
+
 MyHomePage::MyHomePage(QWidget* parent)
     : QWidget(parent)
     , m_controller(new RootController(this))
@@ -143,7 +154,7 @@ void MyHomePage::refreshUpdateDialog()
         });
         m_updateDialog->show();
     } else if (!m_updates->showUpdate() && m_updateDialog) {
-        delete m_updateDialog;
+        dropOverlay(m_updateDialog);
     }
     if (m_updateDialog) {
         m_updateDialog->setProgress(m_updates->progress());
@@ -164,7 +175,7 @@ void MyHomePage::refreshOverlays()
         });
         m_loginKick->show();
     } else if (!m_controller->showLoginKick() && m_loginKick) {
-        delete m_loginKick;
+        dropOverlay(m_loginKick);
     }
     if (m_loginKick)
         m_loginKick->raise();
@@ -176,7 +187,7 @@ void MyHomePage::refreshOverlays()
         });
         m_notice->show();
     } else if (!m_controller->showNotice() && m_notice) {
-        delete m_notice;
+        dropOverlay(m_notice);
     }
     if (m_notice)
         m_notice->raise();

@@ -4,6 +4,7 @@
 #include "core/log/log.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/dialog_card.h"
+#include "ui/widgets/keyboard_hold.h"
 #include "ui/widgets/plain_button.h"
 
 #include <QHBoxLayout>
@@ -64,13 +65,13 @@ void ConfirmDialog::buildParts(const ConfirmTexts& texts)
     if (!texts.cancel.isEmpty()) {
         m_cancel = new PlainButton(texts.cancel, m_look.cancel, m_row);
         m_cancel->setObjectName(QStringLiteral("cancel"));
-        m_cancel->setFocusPolicy(Qt::NoFocus);
         connect(m_cancel, &QPushButton::clicked, this, &ConfirmDialog::cancel);
     }
     m_confirm = new AccentButton(texts.confirm, m_look.confirm, m_row);
     m_confirm->setObjectName(QStringLiteral("confirm"));
-    m_confirm->setFocusPolicy(Qt::NoFocus);
     connect(m_confirm, &QPushButton::clicked, this, &ConfirmDialog::confirm);
+    // Escape is "cancel"; a one-button dialog's only button is its way out.
+    keyboardHold()->setEscapeButton(m_cancel ? static_cast<QPushButton*>(m_cancel) : m_confirm);
 }
 
 void ConfirmDialog::arrangeStacked()
@@ -166,6 +167,10 @@ void ConfirmDialog::throttleConfirm(int lockMs)
 
 void ConfirmDialog::confirm()
 {
+    // The action is running: another press neither starts it again nor
+    // takes the shared throttle from others.
+    if (m_confirming)
+        return;
     if (m_throttleMs <= 0) {
         answer(true);
         return;
@@ -191,10 +196,12 @@ void ConfirmDialog::answer(bool confirmed)
     // The owner may have removed the dialog on its answer.
     if (!self || !m_closesOnAnswer)
         return;
-    if (confirmed)
-        runConfirm(self, m_action);
-    else
+    if (!confirmed) {
         close(closedByCancel);
+        return;
+    }
+    m_confirming = bool(m_action);
+    runConfirm(self, m_action);
 }
 
 QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> dialog, ConfirmAction action)
@@ -205,16 +212,20 @@ QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> dialog, Conf
         co_return;
     }
     const QString prefix = QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(" confirm err: ");
+    bool done = false;
     try {
         co_await action();
+        done = true;
     } catch (const std::exception& error) {
         Log::error(prefix + QString::fromUtf8(error.what()));
-        co_return;
     } catch (...) {
         Log::error(prefix + QStringLiteral("unknown"));
-        co_return;
     }
-    if (dialog)
+    if (!dialog)
+        co_return;
+    // A failed action leaves the dialog open for another try.
+    dialog->m_confirming = false;
+    if (done)
         dialog->close(closedByConfirm);
 }
 

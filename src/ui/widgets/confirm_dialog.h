@@ -60,7 +60,8 @@ struct ConfirmColors {
 };
 
 // A dialog frame with a title, a text and up to two buttons: "cancel" on the
-// left (plain), "confirm" on the right (accent). Every accepted press is
+// left (plain), "confirm" on the right (accent). Escape presses "cancel", or
+// the only button of a one-button dialog. Every accepted press is
 // reported by answered(); what follows is the owner's, unless the dialog is
 // told to close on its answer, and then callers await finished(). The confirm
 // press may go through the process-wide throttle.
@@ -72,9 +73,10 @@ public:
     ConfirmDialog(QWidget* parent, const ConfirmLook& look, const ConfirmTexts& texts);
 
     // From now on "cancel" closes at once with false, and "confirm" awaits
-    // `action` (when given) and then closes with true. A failing action
-    // leaves the dialog open. A running action completes even when the dialog
-    // closes meanwhile.
+    // `action` (when given) and then closes with true. While the action runs,
+    // "confirm" does nothing. A failing action leaves the dialog open for
+    // another press. A running action completes even when the dialog closes
+    // meanwhile.
     void closeOnAnswer(ConfirmAction action = {});
     // A confirm press is taken only when the shared throttle is open, and
     // then holds it for `lockMs`.
@@ -116,6 +118,7 @@ private:
     ConfirmColors m_colors;
     bool m_closesOnAnswer = false;
     ConfirmAction m_action;
+    bool m_confirming = false;
     int m_throttleMs = 0;
     QVBoxLayout* m_column = nullptr;
     QLabel* m_title = nullptr;

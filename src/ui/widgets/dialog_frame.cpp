@@ -2,6 +2,7 @@
 
 #include "ui/widgets/blur_veil.h"
 #include "ui/widgets/dialog_card.h"
+#include "ui/widgets/keyboard_hold.h"
 
 #include <QEvent>
 
@@ -9,6 +10,7 @@ DialogFrame::DialogFrame(QWidget* parent, QSize cardSize, int cornerRadius)
     : QWidget(parent)
     , m_veil(new BlurVeil(this))
     , m_card(new DialogCard(this, cornerRadius))
+    , m_keyboard(new KeyboardHold(this))
 {
     m_card->setFixedSize(cardSize);
     if (parent)

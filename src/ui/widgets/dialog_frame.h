@@ -5,12 +5,15 @@
 
 class BlurVeil;
 class DialogCard;
+class KeyboardHold;
 
 // The frame of every dialog and overlay: fills its parent (the window, or a
 // layer of the root screen), covers what lies beneath with the blurred
 // half-dark veil and centres a card of a given size and corner radius. A click
-// outside the card does nothing. Shown as a child, never as a top-level, and
-// never run with exec(): callers await `finished`.
+// outside the card does nothing, and while it is shown it holds the keyboard
+// (see KeyboardHold; subclasses name the button Escape presses). Shown as a
+// child, never as a top-level, and never run with exec(): callers await
+// `finished`.
 class DialogFrame : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +21,7 @@ public:
 
     DialogCard* card() const { return m_card; }
     BlurVeil* veil() const { return m_veil; }
+    KeyboardHold* keyboardHold() const { return m_keyboard; }
     bool isClosing() const { return m_closing; }
 
     // Emits finished(result) once, hides the frame and deletes it later.
@@ -37,5 +41,6 @@ private:
 
     BlurVeil* m_veil = nullptr;
     DialogCard* m_card = nullptr;
+    KeyboardHold* m_keyboard = nullptr;
     bool m_closing = false;
 };
