@@ -9,9 +9,12 @@
 #include "ui/shell/top_menu.h"
 #include "ui/widgets/pop_window_dialog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -40,8 +43,10 @@ struct Recorder {
     }
 };
 
-const QJsonObject inUse{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 2},
-                        {QStringLiteral("zone_id"), 101}, {QStringLiteral("coin"), 50}};
+const QJsonObject inUse{{QStringLiteral("uid"), 7},
+                        {QStringLiteral("res_state"), 2},
+                        {QStringLiteral("zone_id"), 101},
+                        {QStringLiteral("coin"), 50}};
 
 } // namespace
 
@@ -51,6 +56,11 @@ const QJsonObject inUse{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state")
 class FailedEndTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // One window for every row: Qt 6.4 keeps a stale pointer to a top-level
+    // that received the offscreen platform's enter event after it is
+    // deleted, and the next shown dialog reads it.
+    void initTestCase() { m_window = makeWindow(); }
+    void cleanupTestCase() { m_window.reset(); }
     void init() { QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000); }
 
     void failedEndAsksBeforeGoingOn_data()
@@ -71,16 +81,19 @@ private Q_SLOTS:
                       {stub_api::refusal(500), stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         StubWorld world(server.url());
         Recorder root;
-        auto window = makeWindow();
+        QWidget* window = m_window.get();
         QPointer<PopWindowDialog> confirmation;
+        std::unique_ptr<QWidget> opener;
         if (close) {
-            auto* bar = new TopMenu(window.get());
+            auto* bar = new TopMenu(window);
+            opener.reset(bar);
             bar->setCallbacks(root.topMenu());
             bar->setUserRecord(inUse);
             bar->closeWindowFn();
             confirmation = bar->openDialog();
         } else {
-            auto* home = new Home(window.get(), root.home(), inUse);
+            auto* home = new Home(window, root.home(), inUse);
+            opener.reset(home);
             home->logoutFn();
             confirmation = home->openDialog();
         }
@@ -92,17 +105,25 @@ private Q_SLOTS:
         QCOMPARE(asked->titleLabel()->text(), QStringLiteral("结束服务失败"));
         QCOMPARE(button(asked, "cancel")->text(), close ? QStringLiteral("仍然关闭") : QStringLiteral("仍然退出"));
         QCOMPARE(button(asked, "confirm")->text(), QStringLiteral("重试"));
+        // Neither a stray Space nor Escape goes on: the keyboard starts on "重试"
+        // and Escape does nothing.
+        QTRY_COMPARE(QApplication::focusWidget(), button(asked, "confirm"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTest::qWait(50);
+        QVERIFY(asked && !asked->isClosing());
         QVERIFY(root.logouts.isEmpty());
         QCOMPARE(root.closes, 0);
 
-        button(asked, retry ? "confirm" : "cancel")->click();
+        QTest::mouseClick(button(asked, retry ? "confirm" : "cancel"), Qt::LeftButton);
         QTRY_COMPARE(root.logouts.size(), 1);
         QCOMPARE(root.closes, close ? 1 : 0);
         QCOMPARE(server.count(QStringLiteral("releaseresource")), retry ? 2 : 1);
         QCOMPARE(world.logText().contains(QStringLiteral("possibly still held")), !retry);
         QTRY_VERIFY(!confirmation);
     }
+
+private:
+    std::unique_ptr<QWidget> m_window;
 };
 
 HALVANE_TEST(FailedEndTest);

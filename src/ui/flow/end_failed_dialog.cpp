@@ -2,7 +2,10 @@
 
 #include "ui/flow/flow_dialog_look.h"
 #include "ui/style/theme_follower.h"
+#include "ui/widgets/accent_button.h"
 #include "ui/widgets/dialog_wait.h"
+#include "ui/widgets/keyboard_hold.h"
+#include "ui/widgets/plain_button.h"
 
 #include <QPointer>
 
@@ -22,6 +25,10 @@ EndFailedDialog::EndFailedDialog(QWidget* window, Purpose purpose)
     setObjectName(QStringLiteral("endFailedDialog"));
     FlowDialogLook::inset(this);
     closeOnAnswer();
+    // Going on leaves a machine that may bill: a stray Space or Escape must
+    // not choose it. The keyboard starts on "重试", and Escape does nothing.
+    QWidget::setTabOrder(confirmButton(), cancelButton());
+    keyboardHold()->setEscapeButton(nullptr);
     Style::followTheme(this, &EndFailedDialog::applyTheme);
 }
 
