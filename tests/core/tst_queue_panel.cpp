@@ -145,13 +145,14 @@ private Q_SLOTS:
         QTest::newRow("another user") << QStringLiteral("4@3:1 6@3:2") << QStringLiteral("- c");
         QTest::newRow("record not loaded") << QStringLiteral("4@3 -1@3") << QStringLiteral("- -");
         // The machine that became ready is in the new record's zone, whatever
-        // zone the previous record named (none, 0 or another).
-        QTest::newRow("copy without zone") << QStringLiteral("4@ 6@3") << QStringLiteral("- L");
+        // zone the previous record named (0 or another); a copy naming none
+        // is no user record and starts nothing.
+        QTest::newRow("copy without zone") << QStringLiteral("4@ 6@3") << QStringLiteral("- -");
         QTest::newRow("free in zone 0 to assigned") << QStringLiteral("0@0 6@7") << QStringLiteral("- L");
         QTest::newRow("error in a stale zone to in use") << QStringLiteral("3@5 2@9") << QStringLiteral("- L");
         QTest::newRow("ready record without zone keeps the held one") << QStringLiteral("4@12 6@")
                                                                        << QStringLiteral("- L");
-        QTest::newRow("no zone anywhere") << QStringLiteral("4@ 6@") << QStringLiteral("- c");
+        QTest::newRow("no zone anywhere") << QStringLiteral("4@ 6@") << QStringLiteral("- -");
     }
     void automaticLaunch()
     {

@@ -10,6 +10,7 @@
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -56,10 +57,14 @@ const QJsonObject inUse{{QStringLiteral("uid"), 7},
 class FailedEndTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // One window for every row: Qt 6.4 keeps a stale pointer to a top-level
-    // that received the offscreen platform's enter event after it is
-    // deleted, and the next shown dialog reads it.
-    void initTestCase() { m_window = makeWindow(); }
+    // One window for every row, with the pointer kept off it: Qt 6.4 keeps a
+    // stale pointer to a widget that got the offscreen platform's enter
+    // event after its window is deleted, and the next shown dialog reads it.
+    void initTestCase()
+    {
+        QCursor::setPos(-1000, -1000);
+        m_window = makeWindow();
+    }
     void cleanupTestCase() { m_window.reset(); }
     void init() { QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000); }
 

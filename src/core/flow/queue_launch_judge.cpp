@@ -27,6 +27,10 @@ QueueLaunchJudge::Judgement judge(QJsonObject previous, QJsonObject current)
     // The first record after the panel was made only becomes the copy.
     if (readInt(previous, resStateKey, resStateMap.free) == resStateNotLoaded)
         return result;
+    // A copy that names no zone at all is no user record yet (the login's
+    // answer): a flow found running is never started again.
+    if (readText(previous, QStringLiteral("zone_id")).isEmpty())
+        return result;
     const QString zone = zoneOf(previous, current);
     result.from = readInt(previous, resStateKey, resStateMap.free);
     result.to = readInt(current, resStateKey, resStateMap.free);

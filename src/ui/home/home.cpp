@@ -25,9 +25,11 @@ QCoro::Task<void> confirmLogoutOf(QPointer<HomeModel> model, HomeModel::LogoutSt
 {
     if (!model)
         co_return;
-    co_await model->confirmLogout(shown, [host](qint64 zoneId) {
+    // Named before the await: g++ 12 mishandles temporaries inside co_await.
+    const HomeModel::EndHeld endHeld = [host](qint64 zoneId) {
         return HeldMachineEnd::endOrAsk(host, zoneId, FlowDialogTexts::EndFailedPurpose::Logout);
-    });
+    };
+    co_await model->confirmLogout(shown, endHeld);
 }
 
 } // namespace

@@ -168,8 +168,9 @@ QCoro::Task<void> TopMenu::confirmClose(int resState, qint64 zoneId)
         if (zoneId > 0) {
             // A failed release asks before the window goes: the machine may
             // still be billing.
-            co_await HeldMachineEnd::endOrAsk(QPointer<QWidget>(window()), zoneId,
-                                              FlowDialogTexts::EndFailedPurpose::Close);
+            // Named before the await: g++ 12 mishandles temporaries inside co_await.
+            const QPointer<QWidget> host(window());
+            co_await HeldMachineEnd::endOrAsk(host, zoneId, FlowDialogTexts::EndFailedPurpose::Close);
             if (!self)
                 co_return;
         }
