@@ -10,7 +10,6 @@
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -57,15 +56,6 @@ const QJsonObject inUse{{QStringLiteral("uid"), 7},
 class FailedEndTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // One window for every row, with the pointer kept off it: Qt 6.4 keeps a
-    // stale pointer to a widget that got the offscreen platform's enter
-    // event after its window is deleted, and the next shown dialog reads it.
-    void initTestCase()
-    {
-        QCursor::setPos(-1000, -1000);
-        m_window = makeWindow();
-    }
-    void cleanupTestCase() { m_window.reset(); }
     void init() { QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000); }
 
     void failedEndAsksBeforeGoingOn_data()
@@ -86,7 +76,8 @@ private Q_SLOTS:
                       {stub_api::refusal(500), stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         StubWorld world(server.url());
         Recorder root;
-        QWidget* window = m_window.get();
+        const auto shown = makeWindow();
+        QWidget* window = shown.get();
         QPointer<PopWindowDialog> confirmation;
         std::unique_ptr<QWidget> opener;
         if (close) {
@@ -126,9 +117,6 @@ private Q_SLOTS:
         QCOMPARE(world.logText().contains(QStringLiteral("possibly still held")), !retry);
         QTRY_VERIFY(!confirmation);
     }
-
-private:
-    std::unique_ptr<QWidget> m_window;
 };
 
 HALVANE_TEST(FailedEndTest);
