@@ -179,9 +179,15 @@ bool SceneZoneMap::copyIntoScene(const QJsonObject& zone)
     const QString sceneType = readText(zone, sceneTypeKey);
     if (!m_entries.contains(sceneType))
         return false;
-    static const QStringList copiedKeys = {
-        zoneIdKey,   delayKey, QStringLiteral("name"), queueKey, operatorKey, aliasKey, QStringLiteral("pay_rule_unit"),
-        QStringLiteral("pay_rule_value"), QStringLiteral("apply_readme")};
+    static const QStringList copiedKeys = {zoneIdKey,
+                                           delayKey,
+                                           QStringLiteral("name"),
+                                           queueKey,
+                                           operatorKey,
+                                           aliasKey,
+                                           QStringLiteral("pay_rule_unit"),
+                                           QStringLiteral("pay_rule_value"),
+                                           QStringLiteral("apply_readme")};
     QJsonObject& entry = m_entries[sceneType];
     // A key the new zone lacks must not keep the old zone's value.
     for (const QString& key : copiedKeys) {

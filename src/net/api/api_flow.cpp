@@ -49,7 +49,8 @@ QCoro::Task<ApiReply<std::optional<QJsonObject>>> toStartFlow(QJsonObject map)
     bool ok = false;
     const qint64 netType = stored.toLongLong(&ok);
     if (!ok) {
-        Log::error(QStringLiteral("toStartFlow err ") + QStringLiteral("net_type is not an integer: \"%1\"").arg(stored));
+        Log::error(QStringLiteral("toStartFlow err ")
+                   + QStringLiteral("net_type is not an integer: \"%1\"").arg(stored));
         co_return ApiReply<std::optional<QJsonObject>>{QJsonObject{}, map};
     }
     map.insert(QStringLiteral("net_type"), netType);

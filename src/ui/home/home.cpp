@@ -4,11 +4,11 @@
 #include "core/theme/theme.h"
 #include "ui/column/user_info.h"
 #include "ui/flow/held_machine_end.h"
-#include "ui/identity/identity.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
 #include "ui/home/logout_texts.h"
 #include "ui/home/popup_layers.h"
+#include "ui/identity/identity.h"
 #include "ui/queue/queue_panel.h"
 #include "ui/region/region.h"
 #include "ui/scenes/home_page.h"
@@ -54,9 +54,8 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
     pageLayout->setSpacing(0);
 
     HomeNavigation* navigation = m_model->navigation();
-    navigation->setShowable([layers = QPointer<PopupLayers>(m_popupLayers)](Popup popup) {
-        return layers && layers->hasFactory(popup);
-    });
+    navigation->setShowable(
+        [layers = QPointer<PopupLayers>(m_popupLayers)](Popup popup) { return layers && layers->hasFactory(popup); });
     connect(m_model, &HomeModel::changed, this, &Home::refresh);
     connect(navigation, &HomeNavigation::changed, this, &Home::refresh);
     connect(navigation, &HomeNavigation::sideMenuSelected, this, [this](int index) {

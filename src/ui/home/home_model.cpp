@@ -229,8 +229,8 @@ QCoro::Task<void> HomeModel::confirmLogout(LogoutState shown, EndHeld endHeld)
     // replaced while the user read it: the user confirmed ending that service.
     const int state = shown.resState;
     m_launches->cancel(QStringLiteral("logout"));
-    const bool holdsResource = state == resStateMap.applying || state == resStateMap.inuse
-        || state == resStateMap.queue || state == resStateMap.applySuccess;
+    const bool holdsResource = state == resStateMap.applying || state == resStateMap.inuse || state == resStateMap.queue
+        || state == resStateMap.applySuccess;
     HomeCallbacks callbacks = m_callbacks;
     if (holdsResource) {
         if (callbacks.killFlow)

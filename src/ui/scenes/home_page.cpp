@@ -6,12 +6,12 @@
 #include "ui/home/home_navigation.h"
 #include "ui/scenes/banner_carousel.h"
 #include "ui/scenes/home_page_state.h"
-#include "ui/widgets/picture_fetcher.h"
 #include "ui/scenes/scene_board.h"
 #include "ui/scenes/scene_card.h"
 #include "ui/scenes/scene_flow_actions.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/widgets/picture_fetcher.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -93,9 +93,8 @@ void HomePage::connectBoard()
     connect(m_board, &SceneBoard::feeToggleClicked, m_state, &HomePageState::toggleFee);
     connect(m_board, &SceneBoard::feeOptionChosen, m_state, &HomePageState::chooseUseType);
     connect(m_board, &SceneBoard::feeHoverChanged, m_state, &HomePageState::setFeeHover);
-    connect(m_board, &SceneBoard::mainClicked, this, [this](const QString& sceneType) {
-        m_actions->onMainButton(sceneType);
-    });
+    connect(m_board, &SceneBoard::mainClicked, this,
+            [this](const QString& sceneType) { m_actions->onMainButton(sceneType); });
     connect(m_board, &SceneBoard::cancelClicked, m_actions, &SceneFlowActions::endFlowFn);
 }
 

@@ -6,12 +6,12 @@
 #include "core/helpers/throttle.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
+#include "core/state/global_notify.h"
 #include "net/api/api_flow.h"
 #include "ui/flow/logout_dialog.h"
 #include "ui/flow/no_apply_dialog.h"
 #include "ui/flow/no_coin_dialog.h"
 #include "ui/flow/no_zone_dialog.h"
-#include "core/state/global_notify.h"
 #include "ui/home/home_model.h"
 #include "ui/home/launch_schedule.h"
 #include "ui/scenes/home_page_state.h"
@@ -137,9 +137,10 @@ QCoro::Task<void> SceneFlowActions::launchStep(QPointer<HomeModel> model, QJsonO
     const quint64 ticket = model->launches()->ticket();
     Log::info(LaunchTexts::homeLaunchLogText(user),
               {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("STARTFLOWAGAIN"))});
-    const QJsonObject request{{QStringLiteral("zone_id"), user.value(QStringLiteral("zone_id")).isUndefined()
-                                                              ? QJsonValue(QString())
-                                                              : user.value(QStringLiteral("zone_id"))}};
+    const QJsonObject request{{QStringLiteral("zone_id"),
+                               user.value(QStringLiteral("zone_id")).isUndefined()
+                                   ? QJsonValue(QString())
+                                   : user.value(QStringLiteral("zone_id"))}};
     const auto reply = co_await api::toStartFlow(request);
     // The frame is gone (logged out): nobody is there to connect.
     if (!model)
@@ -163,8 +164,7 @@ QCoro::Task<void> SceneFlowActions::launchStep(QPointer<HomeModel> model, QJsonO
     const qint64 zoneId = readInt(user, QStringLiteral("zone_id"), 0);
     if (!launches->arm(ticket, zoneId, body, LaunchTexts::relaunchDelayMs, launch))
         co_return;
-    GlobalToast::showToast(LaunchTexts::connectingToast(), LaunchTexts::connectingToastMs / 1000,
-                           connectingToastWidth);
+    GlobalToast::showToast(LaunchTexts::connectingToast(), LaunchTexts::connectingToastMs / 1000, connectingToastWidth);
     if (callbacks.killFlow)
         callbacks.killFlow(LaunchTexts::homeKillReason());
 }

@@ -35,11 +35,11 @@ SessionWatch::SessionWatch(KillFlow killFlow, QObject* parent)
 {
     m_poll.setParent(this);
     connect(&m_poll, &QTimer::timeout, this, [this] { getUserInfoFn(); });
-    EventBus::instance().subscribe(QStringLiteral("MFM"), [self = QPointer<SessionWatch>(this)](
-                                                              const QString& topic, const QVariant& data) {
-        if (self)
-            self->onFmMsg(topic, data);
-    });
+    EventBus::instance().subscribe(QStringLiteral("MFM"),
+                                   [self = QPointer<SessionWatch>(this)](const QString& topic, const QVariant& data) {
+                                       if (self)
+                                           self->onFmMsg(topic, data);
+                                   });
 }
 
 QJsonObject SessionWatch::unloadedRecord()

@@ -145,8 +145,7 @@ void TopMenu::closeWindowFn()
     const EndServiceTexts texts = EndServiceTexts::forWindowClose(state);
     const QPointer<TopMenu> self(this);
     m_dialog = PopWindowDialog::open(
-        window(), texts.title, texts.body,
-        [self, state, zoneId] { return confirmCloseOf(self, state, zoneId); },
+        window(), texts.title, texts.body, [self, state, zoneId] { return confirmCloseOf(self, state, zoneId); },
         GlobalNotify::instance().themeMode());
 }
 
