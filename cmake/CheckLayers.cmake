@@ -1,7 +1,10 @@
 # Fails when a file under SOURCE_DIR includes a header of a layer it may not
 # use. Dependencies point one way: ui -> net, stream -> core -> platform; only
 # the app sees every layer. Folders outside the layers (tools, tests) are not
-# looked at.
+# looked at. Inside ui the same holds between its folders: the shell holds
+# the frame, the frame shows the screens, the screens read the frame's model
+# (ui/home), and everything may use the shared widgets and the style module;
+# never the other way. A folder not named here is a screen.
 #   cmake -DSOURCE_DIR=<path to src> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -32,6 +35,38 @@ foreach(layer IN LISTS layers)
         math(EXPR violations "${violations} + 1")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# Levels inside ui, lowest first; a folder may include its own level and below.
+set(ui_level_style 0)
+set(ui_level_widgets 1)
+set(ui_level_home 2)
+set(ui_level_screen 3)
+set(ui_level_frame 4)
+set(ui_level_shell 5)
+function(ui_level folder out)
+  if(DEFINED ui_level_${folder})
+    set(${out} ${ui_level_${folder}} PARENT_SCOPE)
+  else()
+    set(${out} ${ui_level_screen} PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(ui_include_pattern "^[ \t]*#[ \t]*include[ \t]*[\"<]ui/([a-z_]+)/")
+file(GLOB_RECURSE ui_files "${SOURCE_DIR}/ui/*.h" "${SOURCE_DIR}/ui/*.cpp")
+foreach(file IN LISTS ui_files)
+  file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+  string(REGEX REPLACE "^ui/([a-z_]+)/.*" "\\1" folder "${shown}")
+  ui_level(${folder} own)
+  file(STRINGS "${file}" includes REGEX "${ui_include_pattern}")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "${ui_include_pattern}.*" "\\1" used "${line}")
+    ui_level(${used} theirs)
+    if(theirs GREATER own)
+      message("${shown}: ui/${folder} may not include ui/${used} (frame above screens above the model): ${line}")
+      math(EXPR violations "${violations} + 1")
+    endif()
   endforeach()
 endforeach()
 

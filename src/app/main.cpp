@@ -11,7 +11,7 @@
 #include "ui/shell/my_home_page.h"
 #include "ui/shell/root_controller.h"
 #include "ui/shell/update_flow.h"
-#include "ui/shell/wechat_bind_util.h"
+#include "ui/flow/wechat_bind_util.h"
 #include "ui/widgets/global_toast.h"
 #include "ui/widgets/toast_feedback.h"
 

@@ -1,3 +1,4 @@
+#include "core/state/shop_offer.h"
 #include "core/flow/flow_dialog_texts.h"
 #include "core/flow/start_checks.h"
 #include "test_registry.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, showShop);
         QFETCH(Kind, kind);
         QFETCH(QString, message);
-        const StartStep step = StartChecks::startFlowFn(json(user), json(entry), showShop);
+        const StartStep step = StartChecks::startFlowFn(json(user), json(entry), ShopOffer::offered(showShop));
         QCOMPARE(step.kind, kind);
         QCOMPARE(step.message, message);
         if (!message.isEmpty())
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QFETCH(QString, useType);
         QFETCH(Kind, kind);
         QFETCH(QString, message);
-        const StartStep step = StartChecks::surefn(json(user), json(selected), useType, QStringLiteral("1"));
+        const StartStep step = StartChecks::surefn(json(user), json(selected), useType, true);
         QCOMPARE(step.kind, kind);
         QCOMPARE(step.message, message);
     }

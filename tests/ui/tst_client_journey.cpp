@@ -6,7 +6,7 @@
 #include "core/state/global_state.h"
 #include "core/state/names.h"
 #include "net/push/web_socket.h"
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
 #include "ui/login/login.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/main_window.h"

@@ -3,7 +3,7 @@
 
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
-#include "ui/shell/dialog_closer.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/update_dialog.h"
 #include "ui/style/style.h"

@@ -15,14 +15,14 @@
 #include "ui/flow/wait_dialog.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
-#include "ui/home/popup_layers.h"
+#include "ui/frame/popup_layers.h"
 #include "ui/identity/identity.h"
 #include "ui/region/region.h"
 #include "ui/region/region_model.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/update_dialog.h"
-#include "ui/shell/wechat_bind_util.h"
+#include "ui/flow/wechat_bind_util.h"
 #include "ui/widgets/bing_wechat_dialog.h"
 #include "ui/widgets/blur_veil.h"
 #include "ui/widgets/close_cross.h"
@@ -250,7 +250,7 @@ OpenedDialog openDialogOfKind(const QString& kind, FrameWithPopups& frame)
     } else if (kind == QLatin1String("no zone")) {
         opened.countFinished(NoZoneDialog::open(window));
     } else if (kind == QLatin1String("no coin")) {
-        opened.countFinished(NoCoinDialog::open(window, u"金币不足,请充值后再试!"_s, u"1"_s, [] {}));
+        opened.countFinished(NoCoinDialog::open(window, u"金币不足,请充值后再试!"_s, true, [] {}));
     } else if (kind == QLatin1String("end of flow")) {
         LogoutDialogInputs inputs;
         inputs.title = u"提醒"_s;

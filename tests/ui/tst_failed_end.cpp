@@ -5,7 +5,7 @@
 
 #include "core/helpers/throttle.h"
 #include "ui/flow/end_failed_dialog.h"
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
 #include "ui/shell/top_menu.h"
 #include "ui/widgets/pop_window_dialog.h"
 

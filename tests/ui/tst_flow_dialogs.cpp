@@ -1,3 +1,4 @@
+#include "core/state/shop_offer.h"
 #include "test_registry.h"
 #include "test_window.h"
 
@@ -12,7 +13,7 @@
 #include "ui/flow/logout_dialog.h"
 #include "ui/flow/no_coin_dialog.h"
 #include "ui/flow/wait_dialog.h"
-#include "ui/shell/dialog_closer.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/global_toast.h"
 #include "ui/widgets/toast_feedback.h"
@@ -195,7 +196,7 @@ private Q_SLOTS:
         int charged = 0;
         bool closedBeforeCharge = false;
         QPointer<NoCoinDialog> dialog;
-        dialog = NoCoinDialog::open(window.get(), QStringLiteral("金币不足,请充值后再试!"), showShop, [&] {
+        dialog = NoCoinDialog::open(window.get(), QStringLiteral("金币不足,请充值后再试!"), ShopOffer::offered(showShop), [&] {
             ++charged;
             closedBeforeCharge = !dialog || dialog->isClosing();
         });

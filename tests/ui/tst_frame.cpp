@@ -11,7 +11,7 @@
 #include "ui/column/side_menu_item.h"
 #include "ui/column/user_info.h"
 #include "ui/column/user_row.h"
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
 #include "ui/style/asset_picture.h"
@@ -170,10 +170,10 @@ private Q_SLOTS:
     {
         Frame frame;
         QTest::mouseClick(frame.menu()->item(2), Qt::LeftButton);
-        QCOMPARE(frame.navigation()->currentPage(), u"2"_s);
+        QCOMPARE(frame.navigation()->currentPage(), Page::settings);
         QTRY_COMPARE(shownPages(frame.home), QStringList{u"setPage"_s});
         QTest::mouseClick(frame.menu()->item(0), Qt::LeftButton);
-        QCOMPARE(frame.navigation()->currentPage(), u"0"_s);
+        QCOMPARE(frame.navigation()->currentPage(), Page::home);
         QCOMPARE(frame.menu()->selectedIndex(), 0);
     }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QString, showShop);
         QFETCH(bool, storeShown);
         Frame frame(QJsonObject{{u"show_shop"_s, showShop}});
-        QTRY_COMPARE(frame.home->model()->showShop(), showShop);
+        QTRY_COMPARE(frame.home->model()->showShop(), storeShown);
         QTRY_COMPARE(frame.menu()->item(1)->isVisible(), storeShown);
         QCOMPARE(frame.menu()->isShowShopFn(1), storeShown);
         const int step = SideMenuItem::itemSize.height() + 8;
@@ -373,7 +373,7 @@ private Q_SLOTS:
             delete frame.window.findChild<BingWechatDialog*>();
             QTRY_VERIFY(!frame.card()->isChecking());
         }
-        QCOMPARE(frame.navigation()->currentPage(), page);
+        QCOMPARE(int(frame.navigation()->currentPage()), page.toInt());
         QCOMPARE(frame.menu()->selectedIndex(), page.toInt());
         QCOMPARE(exchanged, exchanges);
     }

@@ -9,11 +9,11 @@
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/push/push_event.h"
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
-#include "ui/home/logout_texts.h"
-#include "ui/home/new_user_gift.h"
+#include "core/flow/end_service_texts.h"
+#include "core/login/new_user_gift.h"
 #include "ui/home/user_event_sender.h"
 #include "ui/widgets/pop_window_dialog.h"
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(client.toMethods.contains(QStringLiteral("showSignIn=1")));
-        QCOMPARE(frame->showShop(), QStringLiteral("1"));
+        QVERIFY(frame->showShop());
         QCOMPARE(PreferenceStore::instance().text(PrefKey::show_shop), QStringLiteral("1"));
     }
 
@@ -254,7 +254,7 @@ private Q_SLOTS:
         frame.start();
         QTRY_COMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")).size(), 1);
         QCOMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")), QStringList{QStringLiteral("showSignIn=") + showSignIn});
-        QCOMPARE(frame.showShop(), showShop);
+        QCOMPARE(frame.showShop(), showShop == QStringLiteral("1"));
         QCOMPARE(PreferenceStore::instance().text(PrefKey::show_shop), showShop);
         QCOMPARE(PreferenceStore::instance().text(PrefKey::net_type), netType);
         QCOMPARE(world.logText().contains(QStringLiteral("setUserConfig err ")), fallsBack);

@@ -3,7 +3,7 @@
 #include "ui/home/home_callbacks.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
-#include "ui/home/popup_layers.h"
+#include "ui/frame/popup_layers.h"
 #include "ui/home/popup_stack.h"
 
 #include <QPointer>
@@ -24,17 +24,17 @@ private Q_SLOTS:
         QList<int> menu;
         connect(nav, &HomeNavigation::sideMenuSelected, this, [&menu](int index) { menu << index; });
         nav->setPageFn(QStringLiteral("account"));
-        QCOMPARE(nav->currentPage(), QStringLiteral("0"));
+        QCOMPARE(nav->currentPage(), Page::home);
         QVERIFY(nav->isShown(Popup::account));
         nav->setPageFn(QStringLiteral("region"), QJsonObject{{QStringLiteral("zone_id"), 101}});
         QCOMPARE(nav->regionData().value(QStringLiteral("zone_id")).toInt(), 101);
         frame.toMethod(MethodName::tocharge, QJsonValue());
-        QCOMPARE(nav->currentPage(), QStringLiteral("1"));
+        QCOMPARE(nav->currentPage(), Page::store);
         QVERIFY(nav->popups().shown().isEmpty());
         nav->setPageFn(QStringLiteral("2"));
-        QCOMPARE(nav->currentPage(), QStringLiteral("2"));
+        QCOMPARE(nav->currentPage(), Page::settings);
         nav->setPageFn(QStringLiteral("home"));
-        QCOMPARE(nav->currentPage(), QStringLiteral("0"));
+        QCOMPARE(nav->currentPage(), Page::home);
         QCOMPARE(menu, (QList<int>{1, 2, 0}));
     }
 

@@ -1,3 +1,4 @@
+#include "core/state/shop_offer.h"
 #include "test_registry.h"
 
 #include "stub_api_server.h"
@@ -94,7 +95,7 @@ struct PageWorld {
         callbacks.openSharedDialog = [](SharedDialog, DialogFrame*) {};
         model = new HomeModel(callbacks, record, window.get());
         auto* state = new HomePageState(record);
-        state->showLoaded(scenes(), zoneList, showShop);
+        state->showLoaded(scenes(), zoneList, ShopOffer::offered(showShop));
         page = new HomePage(window.get(), model, state);
         page->setGeometry(276, 0, 924, 700);
         page->show();

@@ -7,7 +7,7 @@
 #include "core/state/event_bus.h"
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
 #include "ui/home/home_model.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/main_window.h"

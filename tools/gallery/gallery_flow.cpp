@@ -55,12 +55,12 @@ GALLERY_SCENE(waitDialog, [](QWidget* window) -> void {
 
 GALLERY_SCENE(noCoinDialog_noShop, [](QWidget* window) -> void {
     galleryBackdrop(window);
-    NoCoinDialog::open(window, QStringLiteral("金币不足,请联系管理员充值后再试!"), QStringLiteral("0"), [] {});
+    NoCoinDialog::open(window, QStringLiteral("金币不足,请联系管理员充值后再试!"), false, [] {});
 });
 
 GALLERY_SCENE(noCoinDialog_shop, [](QWidget* window) -> void {
     galleryBackdrop(window);
-    NoCoinDialog::open(window, QStringLiteral("时长不足,请充值后再试!"), QStringLiteral("1"), [] {});
+    NoCoinDialog::open(window, QStringLiteral("时长不足,请充值后再试!"), true, [] {});
 });
 
 GALLERY_SCENE(noZoneDialog, [](QWidget* window) -> void {

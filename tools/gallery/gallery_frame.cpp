@@ -10,7 +10,7 @@
 #include "ui/column/side_menu_item.h"
 #include "ui/column/user_info.h"
 #include "ui/column/user_row.h"
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
 #include "ui/shell/top_menu.h"
@@ -78,8 +78,8 @@ GALLERY_SCENE(frame_store_hidden, [](QWidget* window) -> void {
     // The flag comes from the user configuration, which nothing serves here:
     // the column is told after each of the frame's refreshes instead.
     const auto hideStore = [home] {
-        menuOf(home)->setShowShop(u"0"_s);
-        home->userInfoStateKey()->bottomPage()->setShowShop(u"0"_s);
+        menuOf(home)->setShowShop(false);
+        home->userInfoStateKey()->bottomPage()->setShowShop(false);
     };
     QObject::connect(home->model(), &HomeModel::changed, home, hideStore);
     hideStore();

@@ -1,7 +1,7 @@
 // The main frame's plain page and the title bar over it.
 #include "gallery_registry.h"
 
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
 #include "ui/shell/top_menu.h"
 
 #include <QJsonObject>

@@ -7,7 +7,8 @@
 #include "core/flow/delay_style.h"
 #include "core/flow/region_zones.h"
 #include "ui/flow/wait_dialog.h"
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
+#include "ui/home/home_model.h"
 #include "ui/region/region.h"
 #include "ui/region/region_model.h"
 

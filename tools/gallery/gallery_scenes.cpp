@@ -102,7 +102,7 @@ HomePage* homePage(QWidget* window, const QJsonObject& user, int banners)
     addColumn(window);
     auto* model = new HomeModel(HomeCallbacks{}, user, window);
     auto* state = new HomePageState(user);
-    state->showLoaded(sampleScenes(), sampleZones(), u"1"_s);
+    state->showLoaded(sampleScenes(), sampleZones(), true);
     const QJsonObject zones = sampleZones();
     const QJsonArray list = zones[u"zone_group"_s].toArray().first().toObject()[u"zone_list"_s].toArray();
     const int delays[] = {12, 48, 75, 0};
@@ -154,7 +154,7 @@ GALLERY_SCENE(home_scenes_empty, [](QWidget* window) -> void {
     addColumn(window);
     auto* model = new HomeModel(HomeCallbacks{}, sampleUser(), window);
     auto* state = new HomePageState(sampleUser());
-    state->showLoaded(QJsonArray(), QJsonObject(), u"1"_s);
+    state->showLoaded(QJsonArray(), QJsonObject(), true);
     auto* page = new HomePage(window, model, state);
     page->setGeometry(columnWidth, 0, window->width() - columnWidth, window->height());
     page->show();

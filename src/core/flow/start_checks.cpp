@@ -33,12 +33,12 @@ StartStep step(StartStep::Kind kind)
 }
 
 // Coins for coin billing, then minutes for time-card billing.
-std::optional<StartStep> balanceCheck(const QJsonObject& user, const QString& useType, const QString& showShop)
+std::optional<StartStep> balanceCheck(const QJsonObject& user, const QString& useType, bool shopOffered)
 {
     const bool noCoins = isZero(user, coinKey) && useType == SceneCharge::coinUseType;
     const bool noMinutes = isZero(user, durationKey) && useType == SceneCharge::timeCardUseType;
     if (noCoins || noMinutes)
-        return dialog(StartStep::Kind::NoCoinDialog, StartChecks::noCoinMessage(useType, showShop));
+        return dialog(StartStep::Kind::NoCoinDialog, StartChecks::noCoinMessage(useType, shopOffered));
     return std::nullopt;
 }
 
@@ -46,7 +46,7 @@ std::optional<StartStep> balanceCheck(const QJsonObject& user, const QString& us
 
 namespace StartChecks {
 
-StartStep startFlowFn(const QJsonObject& user, const QJsonObject& entry, const QString& showShop)
+StartStep startFlowFn(const QJsonObject& user, const QJsonObject& entry, bool shopOffered)
 {
     if (isZero(user, QStringLiteral("is_real_name")))
         return step(StartStep::Kind::OpenIdentity);
@@ -58,15 +58,14 @@ StartStep startFlowFn(const QJsonObject& user, const QJsonObject& entry, const Q
         return step(ready ? StartStep::Kind::Launch : StartStep::Kind::Nothing);
     }
     const QString useType = readText(entry, QStringLiteral("use_type"), SceneCharge::coinUseType);
-    if (const std::optional<StartStep> lowBalance = balanceCheck(user, useType, showShop))
+    if (const std::optional<StartStep> lowBalance = balanceCheck(user, useType, shopOffered))
         return *lowBalance;
     if (isFree(int(readInt(user, resStateKey, 0))))
         return step(StartStep::Kind::Apply);
     return dialog(StartStep::Kind::NoApplyDialog, QStringLiteral("正在使用其他的区服,请先注销"));
 }
 
-StartStep surefn(const QJsonObject& user, const QJsonObject& selected, const QString& useType,
-                 const QString& showShop)
+StartStep surefn(const QJsonObject& user, const QJsonObject& selected, const QString& useType, bool shopOffered)
 {
     if (!RegionRules::hasSelectedZone(selected))
         return step(StartStep::Kind::Nothing);
@@ -74,7 +73,7 @@ StartStep surefn(const QJsonObject& user, const QJsonObject& selected, const QSt
         return step(StartStep::Kind::OpenIdentity);
     if (!isFree(int(readInt(user, resStateKey, resStateNotLoaded))))
         return dialog(StartStep::Kind::NoApplyDialog, QStringLiteral("正在使用其他的区服,请先注销"));
-    if (const std::optional<StartStep> lowBalance = balanceCheck(user, useType, showShop))
+    if (const std::optional<StartStep> lowBalance = balanceCheck(user, useType, shopOffered))
         return *lowBalance;
     if (readInt(selected, QStringLiteral("queue_no"), 0) > 0)
         return {StartStep::Kind::WaitDialog, QStringLiteral("排队确认?"),
@@ -83,9 +82,9 @@ StartStep surefn(const QJsonObject& user, const QJsonObject& selected, const QSt
     return step(hasBalance ? StartStep::Kind::Apply : StartStep::Kind::Nothing);
 }
 
-QString noCoinMessage(const QString& useType, const QString& showShop)
+QString noCoinMessage(const QString& useType, bool shopOffered)
 {
-    const bool noStore = showShop == QLatin1String("0");
+    const bool noStore = !shopOffered;
     if (useType == SceneCharge::coinUseType)
         return noStore ? QStringLiteral("金币不足,请联系管理员充值后再试!") : QStringLiteral("金币不足,请充值后再试!");
     return noStore ? QStringLiteral("时长不足,请联系管理员充值后再试!") : QStringLiteral("时长不足,请充值后再试!");

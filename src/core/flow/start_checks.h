@@ -28,17 +28,16 @@ namespace StartChecks {
 // verification, a zone for the scene, the scene's state (ready: launch;
 // applying or queued: nothing), coins for coin billing, minutes for time-card
 // billing, then apply when the user holds nothing, else another zone is held.
-// `showShop` is the preference "show_shop" ("0" when there is no store).
-StartStep startFlowFn(const QJsonObject& user, const QJsonObject& entry, const QString& showShop);
+// `shopOffered`: whether the client offers a store to charge in.
+StartStep startFlowFn(const QJsonObject& user, const QJsonObject& entry, bool shopOffered);
 
 // The zone page's confirmation (`surefn`), in this order: a selected zone,
 // real-name verification, a resource held anywhere, coins, minutes, the
 // zone's queue (wait dialog), then apply when any balance is left.
-StartStep surefn(const QJsonObject& user, const QJsonObject& selected, const QString& useType,
-                 const QString& showShop);
+StartStep surefn(const QJsonObject& user, const QJsonObject& selected, const QString& useType, bool shopOffered);
 
 // The low-balance message for a billing mode ("0" coins, "1" time card).
-QString noCoinMessage(const QString& useType, const QString& showShop);
+QString noCoinMessage(const QString& useType, bool shopOffered);
 
 // The log line written with the apply report, from the home page and from the
 // zone page.

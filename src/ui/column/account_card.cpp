@@ -122,9 +122,9 @@ void AccountCard::setUser(const UserCardFields& fields)
     showValue(m_time, fields.timeText);
 }
 
-void AccountCard::setShowShop(const QString& flag)
+void AccountCard::setShowShop(bool offered)
 {
-    m_recharge->setVisible(flag != QLatin1String("0"));
+    m_recharge->setVisible(offered);
 }
 
 void AccountCard::paintEvent(QPaintEvent*)

@@ -20,7 +20,7 @@ public:
 
     void setUser(const UserCardFields& fields);
     // "0" hides the recharge button; "兑换" stays.
-    void setShowShop(const QString& flag);
+    void setShowShop(bool offered);
 
     CardButton* rechargeButton() const { return m_recharge; }
     CardButton* exchangeButton() const { return m_exchange; }

@@ -6,7 +6,6 @@
 #include "ui/column/account_card.h"
 #include "ui/column/user_card_fields.h"
 #include "ui/column/user_row.h"
-#include "ui/shell/wechat_bind_util.h"
 #include "ui/style/asset_picture.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
@@ -30,10 +29,12 @@ QColor warningRed()
 } // namespace
 
 BottomPage::BottomPage(QWidget* parent, std::function<void(const QString& page)> openAccount,
-                       std::function<void(MethodName name, const QJsonValue& data)> toMethod)
+                       std::function<void(MethodName name, const QJsonValue& data)> toMethod,
+                       CheckAndBind checkAndBind)
     : QWidget(parent)
     , m_openAccount(std::move(openAccount))
     , m_toMethod(std::move(toMethod))
+    , m_checkAndBind(std::move(checkAndBind))
 {
     setObjectName(QStringLiteral("bottomPage"));
     setFixedSize(boxWidth, tallHeight + tallMargin);
@@ -96,9 +97,9 @@ void BottomPage::setUserRecord(QJsonObject record)
     refresh();
 }
 
-void BottomPage::setShowShop(const QString& flag)
+void BottomPage::setShowShop(bool offered)
 {
-    m_accountCard->setShowShop(flag);
+    m_accountCard->setShowShop(offered);
 }
 
 int BottomPage::cardHeight() const
@@ -158,7 +159,11 @@ QCoro::Task<void> BottomPage::runBoundAction(std::function<void()> action)
         if (!self)
             co_return;
         const QJsonObject record = answer && !answer->isEmpty() ? *answer : m_userRecord;
-        const bool bound = co_await WechatBindUtil::checkAndBind(window(), record);
+        // Copied before the await: the column may go while the dialog is open.
+        const CheckAndBind check = m_checkAndBind;
+        bool bound = true;
+        if (check)
+            bound = co_await check(record);
         if (!self)
             co_return;
         m_checking = false;

@@ -25,12 +25,14 @@ public:
     static constexpr int shortHeight = 190;
     static constexpr int shortMargin = 80;
 
+    using CheckAndBind = std::function<QCoro::Task<bool>(QJsonObject record)>;
+
     BottomPage(QWidget* parent, std::function<void(const QString& page)> openAccount,
-               std::function<void(MethodName name, const QJsonValue& data)> toMethod);
+               std::function<void(MethodName name, const QJsonValue& data)> toMethod, CheckAndBind checkAndBind = {});
 
     void setUserRecord(QJsonObject record);
-    // "0" hides the recharge button.
-    void setShowShop(const QString& flag);
+    // Without a store there is no recharge button.
+    void setShowShop(bool offered);
 
     const QJsonObject& userRecord() const { return m_userRecord; }
     int cardHeight() const;
@@ -56,6 +58,7 @@ private:
 
     std::function<void(const QString& page)> m_openAccount;
     std::function<void(MethodName name, const QJsonValue& data)> m_toMethod;
+    CheckAndBind m_checkAndBind;
     QJsonObject m_userRecord;
     QWidget* m_box = nullptr;
     UserRow* m_userRow = nullptr;

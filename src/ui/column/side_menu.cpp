@@ -71,17 +71,17 @@ void SideMenu::tapTap(int index)
         m_curSetPageFn(QString::number(index));
 }
 
-void SideMenu::setShowShop(const QString& flag)
+void SideMenu::setShowShop(bool offered)
 {
-    if (flag == m_showShop)
+    if (offered == m_showShop)
         return;
-    m_showShop = flag;
+    m_showShop = offered;
     refresh();
 }
 
 bool SideMenu::isShowShopFn(int index) const
 {
-    return !(index == 1 && m_showShop == QLatin1String("0"));
+    return !(index == 1 && !m_showShop);
 }
 
 void SideMenu::setHovered(int index, bool inside)

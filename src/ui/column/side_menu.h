@@ -24,7 +24,7 @@ public:
     void setSideMenuFn(int index);
     void tapTap(int index);
     // "0" hides the store entry; anything else shows it.
-    void setShowShop(const QString& flag);
+    void setShowShop(bool offered);
     bool isShowShopFn(int index) const;
 
     int selectedIndex() const { return m_selected; }
@@ -41,5 +41,5 @@ private:
     std::array<SideMenuItem*, 3> m_items{};
     int m_selected = 0;
     int m_hovered = -1;
-    QString m_showShop = QStringLiteral("1");
+    bool m_showShop = true;
 };

@@ -4,8 +4,7 @@
 #include "ui/column/bottom_page.h"
 #include "ui/column/header.h"
 #include "ui/column/side_menu.h"
-#include "ui/home/home_model.h"
-#include "ui/home/home_navigation.h"
+#include "ui/home/frame_link.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
 
@@ -19,9 +18,15 @@ constexpr int topMargin = 40;
 constexpr int bottomMargin = 16;
 constexpr int headerGap = 20;
 
+// Without a frame nobody can bind: the action stays undone.
+QCoro::Task<bool> notBound()
+{
+    co_return false;
+}
+
 } // namespace
 
-UserInfo::UserInfo(QWidget* parent, HomeModel* model)
+UserInfo::UserInfo(QWidget* parent, FrameLink* model)
     : QWidget(parent)
     , m_model(model)
 {
@@ -40,7 +45,10 @@ UserInfo::UserInfo(QWidget* parent, HomeModel* model)
     queueLayout->setSpacing(0);
     m_bottomPage = new BottomPage(
         this, [this](const QString& page) { openAccount(page); },
-        [this](MethodName name, const QJsonValue& argument) { toMethod(name, argument); });
+        [this](MethodName name, const QJsonValue& argument) { toMethod(name, argument); },
+        [frame = QPointer<FrameLink>(m_model)](QJsonObject record) {
+            return frame ? frame->checkAndBind(std::move(record)) : notBound();
+        });
     layout->addWidget(m_header, 0, Qt::AlignHCenter);
     layout->addSpacing(headerGap);
     layout->addWidget(m_sideMenu, 0, Qt::AlignHCenter);
@@ -69,7 +77,7 @@ void UserInfo::setSideMenuFn(int index)
 void UserInfo::curSetPageFn(const QString& page)
 {
     if (m_model)
-        m_model->navigation()->setPageFn(page);
+        m_model->setPageFn(page);
 }
 
 void UserInfo::openAccount(const QString& page)

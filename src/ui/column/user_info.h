@@ -9,7 +9,7 @@
 
 class BottomPage;
 class Header;
-class HomeModel;
+class FrameLink;
 class SideMenu;
 
 // The left column of the main frame: header, side menu, the queue panel's
@@ -20,7 +20,7 @@ class UserInfo : public QWidget {
 public:
     static constexpr int columnWidth = 275;
 
-    UserInfo(QWidget* parent, HomeModel* model);
+    UserInfo(QWidget* parent, FrameLink* model);
 
     // Takes the frame's newer record and show-shop flag.
     void refresh();
@@ -46,7 +46,7 @@ protected:
 private:
     void applyTheme();
 
-    QPointer<HomeModel> m_model;
+    QPointer<FrameLink> m_model;
     Header* m_header = nullptr;
     QPointer<SideMenu> m_sideMenu;
     QWidget* m_queuePlace = nullptr;

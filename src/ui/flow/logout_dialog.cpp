@@ -7,7 +7,7 @@
 #include "core/state/preference_store.h"
 #include "net/api/api_flow.h"
 #include "ui/flow/flow_dialog_look.h"
-#include "ui/shell/dialog_closer.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"

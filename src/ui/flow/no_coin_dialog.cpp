@@ -1,24 +1,19 @@
 #include "ui/flow/no_coin_dialog.h"
 
-NoCoinDialog* NoCoinDialog::open(QWidget* host, const QString& message, const QString& showShop,
+NoCoinDialog* NoCoinDialog::open(QWidget* host, const QString& message, bool shopOffered,
                                  std::function<void()> onCharge)
 {
-    auto* dialog = new NoCoinDialog(windowOf(host), message, showShop, std::move(onCharge));
+    auto* dialog = new NoCoinDialog(windowOf(host), message, shopOffered, std::move(onCharge));
     dialog->showOver();
     return dialog;
 }
 
-bool NoCoinDialog::offersStore(const QString& showShop)
-{
-    return showShop != QLatin1String("0");
-}
-
-NoCoinDialog::NoCoinDialog(QWidget* window, const QString& message, const QString& showShop,
+NoCoinDialog::NoCoinDialog(QWidget* window, const QString& message, bool shopOffered,
                            std::function<void()> onCharge)
-    : FlowNoticeDialog(window, message, offersStore(showShop) ? QStringLiteral("立即前往") : QString())
+    : FlowNoticeDialog(window, message, shopOffered ? QStringLiteral("立即前往") : QString())
 {
     setObjectName(QStringLiteral("noCoinDialog"));
-    if (!offersStore(showShop))
+    if (!shopOffered)
         return;
     // The charge follows the close, so the store is not opened beneath the dialog.
     connect(this, &ConfirmDialog::finished, this, [onCharge = std::move(onCharge)](bool confirmed) {

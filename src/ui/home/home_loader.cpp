@@ -9,7 +9,7 @@
 #include "core/state/preference_store.h"
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
-#include "ui/home/new_user_gift.h"
+#include "core/login/new_user_gift.h"
 
 #include <QJsonDocument>
 #include <QPointer>

@@ -6,19 +6,20 @@
 #include "core/log/log.h"
 #include "core/record/record_read.h"
 #include "core/state/event_bus.h"
+#include "core/state/shop_offer.h"
 #include "net/api/api_flow.h"
 #include "net/push/push_event.h"
 #include "ui/home/home_loader.h"
 #include "ui/home/home_navigation.h"
 #include "ui/home/launch_schedule.h"
 #include "ui/home/user_event_sender.h"
-#include "ui/shell/held_machine.h"
+#include "core/record/held_machine.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QPointer>
 
 HomeModel::HomeModel(HomeCallbacks callbacks, QJsonObject userRecord, QObject* parent)
-    : QObject(parent)
+    : FrameLink(parent)
     , m_callbacks(std::move(callbacks))
     , m_navigation(new HomeNavigation(this))
     , m_launches(new LaunchSchedule([this](qint64 zoneId) { return machineReady(zoneId); }, this))
@@ -27,7 +28,7 @@ HomeModel::HomeModel(HomeCallbacks callbacks, QJsonObject userRecord, QObject* p
     , m_userRecord(std::move(userRecord))
 {
     connect(m_loader, &HomeLoader::showShopLoaded, this, [this](const QString& showShop) {
-        m_showShop = showShop;
+        m_showShop = ShopOffer::offered(showShop);
         Q_EMIT changed();
     });
     connect(m_loader, &HomeLoader::bannersLoaded, this, [this](const QJsonArray& banners) {
@@ -58,10 +59,48 @@ void HomeModel::subscribe()
     });
 }
 
-void HomeModel::killFlow(const QString& reason) const
+void HomeModel::killFlow(const QString& reason)
 {
     if (m_callbacks.killFlow)
         m_callbacks.killFlow(reason);
+}
+
+void HomeModel::launchFlow(const QJsonObject& startFlowBody)
+{
+    if (m_callbacks.launchFlow)
+        m_callbacks.launchFlow(startFlowBody);
+}
+
+void HomeModel::openSharedDialog(SharedDialog kind, DialogFrame* dialog)
+{
+    if (m_callbacks.openSharedDialog)
+        m_callbacks.openSharedDialog(kind, dialog);
+}
+
+void HomeModel::setCheckAndBindFallback(std::function<QCoro::Task<bool>(QJsonObject record)> check)
+{
+    if (!m_callbacks.checkAndBind)
+        m_callbacks.checkAndBind = std::move(check);
+}
+
+QCoro::Task<bool> HomeModel::checkAndBind(QJsonObject record)
+{
+    if (!m_callbacks.checkAndBind)
+        co_return true;
+    // Copied before the await: the frame may go while the dialog is open.
+    const auto check = m_callbacks.checkAndBind;
+    const bool bound = co_await check(std::move(record));
+    co_return bound;
+}
+
+void HomeModel::setPageFn(const QString& name, const QJsonObject& data)
+{
+    m_navigation->setPageFn(name, data);
+}
+
+const QJsonObject& HomeModel::regionData() const
+{
+    return m_navigation->regionData();
 }
 
 // ---- the user record --------------------------------------------------------

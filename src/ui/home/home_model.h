@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/home/frame_link.h"
 #include "ui/home/home_callbacks.h"
 #include "ui/home/method_name.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QObject>
 
 class HomeLoader;
 class HomeNavigation;
@@ -17,8 +17,8 @@ class UserEventSender;
 // loads, the page and popup state and the user events are parts of their
 // own; this model holds the frame's data, answers `toMethod`, acts on pushed
 // and streaming-client messages, notices payments and runs the confirmed
-// logout.
-class HomeModel : public QObject {
+// logout. Screens see it only as their FrameLink.
+class HomeModel : public FrameLink {
     Q_OBJECT
 public:
     HomeModel(HomeCallbacks callbacks, QJsonObject userRecord, QObject* parent = nullptr);
@@ -31,7 +31,9 @@ public:
     void setUserRecordFromRoot(QJsonObject record);
 
     // What pages and popups ask of the frame.
-    void toMethod(MethodName name, const QJsonValue& data);
+    void toMethod(MethodName name, const QJsonValue& data) override;
+    void setPageFn(const QString& name, const QJsonObject& data = {}) override;
+    const QJsonObject& regionData() const override;
 
     // What the logout confirmation is opened for.
     struct LogoutState {
@@ -47,26 +49,24 @@ public:
     QCoro::Task<void> confirmLogout(LogoutState shown, EndHeld endHeld);
 
     HomeNavigation* navigation() const { return m_navigation; }
-    // The pending start of the streaming client, for the home card and the queue panel.
-    LaunchSchedule* launches() const { return m_launches; }
-    // The flow ended here (a release answered): no pending start may follow.
-    void flowEnded(const QString& why);
-    // The root controller's callbacks, for the pages that open shared dialogs
-    // or kill the streaming client.
+    LaunchSchedule* launches() const override { return m_launches; }
+    void flowEnded(const QString& why) override;
+    void openSharedDialog(SharedDialog kind, DialogFrame* dialog) override;
+    void killFlow(const QString& reason) override;
+    void launchFlow(const QJsonObject& startFlowBody) override;
+    // Without the root's check (a frame made on its own) every account counts as bound.
+    QCoro::Task<bool> checkAndBind(QJsonObject record) override;
+    // The root controller's callbacks.
     const HomeCallbacks& callbacks() const { return m_callbacks; }
+    // The frame's own binding check, used when the root hands none.
+    void setCheckAndBindFallback(std::function<QCoro::Task<bool>(QJsonObject record)> check);
     UserEventSender* userEvents() const { return m_userEvents; }
-    const QJsonObject& userRecord() const { return m_userRecord; }
-    QString showShop() const { return m_showShop; }
-    const QJsonArray& bannerList() const { return m_bannerList; }
+    const QJsonObject& userRecord() const override { return m_userRecord; }
+    bool showShop() const override { return m_showShop; }
+    const QJsonArray& bannerList() const override { return m_bannerList; }
     const QJsonObject& newUserGift() const { return m_newUserGift; }
 
 Q_SIGNALS:
-    void changed();
-    // The root controller handed a record down, new or not: a page that
-    // changed its own copy locally takes it again.
-    void rootRecordArrived();
-    // The home page's current zone should become this one.
-    void curRegionRequested(const QJsonValue& zone);
     // A page asked to log out: the frame shows the confirmation.
     void logoutRequested();
 
@@ -78,7 +78,6 @@ private:
     void showNewUserActivity();
     void toJudyPayResult(QJsonObject& record);
     void askRootForUserInfo();
-    void killFlow(const QString& reason) const;
     // A record whose machine is not ready (or gone) cancels a pending start.
     void cancelLaunchesUnlessReady();
     bool machineReady(qint64 zoneId) const;
@@ -89,7 +88,7 @@ private:
     HomeLoader* m_loader = nullptr;
     UserEventSender* m_userEvents = nullptr;
     QJsonObject m_userRecord;
-    QString m_showShop = QStringLiteral("1");
+    bool m_showShop = true;
     QJsonArray m_bannerList;
     QJsonObject m_newUserGift;
 };

@@ -5,23 +5,23 @@
 void HomeNavigation::setPageFn(const QString& name, const QJsonObject& data)
 {
     if (name == QLatin1String("shop")) {
-        showPage(storePage, 1);
+        showPage(Page::store);
     } else if (name == QLatin1String("home")) {
-        showPage(homePage, 0);
+        showPage(Page::home);
     } else if (name == QLatin1String("account")) {
         showPopup(Popup::account);
     } else if (name == QLatin1String("region")) {
         m_regionData = data;
         showPopup(Popup::region);
     } else {
-        showPage(name, name.toInt());
+        showPage(Pages::fromMenuText(name));
     }
 }
 
-void HomeNavigation::showPage(const QString& page, int menuItem)
+void HomeNavigation::showPage(Page page)
 {
     m_currentPage = page;
-    Q_EMIT sideMenuSelected(menuItem);
+    Q_EMIT sideMenuSelected(Pages::menuIndex(page));
     Q_EMIT changed();
 }
 

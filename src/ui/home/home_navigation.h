@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/home/page.h"
 #include "ui/home/popup_stack.h"
 
 #include <QJsonObject>
@@ -14,10 +15,6 @@
 class HomeNavigation : public QObject {
     Q_OBJECT
 public:
-    // The page names of the current page.
-    static inline const QString homePage = QStringLiteral("0");
-    static inline const QString storePage = QStringLiteral("1");
-
     using QObject::QObject;
 
     // Whether a popup has a screen to show; a popup without one is refused,
@@ -36,8 +33,7 @@ public:
     void showPopup(Popup popup);
     void hidePopup(Popup popup);
 
-    // "0" home page, "1" store, anything else the settings page.
-    QString currentPage() const { return m_currentPage; }
+    Page currentPage() const { return m_currentPage; }
     const PopupStack& popups() const { return m_popups; }
     bool isShown(Popup popup) const { return m_popups.isShown(popup); }
     const QJsonObject& paymentData() const { return m_paymentData; }
@@ -49,12 +45,12 @@ Q_SIGNALS:
     void sideMenuSelected(int index);
 
 private:
-    void showPage(const QString& page, int menuItem);
+    void showPage(Page page);
 
     bool refused(Popup popup) const;
 
     std::function<bool(Popup)> m_showable;
-    QString m_currentPage = homePage;
+    Page m_currentPage = Page::home;
     PopupStack m_popups;
     QJsonObject m_paymentData;
     QJsonObject m_regionData;

@@ -9,11 +9,29 @@ std::size_t slot(Popup popup)
 
 } // namespace
 
+namespace {
+
+// The stacking order names every popup exactly once.
+constexpr bool namesEachOnce(const std::array<Popup, PopupStack::count>& order)
+{
+    for (int popup = 0; popup < PopupStack::count; ++popup) {
+        int seen = 0;
+        for (const Popup entry : order)
+            seen += int(entry) == popup ? 1 : 0;
+        if (seen != 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 const std::array<Popup, PopupStack::count>& PopupStack::stackingOrder()
 {
     static constexpr std::array<Popup, count> order{Popup::pay,        Popup::account,    Popup::region,
                                                     Popup::signin,     Popup::invitePage, Popup::inviteList,
                                                     Popup::newUser,    Popup::identity};
+    static_assert(namesEachOnce(order), "the stacking order names every popup once");
     return order;
 }
 

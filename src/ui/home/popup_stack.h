@@ -14,15 +14,16 @@ enum class Popup {
     identity,   // real-name verification
     newUser,    // new-user gift
     invitePage, // invitations
-    inviteList, // invite records
+    inviteList, // invite records (keep it last: the count below follows it)
 };
+inline constexpr int popupCount = int(Popup::inviteList) + 1;
 
 // Which popups lie over the main frame's page, and the rules that open and
 // close them. Popups are independent: several can be shown at once, and they
 // stack in one fixed order whatever order they opened in.
 class PopupStack {
 public:
-    static constexpr int count = 8;
+    static constexpr int count = popupCount;
 
     // Bottom to top.
     static const std::array<Popup, count>& stackingOrder();

@@ -6,7 +6,7 @@
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
-#include "ui/home/home_model.h"
+#include "ui/home/frame_link.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/close_cross.h"
@@ -43,7 +43,7 @@ bool accepted(const QJsonObject& answer)
 
 } // namespace
 
-Identity::Identity(QWidget* parent, HomeModel* model)
+Identity::Identity(QWidget* parent, FrameLink* model)
     : DialogFrame(parent, cardSize, cornerRadius)
     , m_model(model)
 {

@@ -8,7 +8,7 @@
 
 class AccentButton;
 class CloseCross;
-class HomeModel;
+class FrameLink;
 class QLabel;
 class QLineEdit;
 
@@ -23,7 +23,7 @@ class Identity : public DialogFrame {
 public:
     static constexpr QSize cardSize{400, 400};
 
-    Identity(QWidget* parent, HomeModel* model);
+    Identity(QWidget* parent, FrameLink* model);
 
     // The handlers of "提交认证" and the close cross.
     void submit();
@@ -41,7 +41,7 @@ private:
     static QCoro::Task<void> send(QPointer<Identity> self, QString name, QString idCard);
     void report(MethodName name);
 
-    QPointer<HomeModel> m_model;
+    QPointer<FrameLink> m_model;
     QLabel* m_title = nullptr;
     CloseCross* m_close = nullptr;
     QLabel* m_notice = nullptr;

@@ -3,14 +3,11 @@
 #include "core/helpers/throttle.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
-#include "net/api/api_flow.h"
-#include "ui/home/home_model.h"
+#include "ui/flow/flow_launch.h"
+#include "ui/home/frame_link.h"
 #include "ui/home/launch_schedule.h"
-#include "ui/widgets/global_toast.h"
 
 #include <QJsonDocument>
-
-#include <exception>
 
 namespace {
 
@@ -23,7 +20,7 @@ QString compact(const QJsonObject& record)
 
 } // namespace
 
-QueueLauncher::QueueLauncher(HomeModel* model, QObject* parent)
+QueueLauncher::QueueLauncher(FrameLink* model, QObject* parent)
     : QObject(parent)
     , m_model(model)
 {
@@ -45,7 +42,7 @@ void QueueLauncher::toJudgeLaunchFn(const QJsonObject& record)
     // The machine that just became ready is in the new record's zone.
     QJsonObject launchRecord = record;
     launchRecord.insert(QStringLiteral("zone_id"), judgement.zone.toLongLong());
-    runLaunch(QPointer<QueueLauncher>(this), launchRecord, LaunchTexts::automaticLaunchDelayMs, Mode::Automatic);
+    runLaunch(launchRecord, LaunchTexts::automaticLaunchDelayMs, Mode::Automatic);
 }
 
 void QueueLauncher::launchAgain()
@@ -61,53 +58,26 @@ void QueueLauncher::launchAgain()
 
 void QueueLauncher::launchFn(int delayMs, Mode mode)
 {
-    runLaunch(QPointer<QueueLauncher>(this), copy(), delayMs, mode);
+    runLaunch(copy(), delayMs, mode);
 }
 
-QCoro::Task<void> QueueLauncher::runLaunch(QPointer<QueueLauncher> self, QJsonObject record, int delayMs, Mode mode)
-{
-    try {
-        const QJsonValue zone = record.value(QStringLiteral("zone_id"));
-        if (!self || !self->m_model)
-            co_return;
-        const qint64 zoneId = readInt(record, QStringLiteral("zone_id"), 0);
-        if (zoneId <= 0) {
-            Log::info(QStringLiteral("launchFn zone_id null ") + compact(record));
-            co_return;
-        }
-        const quint64 ticket = self->m_model->launches()->ticket();
-        Log::info(LaunchTexts::queueLaunchLogText(mode, record),
-                  {.isFlowReport = true, .flowCode = codeEvent(LaunchTexts::queueLaunchReportName(mode))});
-        const QJsonObject request{{QStringLiteral("zone_id"), zone}};
-        const ApiReply<std::optional<QJsonObject>> answer = co_await api::toStartFlow(request);
-        if (!self)
-            co_return;
-        self->onStartFlowAnswer(answer.result.value_or(QJsonObject()), zoneId, delayMs, ticket);
-    } catch (const std::exception& error) {
-        Log::error(QStringLiteral("launchFn err launchFn ") + QString::fromUtf8(error.what()));
-    } catch (...) {
-        Log::error(QStringLiteral("launchFn err launchFn unknown"));
-    }
-}
-
-void QueueLauncher::onStartFlowAnswer(const QJsonObject& body, qint64 zoneId, int delayMs, quint64 ticket)
+void QueueLauncher::runLaunch(const QJsonObject& record, int delayMs, Mode mode)
 {
     if (!m_model)
         return;
-    LaunchSchedule* launches = m_model->launches();
-    // The flow ended while start_flow was asked: that machine is not ours.
-    if (!launches->isCurrent(ticket)) {
-        Log::info(QStringLiteral("launchFn dropped: the flow ended meanwhile"));
+    const qint64 zoneId = readInt(record, QStringLiteral("zone_id"), 0);
+    if (zoneId <= 0) {
+        Log::info(QStringLiteral("launchFn zone_id null ") + compact(record));
         return;
     }
-    if (!LaunchTexts::hasMachine(body)) {
-        GlobalToast::showErrorToast(LaunchTexts::noMachineToast());
-        return;
-    }
-    const HomeCallbacks& callbacks = m_model->callbacks();
-    if (!launches->arm(ticket, zoneId, body, delayMs, callbacks.launchFlow))
-        return;
-    GlobalToast::showToast(LaunchTexts::connectingToast(), LaunchTexts::connectingToastMs / 1000, connectingToastWidth);
-    if (delayMs > 0 && callbacks.killFlow)
-        callbacks.killFlow(LaunchTexts::queueKillReason());
+    const quint64 ticket = m_model->launches()->ticket();
+    Log::info(LaunchTexts::queueLaunchLogText(mode, record),
+              {.isFlowReport = true, .flowCode = codeEvent(LaunchTexts::queueLaunchReportName(mode))});
+    FlowLaunch::Plan plan;
+    plan.zoneId = zoneId;
+    plan.delayMs = delayMs;
+    plan.toastWidth = connectingToastWidth;
+    plan.droppedLog = QStringLiteral("launchFn dropped: the flow ended meanwhile");
+    plan.killReason = LaunchTexts::queueKillReason();
+    FlowLaunch::startFlowThenLaunch(m_model, record.value(QStringLiteral("zone_id")), ticket, plan);
 }

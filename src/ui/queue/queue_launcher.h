@@ -3,12 +3,11 @@
 #include "core/flow/launch_texts.h"
 #include "core/flow/queue_launch_judge.h"
 
-#include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 
-class HomeModel;
+class FrameLink;
 
 // The queue panel's launches. It compares every new user record with the
 // previous one and starts the streaming client by itself when the machine
@@ -20,7 +19,7 @@ class QueueLauncher : public QObject {
 public:
     using Mode = LaunchTexts::QueueLaunchMode;
 
-    QueueLauncher(HomeModel* model, QObject* parent);
+    QueueLauncher(FrameLink* model, QObject* parent);
 
     // Every new record: logs a state change and launches at once on the
     // transition into a ready state; then the record becomes the copy.
@@ -36,9 +35,8 @@ public:
 
 private:
     // `record` names the zone to launch for.
-    static QCoro::Task<void> runLaunch(QPointer<QueueLauncher> self, QJsonObject record, int delayMs, Mode mode);
-    void onStartFlowAnswer(const QJsonObject& body, qint64 zoneId, int delayMs, quint64 ticket);
+    void runLaunch(const QJsonObject& record, int delayMs, Mode mode);
 
-    QPointer<HomeModel> m_model;
+    QPointer<FrameLink> m_model;
     QueueLaunchJudge m_judge;
 };

@@ -2,8 +2,8 @@
 
 #include "core/flow/flow_dialog_texts.h"
 #include "core/state/global_notify.h"
-#include "ui/flow/logout_dialog.h"
-#include "ui/home/home_model.h"
+#include "ui/flow/end_flow_opener.h"
+#include "ui/home/frame_link.h"
 #include "ui/queue/queue_launcher.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
@@ -43,7 +43,7 @@ QString backgroundPath(const QString& key)
 
 } // namespace
 
-QueuePanel::QueuePanel(QWidget* parent, HomeModel* model)
+QueuePanel::QueuePanel(QWidget* parent, FrameLink* model)
     : QWidget(parent)
     , m_model(model)
     , m_launcher(new QueueLauncher(model, this))
@@ -53,7 +53,7 @@ QueuePanel::QueuePanel(QWidget* parent, HomeModel* model)
     build();
     Style::followTheme(this, &QueuePanel::applyTheme);
     if (m_model)
-        connect(m_model, &HomeModel::changed, this, &QueuePanel::onModelChanged);
+        connect(m_model, &FrameLink::changed, this, &QueuePanel::onModelChanged);
     onModelChanged();
 }
 
@@ -183,22 +183,8 @@ void QueuePanel::endFlowFn()
     // One end dialog at a time: a second press would release twice.
     if (GlobalNotify::instance().queueDialogShow())
         return;
-    const QPointer<HomeModel> model(m_model);
-    LogoutDialogInputs inputs;
-    inputs.zoneId = texts->zone.toLongLong();
-    inputs.message = texts->text;
-    inputs.title = texts->title;
-    inputs.logText = texts->logText;
     // The released state is not used here: the card fetches the record again.
-    inputs.onReleased = [model](const QJsonValue&) {
-        if (!model)
-            return;
-        model->flowEnded(QStringLiteral("released at queuepage"));
-        model->toMethod(MethodName::getUserInfo, QJsonObject());
-    };
-    const HomeCallbacks& callbacks = m_model->callbacks();
-    LogoutDialog::open(this, LogoutDialogVariant::Queue, std::move(inputs), callbacks.openSharedDialog,
-                       callbacks.killFlow);
+    EndFlowOpener::open(this, LogoutDialogVariant::Queue, *texts, m_model);
 }
 
 void QueuePanel::applyTheme()

@@ -9,7 +9,7 @@
 class AccentButton;
 class DigitTiles;
 class ElidedLabel;
-class HomeModel;
+class FrameLink;
 class PlainButton;
 class QLabel;
 class QueueLauncher;
@@ -25,7 +25,7 @@ class QueuePanel : public QWidget {
 public:
     static constexpr QSize panelSize{244, 118};
 
-    QueuePanel(QWidget* parent, HomeModel* model);
+    QueuePanel(QWidget* parent, FrameLink* model);
 
     // The buttons' handlers.
     void launchAgain();
@@ -47,7 +47,7 @@ private:
     void refresh();
     QLabel* caption(const QString& text, QWidget* parent);
 
-    QPointer<HomeModel> m_model;
+    QPointer<FrameLink> m_model;
     QueueLauncher* m_launcher = nullptr;
     QueuePanelRules::View m_view;
     ElidedLabel* m_title = nullptr;

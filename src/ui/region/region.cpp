@@ -2,8 +2,7 @@
 
 #include "core/flow/region_zones.h"
 #include "core/state/global_notify.h"
-#include "ui/home/home_model.h"
-#include "ui/home/home_navigation.h"
+#include "ui/home/frame_link.h"
 #include "ui/region/billing_choice.h"
 #include "ui/region/carrier_tabs.h"
 #include "ui/region/delay_legend.h"
@@ -39,13 +38,13 @@ QLabel* heading(const QString& text, QWidget* parent)
 
 } // namespace
 
-Region::Region(QWidget* parent, HomeModel* model)
-    : Region(parent, model, new RegionModel(model->navigation()->regionData(), model->userRecord(), nullptr))
+Region::Region(QWidget* parent, FrameLink* model)
+    : Region(parent, model, new RegionModel(model->regionData(), model->userRecord(), nullptr))
 {
     m_state->start();
 }
 
-Region::Region(QWidget* parent, HomeModel* model, RegionModel* state)
+Region::Region(QWidget* parent, FrameLink* model, RegionModel* state)
     : QWidget(parent)
     , m_home(model)
     , m_state(state)
@@ -138,7 +137,7 @@ void Region::connectParts()
 {
     connect(m_state, &RegionModel::changed, this, &Region::refresh);
     // The main frame hands its record down again whenever it changes.
-    connect(m_home, &HomeModel::changed, this, [this] { m_state->setUserRecord(m_home->userRecord()); });
+    connect(m_home, &FrameLink::changed, this, [this] { m_state->setUserRecord(m_home->userRecord()); });
     connect(m_close, &QPushButton::clicked, this, &Region::closePopup);
     connect(m_tabs, &CarrierTabs::carrierChosen, m_state, &RegionModel::setOperator);
     connect(m_grid, &ZoneGrid::cardClicked, m_state, &RegionModel::selectCard);

@@ -7,7 +7,7 @@ class BlurVeil;
 class CarrierTabs;
 class DelayLegend;
 class DialogCard;
-class HomeModel;
+class FrameLink;
 class QLabel;
 class QPushButton;
 class RecommendRow;
@@ -25,10 +25,10 @@ public:
 
     // Opened for the main frame's zone data (the home page's scene entry);
     // loads the user record and the scene's zones and measures them.
-    Region(QWidget* parent, HomeModel* model);
+    Region(QWidget* parent, FrameLink* model);
     // Shows a page state that is already there (nothing is loaded); `state`
     // becomes the page's.
-    Region(QWidget* parent, HomeModel* model, RegionModel* state);
+    Region(QWidget* parent, FrameLink* model, RegionModel* state);
 
     RegionModel* state() const { return m_state; }
     RegionSure* sure() const { return m_sure; }
@@ -51,7 +51,7 @@ private:
     void applyTheme();
     void closePopup();
 
-    HomeModel* m_home = nullptr;
+    FrameLink* m_home = nullptr;
     RegionModel* m_state = nullptr;
     RegionSure* m_sure = nullptr;
     BlurVeil* m_veil = nullptr;

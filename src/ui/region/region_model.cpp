@@ -7,7 +7,7 @@
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
 #include "ui/region/region_probe_round.h"
-#include "ui/shell/held_machine.h"
+#include "core/record/held_machine.h"
 
 #include <QPointer>
 

@@ -1,22 +1,19 @@
 #include "ui/region/region_sure.h"
 
 #include "core/flow/region_zones.h"
-#include "core/state/preference_keys.h"
-#include "core/state/preference_store.h"
+#include "core/state/shop_offer.h"
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
-#include "ui/flow/no_apply_dialog.h"
-#include "ui/flow/no_coin_dialog.h"
+#include "ui/flow/start_step_dialogs.h"
 #include "ui/flow/wait_dialog.h"
-#include "ui/home/home_model.h"
+#include "ui/home/frame_link.h"
 #include "ui/region/region_model.h"
-#include "ui/shell/held_machine.h"
-#include "ui/shell/wechat_bind_util.h"
+#include "core/record/held_machine.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QWidget>
 
-RegionSure::RegionSure(QWidget* host, RegionModel* region, HomeModel* home)
+RegionSure::RegionSure(QWidget* host, RegionModel* region, FrameLink* home)
     : QObject(host)
     , m_host(host)
     , m_region(region)
@@ -26,55 +23,37 @@ RegionSure::RegionSure(QWidget* host, RegionModel* region, HomeModel* home)
 
 QCoro::Task<void> RegionSure::surefn()
 {
-    const QString showShop = PreferenceStore::instance().text(PrefKey::show_shop);
+    const bool shopOffered = ShopOffer::offeredNow();
     if (m_busy || !m_region || !RegionRules::hasSelectedZone(m_region->selected()))
         co_return;
     m_busy = true;
     const QPointer<RegionSure> self(this);
+    const QPointer<FrameLink> home = m_home;
     const std::optional<QJsonObject> fetched = co_await api::getUserInfo();
-    if (!self || !m_region)
+    if (!self || !m_region || !home)
         co_return;
     const QJsonObject fresh = fetched && HeldMachine::isUserRecord(*fetched) ? *fetched : m_region->user();
-    const bool bound = co_await WechatBindUtil::checkAndBind(m_host->window(), fresh);
+    const bool bound = co_await home->checkAndBind(fresh);
     if (!self || !m_region)
         co_return;
     m_busy = false;
     if (!bound)
         co_return;
-    act(StartChecks::surefn(m_region->user(), m_region->selected(), m_region->useType(), showShop), showShop);
+    act(StartChecks::surefn(m_region->user(), m_region->selected(), m_region->useType(), shopOffered), shopOffered);
 }
 
-void RegionSure::act(const StartStep& step, const QString& showShop)
+void RegionSure::act(const StartStep& step, bool shopOffered)
 {
-    const QPointer<HomeModel> home = m_home;
+    if (StartStepDialogs::show(step, m_host, m_home, shopOffered))
+        return;
     const QPointer<RegionSure> self(this);
-    switch (step.kind) {
-    case StartStep::Kind::OpenIdentity:
-        if (home)
-            home->toMethod(MethodName::openIdentity, QJsonObject());
-        break;
-    case StartStep::Kind::NoApplyDialog:
-        NoApplyDialog::open(m_host);
-        break;
-    case StartStep::Kind::NoCoinDialog:
-        NoCoinDialog::open(m_host, step.message, showShop, [home] {
-            if (home)
-                home->toMethod(MethodName::tocharge, QJsonObject());
-        });
-        break;
-    case StartStep::Kind::WaitDialog:
+    if (step.kind == StartStep::Kind::WaitDialog) {
         WaitDialog::open(m_host, m_region->selected(), step.message, [self] {
             if (self)
                 self->startFlowFn();
         });
-        break;
-    case StartStep::Kind::Apply:
+    } else if (step.kind == StartStep::Kind::Apply) {
         startFlowFn();
-        break;
-    case StartStep::Kind::Nothing:
-    case StartStep::Kind::NoZoneDialog:
-    case StartStep::Kind::Launch:
-        break;
     }
 }
 
@@ -84,7 +63,7 @@ QCoro::Task<void> RegionSure::startFlowFn()
         co_return;
     m_busy = true;
     const QPointer<RegionSure> self(this);
-    const QPointer<HomeModel> home = m_home;
+    const QPointer<FrameLink> home = m_home;
     // The home card takes the zone with the billing mode it was applied with.
     QJsonObject selected = m_region->selected();
     selected.insert(QStringLiteral("use_type"), m_region->useType());

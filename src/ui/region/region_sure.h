@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-class HomeModel;
+class FrameLink;
 class RegionModel;
 class QWidget;
 
@@ -19,17 +19,17 @@ class RegionSure : public QObject {
     Q_OBJECT
 public:
     // Dialogs open over `host`'s window.
-    RegionSure(QWidget* host, RegionModel* region, HomeModel* home);
+    RegionSure(QWidget* host, RegionModel* region, FrameLink* home);
 
     QCoro::Task<void> surefn();
     QCoro::Task<void> startFlowFn();
 
 private:
-    void act(const StartStep& step, const QString& showShop);
+    void act(const StartStep& step, bool shopOffered);
 
     QWidget* m_host = nullptr;
     QPointer<RegionModel> m_region;
-    QPointer<HomeModel> m_home;
+    QPointer<FrameLink> m_home;
     // A second "确定" while the first still waits for the service is dropped,
     // so one confirmation applies once.
     bool m_busy = false;

@@ -2,8 +2,7 @@
 
 #include "core/state/event_bus.h"
 #include "core/state/global_notify.h"
-#include "ui/home/home_model.h"
-#include "ui/home/home_navigation.h"
+#include "ui/home/frame_link.h"
 #include "ui/scenes/banner_carousel.h"
 #include "ui/scenes/home_page_state.h"
 #include "ui/scenes/scene_board.h"
@@ -25,13 +24,13 @@ constexpr int sideMargin = 20;
 
 } // namespace
 
-HomePage::HomePage(QWidget* parent, HomeModel* model)
+HomePage::HomePage(QWidget* parent, FrameLink* model)
     : HomePage(parent, model, new HomePageState(model->userRecord()))
 {
     m_state->start();
 }
 
-HomePage::HomePage(QWidget* parent, HomeModel* model, HomePageState* state)
+HomePage::HomePage(QWidget* parent, FrameLink* model, HomePageState* state)
     : QWidget(parent)
     , m_model(model)
     , m_state(state)
@@ -78,9 +77,9 @@ void HomePage::build()
 void HomePage::connectModel()
 {
     connect(m_state, &HomePageState::renderRequested, this, &HomePage::scheduleRender);
-    connect(m_model, &HomeModel::changed, this, &HomePage::onModelChanged);
-    connect(m_model, &HomeModel::rootRecordArrived, this, [this] { m_state->setFrameRecord(m_model->userRecord()); });
-    connect(m_model, &HomeModel::curRegionRequested, this, &HomePage::setCurRegion);
+    connect(m_model, &FrameLink::changed, this, &HomePage::onModelChanged);
+    connect(m_model, &FrameLink::rootRecordArrived, this, [this] { m_state->setFrameRecord(m_model->userRecord()); });
+    connect(m_model, &FrameLink::curRegionRequested, this, &HomePage::setCurRegion);
 }
 
 void HomePage::connectBoard()
@@ -121,7 +120,7 @@ void HomePage::setCurRegion(const QJsonValue& zoneRecord)
 
 void HomePage::openRegion(const QString& sceneType)
 {
-    m_model->navigation()->setPageFn(QStringLiteral("region"), m_state->scenes().entry(sceneType));
+    m_model->setPageFn(QStringLiteral("region"), m_state->scenes().entry(sceneType));
 }
 
 void HomePage::scheduleRender()

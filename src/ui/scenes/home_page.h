@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class BannerCarousel;
-class HomeModel;
+class FrameLink;
 class HomePageState;
 class PictureFetcher;
 class QScrollArea;
@@ -18,9 +18,9 @@ class SceneFlowActions;
 class HomePage : public QWidget {
     Q_OBJECT
 public:
-    HomePage(QWidget* parent, HomeModel* model);
+    HomePage(QWidget* parent, FrameLink* model);
     // A page on a state that is filled already (gallery and tests): no loading.
-    HomePage(QWidget* parent, HomeModel* model, HomePageState* state);
+    HomePage(QWidget* parent, FrameLink* model, HomePageState* state);
 
     HomePageState* state() const { return m_state; }
     SceneFlowActions* actions() const { return m_actions; }
@@ -42,7 +42,7 @@ private:
     void renderSceneList();
     void applyTheme();
 
-    HomeModel* m_model = nullptr;
+    FrameLink* m_model = nullptr;
     HomePageState* m_state = nullptr;
     PictureFetcher* m_fetcher = nullptr;
     SceneFlowActions* m_actions = nullptr;

@@ -4,10 +4,11 @@
 #include "core/record/record_read.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
+#include "core/state/shop_offer.h"
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
 #include "net/probe/latency_probe.h"
-#include "ui/shell/held_machine.h"
+#include "core/record/held_machine.h"
 
 #include <QPointer>
 
@@ -37,7 +38,7 @@ QCoro::Task<void> HomePageState::initData()
         co_await getBizscenelistFn(answer.value_or(m_userRecord));
         if (!self)
             co_return;
-        m_showShop = PreferenceStore::instance().text(PrefKey::show_shop);
+        m_showShop = ShopOffer::offeredNow();
     } catch (const std::exception& error) {
         Log::error(QStringLiteral("initData err ") + QString::fromUtf8(error.what()));
     }
@@ -182,7 +183,7 @@ void HomePageState::onTap()
         closeFeePop(QString());
 }
 
-void HomePageState::showLoaded(const QJsonArray& sceneList, const QJsonObject& zorelistBody, const QString& showShop)
+void HomePageState::showLoaded(const QJsonArray& sceneList, const QJsonObject& zorelistBody, bool showShop)
 {
     m_showShop = showShop;
     loadScenes(sceneList, m_userRecord);

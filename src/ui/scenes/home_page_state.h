@@ -28,7 +28,7 @@ public:
     const QJsonObject& userRecord() const { return m_userRecord; }
     const QJsonObject& frameRecord() const { return m_frameRecord; }
     const SceneZoneMap& scenes() const { return m_scenes; }
-    QString showShop() const { return m_showShop; }
+    bool showShop() const { return m_showShop; }
     QString emptyText() const { return m_emptyText; }
     bool feeHover() const { return m_feeHover; }
 
@@ -53,7 +53,7 @@ public:
     void onTap();
 
     // For the gallery and tests: a loaded state without any request.
-    void showLoaded(const QJsonArray& sceneList, const QJsonObject& zorelistBody, const QString& showShop);
+    void showLoaded(const QJsonArray& sceneList, const QJsonObject& zorelistBody, bool showShop);
     // A probe result, as the probe reports it.
     void onProbeResult(const QJsonObject& zone, int delay);
 
@@ -72,7 +72,7 @@ private:
     SceneZoneMap m_scenes;
     QJsonObject m_userRecord;
     QJsonObject m_frameRecord;
-    QString m_showShop;
+    bool m_showShop = true;
     QString m_emptyText;
     bool m_feeHover = false;
     // The page's record holds a state the main frame's record did not give.

@@ -8,14 +8,12 @@
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_flow.h"
-#include "ui/flow/logout_dialog.h"
-#include "ui/flow/no_apply_dialog.h"
-#include "ui/flow/no_coin_dialog.h"
-#include "ui/flow/no_zone_dialog.h"
-#include "ui/home/home_model.h"
+#include "ui/flow/end_flow_opener.h"
+#include "ui/flow/flow_launch.h"
+#include "ui/flow/start_step_dialogs.h"
+#include "ui/home/frame_link.h"
 #include "ui/home/launch_schedule.h"
 #include "ui/scenes/home_page_state.h"
-#include "ui/widgets/global_toast.h"
 
 #include <QWidget>
 
@@ -31,7 +29,7 @@ SceneFlowActions::StartingGuard::~StartingGuard()
         actions->m_starting = false;
 }
 
-SceneFlowActions::SceneFlowActions(QWidget* host, HomeModel* model, HomePageState* state)
+SceneFlowActions::SceneFlowActions(QWidget* host, FrameLink* model, HomePageState* state)
     : QObject(host)
     , m_host(host)
     , m_model(model)
@@ -60,12 +58,9 @@ QCoro::Task<void> SceneFlowActions::startScene(QString sceneType)
     if (!self || !m_state || !m_model)
         co_return;
     const QJsonObject record = fresh.value_or(m_model->userRecord());
-    const auto& checkAndBind = m_model->callbacks().checkAndBind;
-    if (checkAndBind) {
-        const bool bound = co_await checkAndBind(record);
-        if (!self || !m_state || !bound)
-            co_return;
-    }
+    const bool bound = co_await m_model->checkAndBind(record);
+    if (!self || !m_state || !bound)
+        co_return;
     // The entry as it is now: the fresh record may have changed its state.
     co_await startFlowFn(m_state->scenes().entry(sceneType));
 }
@@ -75,38 +70,17 @@ QCoro::Task<void> SceneFlowActions::startFlowFn(QJsonObject entry)
     if (!m_state || !m_model)
         co_return;
     const StartStep step = StartChecks::startFlowFn(m_state->userRecord(), entry, m_state->showShop());
-    const QPointer<HomeModel> model(m_model);
-    switch (step.kind) {
-    case StartStep::Kind::OpenIdentity:
-        m_model->toMethod(MethodName::openIdentity, QJsonObject());
-        break;
-    case StartStep::Kind::NoZoneDialog:
-        NoZoneDialog::open(m_host);
-        break;
-    case StartStep::Kind::Launch:
+    if (StartStepDialogs::show(step, m_host, m_model, m_state->showShop()))
+        co_return;
+    if (step.kind == StartStep::Kind::Launch)
         launchFn();
-        break;
-    case StartStep::Kind::NoCoinDialog:
-        NoCoinDialog::open(m_host, step.message, m_state->showShop(), [model] {
-            if (model)
-                model->toMethod(MethodName::tocharge, QJsonObject());
-        });
-        break;
-    case StartStep::Kind::Apply:
+    else if (step.kind == StartStep::Kind::Apply)
         co_await applyFor(entry);
-        break;
-    case StartStep::Kind::NoApplyDialog:
-        NoApplyDialog::open(m_host);
-        break;
-    case StartStep::Kind::WaitDialog:
-    case StartStep::Kind::Nothing:
-        break;
-    }
 }
 
 QCoro::Task<void> SceneFlowActions::applyFor(QJsonObject entry)
 {
-    const QPointer<HomeModel> model(m_model);
+    const QPointer<FrameLink> model(m_model);
     Log::info(StartChecks::homeApplyLogText(m_state->userRecord()),
               {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("APPLAYRES"))});
     const QJsonObject request{
@@ -125,48 +99,28 @@ void SceneFlowActions::launchFn()
 {
     if (!m_state)
         return;
-    const QPointer<HomeModel> model(m_model);
+    const QPointer<FrameLink> model(m_model);
     const QJsonObject user = m_state->userRecord();
     throttle([model, user] { launchStep(model, user); }, LaunchTexts::launchLockMs);
 }
 
-QCoro::Task<void> SceneFlowActions::launchStep(QPointer<HomeModel> model, QJsonObject user)
+void SceneFlowActions::launchStep(const QPointer<FrameLink>& model, const QJsonObject& user)
 {
     if (!model)
-        co_return;
+        return;
     const quint64 ticket = model->launches()->ticket();
     Log::info(LaunchTexts::homeLaunchLogText(user),
               {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("STARTFLOWAGAIN"))});
-    const QJsonObject request{{QStringLiteral("zone_id"),
-                               user.value(QStringLiteral("zone_id")).isUndefined()
-                                   ? QJsonValue(QString())
-                                   : user.value(QStringLiteral("zone_id"))}};
-    const auto reply = co_await api::toStartFlow(request);
-    // The frame is gone (logged out): nobody is there to connect.
-    if (!model)
-        co_return;
-    LaunchSchedule* launches = model->launches();
-    if (!launches->isCurrent(ticket)) {
-        Log::info(QStringLiteral("launchFlow-homepage dropped: the flow ended meanwhile"));
-        co_return;
-    }
-    const QJsonObject body = reply.result.value_or(QJsonObject());
-    if (!LaunchTexts::hasMachine(body)) {
-        GlobalToast::showErrorToast(LaunchTexts::noMachineToast());
-        co_return;
-    }
-    const HomeCallbacks callbacks = model->callbacks();
-    const auto launch = [launchFlow = callbacks.launchFlow](const QJsonObject& startFlowBody) {
-        Log::info(QStringLiteral("launchFlow-homepage"));
-        if (launchFlow)
-            launchFlow(startFlowBody);
-    };
-    const qint64 zoneId = readInt(user, QStringLiteral("zone_id"), 0);
-    if (!launches->arm(ticket, zoneId, body, LaunchTexts::relaunchDelayMs, launch))
-        co_return;
-    GlobalToast::showToast(LaunchTexts::connectingToast(), LaunchTexts::connectingToastMs / 1000, connectingToastWidth);
-    if (callbacks.killFlow)
-        callbacks.killFlow(LaunchTexts::homeKillReason());
+    const QJsonValue zone = user.value(QStringLiteral("zone_id")).isUndefined() ? QJsonValue(QString())
+                                                                                 : user.value(QStringLiteral("zone_id"));
+    FlowLaunch::Plan plan;
+    plan.zoneId = readInt(user, QStringLiteral("zone_id"), 0);
+    plan.delayMs = LaunchTexts::relaunchDelayMs;
+    plan.toastWidth = connectingToastWidth;
+    plan.droppedLog = QStringLiteral("launchFlow-homepage dropped: the flow ended meanwhile");
+    plan.launchLog = QStringLiteral("launchFlow-homepage");
+    plan.killReason = LaunchTexts::homeKillReason();
+    FlowLaunch::startFlowThenLaunch(model, zone, ticket, plan);
 }
 
 void SceneFlowActions::endFlowFn()
@@ -176,22 +130,10 @@ void SceneFlowActions::endFlowFn()
     // One end dialog at a time: a second press would release twice.
     if (GlobalNotify::instance().flowDialogShow())
         return;
-    const FlowDialogTexts::EndFlowDialog texts = FlowDialogTexts::homeEndFlow(m_state->userRecord());
     const QPointer<HomePageState> state(m_state);
-    const QPointer<HomeModel> model(m_model);
-    LogoutDialogInputs inputs;
-    inputs.zoneId = texts.zone.toLongLong();
-    inputs.message = texts.text;
-    inputs.title = texts.title;
-    inputs.logText = texts.logText;
-    inputs.onReleased = [state, model](const QJsonValue& resState) {
-        if (state)
-            state->setReleasedState(resState);
-        if (model) {
-            model->flowEnded(QStringLiteral("released at homepage"));
-            model->toMethod(MethodName::getUserInfo, QJsonObject());
-        }
-    };
-    LogoutDialog::open(m_host, LogoutDialogVariant::Home, std::move(inputs), m_model->callbacks().openSharedDialog,
-                       m_model->callbacks().killFlow);
+    EndFlowOpener::open(m_host, LogoutDialogVariant::Home, FlowDialogTexts::homeEndFlow(m_state->userRecord()), m_model,
+                        [state](const QJsonValue& resState) {
+                            if (state)
+                                state->setReleasedState(resState);
+                        });
 }

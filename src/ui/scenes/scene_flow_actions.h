@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-class HomeModel;
+class FrameLink;
 class HomePageState;
 class QWidget;
 
@@ -16,7 +16,7 @@ class QWidget;
 class SceneFlowActions : public QObject {
     Q_OBJECT
 public:
-    SceneFlowActions(QWidget* host, HomeModel* model, HomePageState* state);
+    SceneFlowActions(QWidget* host, FrameLink* model, HomePageState* state);
 
     // The main button: a fresh user record, the WeChat binding check, then the start.
     QCoro::Task<void> onMainButton(QString sceneType);
@@ -40,10 +40,10 @@ private:
     QCoro::Task<void> applyFor(QJsonObject entry);
     // The launch step; it goes on when the page is gone, since it may already
     // have killed the running streaming client.
-    static QCoro::Task<void> launchStep(QPointer<HomeModel> model, QJsonObject user);
+    static void launchStep(const QPointer<FrameLink>& model, const QJsonObject& user);
 
     QWidget* m_host = nullptr;
-    QPointer<HomeModel> m_model;
+    QPointer<FrameLink> m_model;
     QPointer<HomePageState> m_state;
     bool m_starting = false;
 };

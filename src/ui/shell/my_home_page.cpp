@@ -2,9 +2,9 @@
 
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
 #include "ui/login/login.h"
-#include "ui/shell/dialog_closer.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/root_controller.h"

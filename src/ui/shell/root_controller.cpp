@@ -14,7 +14,7 @@
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
 #include "net/push/web_socket.h"
-#include "ui/shell/dialog_closer.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/shell/qr_login.h"
 #include "ui/shell/session_watch.h"
 #include "ui/shell/startup_settings.h"

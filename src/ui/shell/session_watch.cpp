@@ -10,7 +10,7 @@
 #include "net/api/api_login.h"
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
-#include "ui/shell/held_machine.h"
+#include "core/record/held_machine.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
 #include "ui/flow/held_machine_end.h"
-#include "ui/home/logout_texts.h"
+#include "core/flow/end_service_texts.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/pop_window_dialog.h"

@@ -1,4 +1,4 @@
-#include "ui/shell/held_machine.h"
+#include "core/record/held_machine.h"
 
 #include <QStringList>
 

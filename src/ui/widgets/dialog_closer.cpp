@@ -1,4 +1,4 @@
-#include "ui/shell/dialog_closer.h"
+#include "ui/widgets/dialog_closer.h"
 
 #include "core/log/log.h"
 #include "core/state/global_notify.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/home/home_callbacks.h"
+#include "ui/home/page.h"
 
 #include <QColor>
 #include <QJsonObject>
@@ -28,9 +29,9 @@ public:
     // The popups' widgets over the page; each popup registers its factory here.
     PopupLayers* popupLayers() const { return m_popupLayers; }
     UserInfo* userInfoStateKey() const;
-    // The page shown now, and the page name it was made for.
+    // The page shown now, and the page it was made for.
     QWidget* pageWidget() const { return m_page; }
-    QString shownPage() const { return m_shownPage; }
+    Page shownPage() const { return m_shownPage; }
     // The root controller's newer record.
     void setUserRecord(QJsonObject record);
     void toShowSignIn();
@@ -47,10 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Page "0".
-    QWidget* makeHomePage(QWidget* parent);
-    // Pages that come with later work: an empty page in their place.
-    QWidget* makeEmptyPage(QWidget* parent, const QString& name);
+    void registerPopups();
     void showCurrentPage();
     void applyTheme();
 
@@ -59,7 +57,7 @@ private:
     QPointer<UserInfo> m_userInfo;
     QWidget* m_pageArea = nullptr;
     QPointer<QWidget> m_page;
-    QString m_shownPage;
+    Page m_shownPage = Page::home;
     QPointer<PopWindowDialog> m_dialog;
     QColor m_background;
 };

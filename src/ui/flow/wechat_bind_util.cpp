@@ -1,4 +1,4 @@
-#include "ui/shell/wechat_bind_util.h"
+#include "ui/flow/wechat_bind_util.h"
 
 #include "net/api/api_login.h"
 #include "ui/widgets/bing_wechat_dialog.h"

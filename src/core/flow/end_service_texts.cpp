@@ -1,4 +1,4 @@
-#include "ui/home/logout_texts.h"
+#include "core/flow/end_service_texts.h"
 
 #include "core/flow/flow_rules.h"
 #include "core/flow/res_state.h"

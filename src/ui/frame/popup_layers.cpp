@@ -1,4 +1,4 @@
-#include "ui/home/popup_layers.h"
+#include "ui/frame/popup_layers.h"
 
 #include "ui/widgets/keyboard_hold.h"
 

@@ -1,17 +1,16 @@
-#include "ui/home/home.h"
+#include "ui/frame/home.h"
 
 #include "core/state/global_notify.h"
 #include "core/theme/theme.h"
+#include "core/flow/end_service_texts.h"
 #include "ui/column/user_info.h"
 #include "ui/flow/held_machine_end.h"
+#include "ui/flow/wechat_bind_util.h"
+#include "ui/frame/popup_layers.h"
+#include "ui/frame/screen_registry.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
-#include "ui/home/logout_texts.h"
-#include "ui/home/popup_layers.h"
-#include "ui/identity/identity.h"
 #include "ui/queue/queue_panel.h"
-#include "ui/region/region.h"
-#include "ui/scenes/home_page.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/pop_window_dialog.h"
@@ -32,6 +31,14 @@ QCoro::Task<void> confirmLogoutOf(QPointer<HomeModel> model, HomeModel::LogoutSt
     co_await model->confirmLogout(shown, endHeld);
 }
 
+QCoro::Task<bool> checkAndBindOver(QPointer<QWidget> host, QJsonObject record)
+{
+    if (!host)
+        co_return false;
+    const bool bound = co_await WechatBindUtil::checkAndBind(host->window(), std::move(record));
+    co_return bound;
+}
+
 } // namespace
 
 Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
@@ -40,13 +47,15 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
     , m_popupLayers(new PopupLayers(this))
 {
     setObjectName(QStringLiteral("home"));
+    // A frame made without the root's binding check still checks.
+    m_model->setCheckAndBindFallback(
+        [host = QPointer<QWidget>(this)](QJsonObject record) { return checkAndBindOver(host, std::move(record)); });
     m_userInfo = new UserInfo(this, m_model);
     QWidget* queuePlace = m_userInfo->queuePanelPlace();
     auto* queuePanel = new QueuePanel(queuePlace, m_model);
     queuePlace->layout()->addWidget(queuePanel);
     queuePlace->layout()->setAlignment(queuePanel, Qt::AlignTop | Qt::AlignHCenter);
-    m_popupLayers->setFactory(Popup::region, [this](QWidget* host) { return new Region(host, m_model); });
-    m_popupLayers->setFactory(Popup::identity, [this](QWidget* host) { return new Identity(host, m_model); });
+    registerPopups();
     m_pageArea = new QWidget(this);
     m_pageArea->setObjectName(QStringLiteral("pageArea"));
     auto* pageLayout = new QVBoxLayout(m_pageArea);
@@ -68,21 +77,18 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
     Style::followTheme(this, &Home::applyTheme);
 }
 
-QWidget* Home::makeHomePage(QWidget* parent)
+void Home::registerPopups()
 {
-    return new HomePage(parent, m_model);
-}
-
-QWidget* Home::makeEmptyPage(QWidget* parent, const QString& name)
-{
-    auto* page = new QWidget(parent);
-    page->setObjectName(name);
-    return page;
+    for (const Popup popup : PopupStack::stackingOrder()) {
+        const ScreenRegistry::Factory make = ScreenRegistry::popup(popup);
+        if (make)
+            m_popupLayers->setFactory(popup, [this, make](QWidget* host) { return make(host, m_model); });
+    }
 }
 
 void Home::showCurrentPage()
 {
-    const QString current = m_model->navigation()->currentPage();
+    const Page current = m_model->navigation()->currentPage();
     if (m_page && current == m_shownPage)
         return;
     // A page lives while it is shown: coming back builds it afresh.
@@ -90,12 +96,7 @@ void Home::showCurrentPage()
         m_page->hide();
         m_page->deleteLater();
     }
-    if (current == HomeNavigation::homePage)
-        m_page = makeHomePage(m_pageArea);
-    else if (current == HomeNavigation::storePage)
-        m_page = makeEmptyPage(m_pageArea, QStringLiteral("goodsPage"));
-    else
-        m_page = makeEmptyPage(m_pageArea, QStringLiteral("setPage"));
+    m_page = ScreenRegistry::page(current)(m_pageArea, m_model);
     m_shownPage = current;
     m_pageArea->layout()->addWidget(m_page);
     m_page->show();
