@@ -1,5 +1,6 @@
 #include "stream/dll_message.h"
 
+#include "core/state/bus_names.h"
 #include "core/codes/fm_code.h"
 #include "core/helpers/working_directory.h"
 #include "core/log/crash_report.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString topic = QStringLiteral("FMMsg");
+const QString topic = BusTopic::fmMsg;
 
 void reportCrash(const QString& message)
 {

@@ -284,7 +284,7 @@ private Q_SLOTS:
             const QString mode = dialog == QLatin1String("popLight") ? QStringLiteral("LIGHT") : QStringLiteral("DARK");
             shown = PopWindowDialog::open(window.get(), QStringLiteral("提醒"), QStringLiteral("x"), nullptr, mode);
         } else if (dialog == QLatin1String("kick")) {
-            shown = new Loginkick(window.get(), [](int) {});
+            shown = new Loginkick(window.get(), [](KickChoice) {});
         } else {
             auto* update = new UpdateDialog(window.get(), [](bool) {});
             if (dialog == QLatin1String("downloading"))

@@ -233,7 +233,7 @@ OpenedDialog openDialogOfKind(const QString& kind, FrameWithPopups& frame)
         opened.countFinished(
             PopWindowDialog::open(window, u"提醒"_s, u"确定退出登录吗?"_s, nullptr, QStringLiteral("DARK")));
     } else if (kind == QLatin1String("kick prompt")) {
-        shown(new Loginkick(window, [exits](int choice) { *exits += choice == KickChoice::cancel ? 1 : 0; }));
+        shown(new Loginkick(window, [exits](KickChoice choice) { *exits += choice == KickChoice::cancel ? 1 : 0; }));
     } else if (kind == QLatin1String("kick notice")) {
         shown(new Notice(window, [exits] { ++*exits; }));
     } else if (kind.startsWith(QLatin1String("update"))) {
@@ -466,8 +466,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("buttonName");
         QTest::addColumn<int>("choice");
-        QTest::newRow("登录") << "login" << KickChoice::takeOver;
-        QTest::newRow("取消") << "cancel" << KickChoice::cancel;
+        QTest::newRow("登录") << "login" << int(KickChoice::takeOver);
+        QTest::newRow("取消") << "cancel" << int(KickChoice::cancel);
     }
     void loginKickChoices()
     {
@@ -475,7 +475,7 @@ private Q_SLOTS:
         QFETCH(int, choice);
         auto window = makeWindow();
         QList<int> calls;
-        auto* prompt = new Loginkick(window.get(), [&calls](int value) { calls << value; });
+        auto* prompt = new Loginkick(window.get(), [&calls](KickChoice value) { calls << int(value); });
         prompt->show();
         QCOMPARE(prompt->geometry(), window->rect());
         QCOMPARE(prompt->card()->size(), QSize(320, 172));
@@ -864,7 +864,7 @@ private Q_SLOTS:
         auto window = makeActiveWindow();
         auto* notice = new Notice(window.get(), [] {});
         notice->show();
-        auto* prompt = new Loginkick(window.get(), [](int) {});
+        auto* prompt = new Loginkick(window.get(), [](KickChoice) {});
         prompt->show();
         QVERIFY(inside(prompt, window->focusWidget()));
         notice->raise();

@@ -30,13 +30,13 @@ struct Recorder {
     HomeCallbacks home()
     {
         HomeCallbacks out;
-        out.handleLogout = [this](int type) { logouts << type; };
+        out.handleLogout = [this](LogoutType type) { logouts << int(type); };
         out.killFlow = [this](const QString& reason) { kills << reason; };
         return out;
     }
     TopMenuCallbacks topMenu()
     {
-        return {.handleLogout = [this](int type) { logouts << type; },
+        return {.handleLogout = [this](LogoutType type) { logouts << int(type); },
                 .killFlow = [this](const QString& reason) { kills << reason; },
                 .destroyBridge = [] {},
                 .closeWindow = [this] { ++closes; }};

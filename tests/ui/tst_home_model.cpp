@@ -55,7 +55,7 @@ struct LoggedIn {
     std::unique_ptr<HomeModel> model(const QJsonObject& record)
     {
         HomeCallbacks callbacks;
-        callbacks.handleLogout = [this](int type) { root->handleLogout(type); };
+        callbacks.handleLogout = [this](LogoutType type) { root->handleLogout(type); };
         callbacks.showKickNoticeDialog = [this] { ++kicks; };
         callbacks.toMethod = [this](MethodName name, const QJsonValue& argument) {
             toMethods << recorded(name, argument);
@@ -76,7 +76,7 @@ struct StubbedFrame {
     HomeCallbacks callbacks()
     {
         HomeCallbacks out;
-        out.handleLogout = [this](int type) { logouts << type; };
+        out.handleLogout = [this](LogoutType type) { logouts << int(type); };
         out.toMethod = [this](MethodName name, const QJsonValue& argument) { toMethods << recorded(name, argument); };
         out.killFlow = [this](const QString& reason) { kills << reason; };
         return out;

@@ -199,7 +199,7 @@ class LoginTest : public QObject {
         delete m_login;
         LoginCallbacks callbacks{
             [this] { ++m_qrRefreshes; },
-            [this](int type) { m_logouts << type; },
+            [this](LogoutType type) { m_logouts << int(type); },
             [this](QJsonObject body) { m_logins << body; },
         };
         m_login = new Login(m_window.get(), callbacks);

@@ -47,7 +47,7 @@ GALLERY_SCENE(popWindowDialog_reminder, [](QWidget* window) -> void {
 
 GALLERY_SCENE(loginKick, [](QWidget* window) -> void {
     galleryBackdrop(window);
-    showLayer(new Loginkick(window, [](int) {}));
+    showLayer(new Loginkick(window, [](KickChoice) {}));
 });
 
 GALLERY_SCENE(kickNotice, [](QWidget* window) -> void {

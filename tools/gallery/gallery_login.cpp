@@ -48,7 +48,7 @@ Login* openLogin(QWidget* window, const QString& loginState, const QString& code
     notify.setLoginState(loginState);
     notify.setWxQrcode(code);
     notify.setQrcodeValid(valid);
-    auto* login = new Login(window, LoginCallbacks{[] {}, [](int) {}, [](QJsonObject) {}});
+    auto* login = new Login(window, LoginCallbacks{[] {}, [](LogoutType) {}, [](QJsonObject) {}});
     login->show();
     return login;
 }

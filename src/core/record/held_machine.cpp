@@ -1,5 +1,7 @@
 #include "core/record/held_machine.h"
 
+#include "core/record/record_keys.h"
+
 #include <QStringList>
 
 namespace {
@@ -8,10 +10,10 @@ const QStringList& keptKeys()
 {
     // What the card, the queue panel and the user card show of the held
     // machine and the user: an error poll must not blank any of it.
-    static const QStringList keys{QStringLiteral("uid"),       QStringLiteral("res_state"), QStringLiteral("zone_id"),
-                                  QStringLiteral("zone_name"), QStringLiteral("queue_no"),  QStringLiteral("use_time"),
-                                  QStringLiteral("coin"),      QStringLiteral("duration"),  QStringLiteral("name"),
-                                  QStringLiteral("phone")};
+    static const QStringList keys{RecordKey::uid,       RecordKey::res_state, RecordKey::zone_id,
+                                  RecordKey::zone_name, RecordKey::queue_no,  RecordKey::use_time,
+                                  RecordKey::coin,      RecordKey::duration,  RecordKey::name,
+                                  RecordKey::phone};
     return keys;
 }
 
@@ -21,7 +23,7 @@ namespace HeldMachine {
 
 bool isUserRecord(const QJsonObject& answer)
 {
-    return answer.contains(QStringLiteral("uid"));
+    return answer.contains(RecordKey::uid);
 }
 
 QJsonObject keptThrough(QJsonObject errorAnswer, const QJsonObject& lastKnown)

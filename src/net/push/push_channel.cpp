@@ -1,5 +1,6 @@
 #include "net/push/push_channel.h"
 
+#include "core/state/bus_names.h"
 #include "core/config/client_config.h"
 #include "core/log/log.h"
 #include "core/state/event_bus.h"
@@ -138,7 +139,7 @@ void PushChannel::send()
 void PushChannel::onFrame(const QString& frame)
 {
     Log::info(QStringLiteral("【WebSocket】 msg: ") + frame);
-    EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(frame)));
+    EventBus::instance().publish(BusTopic::wsMsg, QVariant::fromValue(PushEvent::decode(frame)));
 }
 
 void PushChannel::onStreamError(QAbstractSocket::SocketError error)

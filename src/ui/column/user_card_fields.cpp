@@ -1,5 +1,6 @@
 #include "ui/column/user_card_fields.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/flow_rules.h"
 #include "core/helpers/amount_text.h"
 #include "core/helpers/time_text.h"
@@ -8,11 +9,11 @@
 namespace {
 
 const QString headerurlKey = QStringLiteral("headerurl");
-const QString coinKey = QStringLiteral("coin");
-const QString durationKey = QStringLiteral("duration");
-const QString nameKey = QStringLiteral("name");
-const QString phoneKey = QStringLiteral("phone");
-const QString uidKey = QStringLiteral("uid");
+const QString coinKey = RecordKey::coin;
+const QString durationKey = RecordKey::duration;
+const QString nameKey = RecordKey::name;
+const QString phoneKey = RecordKey::phone;
+const QString uidKey = RecordKey::uid;
 
 QString shownName(QJsonObject& record)
 {

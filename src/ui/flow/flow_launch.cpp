@@ -1,5 +1,6 @@
 #include "ui/flow/flow_launch.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/launch_texts.h"
 #include "core/log/log.h"
 #include "net/api/api_flow.h"
@@ -11,7 +12,7 @@ namespace FlowLaunch {
 
 QCoro::Task<void> startFlowThenLaunch(QPointer<FrameLink> frame, QJsonValue zone, quint64 ticket, Plan plan)
 {
-    const QJsonObject request{{QStringLiteral("zone_id"), zone}};
+    const QJsonObject request{{RecordKey::zone_id, zone}};
     const ApiReply<std::optional<QJsonObject>> reply = co_await api::toStartFlow(request);
     // The frame is gone (logged out): nobody is there to connect.
     if (!frame)

@@ -1,5 +1,6 @@
 #include "ui/flow/held_machine_end.h"
 
+#include "core/record/record_keys.h"
 #include "core/log/log.h"
 #include "net/api/api_flow.h"
 #include "ui/flow/end_failed_dialog.h"
@@ -11,7 +12,7 @@ namespace HeldMachineEnd {
 
 QCoro::Task<bool> endOrAsk(QPointer<QWidget> host, qint64 zoneId, FlowDialogTexts::EndFailedPurpose purpose)
 {
-    const QJsonObject request{{QStringLiteral("zone_id"), zoneId}};
+    const QJsonObject request{{RecordKey::zone_id, zoneId}};
     for (;;) {
         const std::optional<QJsonObject> answer = co_await api::toEndFlow(request);
         if (api::releasedState(answer))

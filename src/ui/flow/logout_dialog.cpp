@@ -1,5 +1,6 @@
 #include "ui/flow/logout_dialog.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/flow_dialog_texts.h"
 #include "core/log/log.h"
 #include "core/state/global_notify.h"
@@ -125,7 +126,7 @@ QCoro::Task<void> LogoutDialog::releaseStep(QPointer<LogoutDialog> dialog, Logou
     // Runs to its end even when a logout closes the dialog meanwhile: the
     // machine is released, so the report, the toast and the kill still follow.
     try {
-        const QJsonObject request{{QStringLiteral("zone_id"), inputs.zoneId}};
+        const QJsonObject request{{RecordKey::zone_id, inputs.zoneId}};
         const std::optional<QJsonObject> answer = co_await api::toEndFlow(request);
         const std::optional<QJsonValue> state = api::releasedState(answer);
         if (!state) {

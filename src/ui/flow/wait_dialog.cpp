@@ -1,5 +1,6 @@
 #include "ui/flow/wait_dialog.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/delay_style.h"
 #include "core/flow/flow_dialog_texts.h"
 #include "core/record/record_read.h"
@@ -169,7 +170,7 @@ void WaitDialog::applyTheme()
     m_notice->setStyleSheet(caption);
     m_position->setStyleSheet(Style::text(textPixelSize, positionRed(), 700));
 
-    const QColor delayColor = getNetworkStyle(int(readInt(m_zone, QStringLiteral("delay_time"), unmeasuredDelay)));
+    const QColor delayColor = getNetworkStyle(int(readInt(m_zone, RecordKey::delay_time, unmeasuredDelay)));
     m_delay->setStyleSheet(Style::text(textPixelSize, delayColor));
     m_dot->setStyleSheet(
         QStringLiteral("background: %1; border-radius: %2px;").arg(Style::colorName(delayColor)).arg(dotSize / 2));

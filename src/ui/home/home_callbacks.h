@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/codes/logout_type.h"
 #include "ui/home/method_name.h"
 
 #include <QCoroTask>
@@ -14,7 +15,7 @@ enum class SharedDialog;
 
 // What the main frame is given by the root controller.
 struct HomeCallbacks {
-    std::function<void(int type)> handleLogout;
+    std::function<void(LogoutType type)> handleLogout;
     std::function<void()> showKickNoticeDialog;
     std::function<void(MethodName name, const QJsonValue& argument)> toMethod;
     std::function<void(const QString& reason)> killFlow;

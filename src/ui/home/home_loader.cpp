@@ -1,5 +1,6 @@
 #include "ui/home/home_loader.h"
 
+#include "core/record/record_keys.h"
 #include "core/codes/fm_code.h"
 #include "core/config/client_config.h"
 #include "core/flow/res_state.h"
@@ -138,8 +139,8 @@ QCoro::Task<void> HomeLoader::getUserInfoFn()
     const std::optional<QJsonObject> record = co_await api::getUserInfo();
     if (!self || !record || record->isEmpty())
         co_return;
-    PreferenceStore::instance().setValue(PrefKey::userphone, readText(*record, QStringLiteral("phone")));
-    const qint64 state = readInt(*record, QStringLiteral("res_state"), resStateNotLoaded);
+    PreferenceStore::instance().setValue(PrefKey::userphone, readText(*record, RecordKey::phone));
+    const qint64 state = readInt(*record, RecordKey::res_state, resStateNotLoaded);
     if (state == resStateMap.inuse) {
         // The client was closed while in use: the service hears it once.
         Log::info(QStringLiteral("user login and res_state=") + QString::number(state)

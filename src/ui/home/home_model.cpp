@@ -1,5 +1,7 @@
 #include "ui/home/home_model.h"
 
+#include "core/state/bus_names.h"
+#include "core/record/record_keys.h"
 #include "core/codes/logout_type.h"
 #include "core/flow/flow_rules.h"
 #include "core/flow/res_state.h"
@@ -49,11 +51,11 @@ void HomeModel::subscribe()
 {
     // One handler per name: a later main frame replaces these.
     QPointer<HomeModel> self(this);
-    EventBus::instance().subscribe(QStringLiteral("FM"), [self](const QString& topic, const QVariant& data) {
+    EventBus::instance().subscribe(BusHandler::fm, [self](const QString& topic, const QVariant& data) {
         if (self)
             self->onFmMsg(topic, data);
     });
-    EventBus::instance().subscribe(QStringLiteral("WS"), [self](const QString& topic, const QVariant& data) {
+    EventBus::instance().subscribe(BusHandler::ws, [self](const QString& topic, const QVariant& data) {
         if (self)
             self->onWsMsg(topic, data);
     });
@@ -127,14 +129,14 @@ void HomeModel::setUserRecordFromRoot(QJsonObject record)
 
 bool HomeModel::machineReady(qint64 zoneId) const
 {
-    const qint64 state = readInt(m_userRecord, QStringLiteral("res_state"), resStateNotLoaded);
+    const qint64 state = readInt(m_userRecord, RecordKey::res_state, resStateNotLoaded);
     const bool ready = state == resStateMap.inuse || state == resStateMap.applySuccess;
-    return ready && (zoneId <= 0 || readInt(m_userRecord, QStringLiteral("zone_id"), 0) == zoneId);
+    return ready && (zoneId <= 0 || readInt(m_userRecord, RecordKey::zone_id, 0) == zoneId);
 }
 
 void HomeModel::cancelLaunchesUnlessReady()
 {
-    const qint64 state = readInt(m_userRecord, QStringLiteral("res_state"), resStateNotLoaded);
+    const qint64 state = readInt(m_userRecord, RecordKey::res_state, resStateNotLoaded);
     if (state == resStateNotLoaded || machineReady(0))
         return;
     m_launches->cancel(QStringLiteral("res_state=") + QString::number(state));
@@ -222,7 +224,7 @@ void HomeModel::toMethod(MethodName name, const QJsonValue& data)
 
 void HomeModel::onWsMsg(const QString& topic, const QVariant& data)
 {
-    if (topic != QLatin1String("WsMsg") || !data.canConvert<PushEvent>())
+    if (topic != BusTopic::wsMsg || !data.canConvert<PushEvent>())
         return;
     const PushEvent event = data.value<PushEvent>();
     switch (event.kind) {
@@ -248,17 +250,17 @@ void HomeModel::onWsMsg(const QString& topic, const QVariant& data)
 
 void HomeModel::onFmMsg(const QString& topic, const QVariant& data)
 {
-    if (topic != QLatin1String("FMMsg"))
+    if (topic != BusTopic::fmMsg)
         return;
-    m_userEvents->onFmCode(data.toInt(), int(readInt(m_userRecord, QStringLiteral("res_state"), resStateNotLoaded)));
+    m_userEvents->onFmCode(data.toInt(), int(readInt(m_userRecord, RecordKey::res_state, resStateNotLoaded)));
 }
 
 // ---- logout ----------------------------------------------------------------
 
 HomeModel::LogoutState HomeModel::logoutStateNow()
 {
-    const int state = int(readIntWriteBack(m_userRecord, QStringLiteral("res_state"), resStateNotLoaded));
-    const qint64 zoneId = readIntWriteBack(m_userRecord, QStringLiteral("zone_id"), -1);
+    const int state = int(readIntWriteBack(m_userRecord, RecordKey::res_state, resStateNotLoaded));
+    const qint64 zoneId = readIntWriteBack(m_userRecord, RecordKey::zone_id, -1);
     return {state, zoneId};
 }
 
@@ -279,7 +281,7 @@ QCoro::Task<void> HomeModel::confirmLogout(LogoutState shown, EndHeld endHeld)
         if (endHeld) {
             co_await endHeld(shown.zoneId);
         } else {
-            const QJsonObject request{{QStringLiteral("zone_id"), shown.zoneId}};
+            const QJsonObject request{{RecordKey::zone_id, shown.zoneId}};
             co_await api::toEndFlow(request);
         }
     }

@@ -1,5 +1,6 @@
 #include "ui/identity/identity.h"
 
+#include "core/record/record_keys.h"
 #include "core/log/log.h"
 #include "core/login/id_card_validator.h"
 #include "core/login/real_name_validation.h"

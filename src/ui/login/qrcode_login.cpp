@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-QrcodeLogin::QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(int)> handleLogout,
+QrcodeLogin::QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(LogoutType)> handleLogout,
                          QWidget* parent)
     : QWidget(parent)
     , m_getWxQrcodeFn(std::move(getWxQrcodeFn))

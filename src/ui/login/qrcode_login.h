@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/codes/logout_type.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ class QrSquare;
 class QrcodeLogin : public QWidget {
     Q_OBJECT
 public:
-    QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(int)> handleLogout,
+    QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(LogoutType)> handleLogout,
                 QWidget* parent = nullptr);
 
     // Leaving the tab abandons a scan that still waits for a phone: log out (type 1).
@@ -37,7 +39,7 @@ private:
     QWidget* buildCodeView();
 
     std::function<void()> m_getWxQrcodeFn;
-    std::function<void(int)> m_handleLogout;
+    std::function<void(LogoutType)> m_handleLogout;
     QWidget* m_codeView = nullptr;
     QrSquare* m_square = nullptr;
     QLabel* m_caption = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/queue/queue_launcher.h"
 
+#include "core/record/record_keys.h"
 #include "core/helpers/throttle.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
@@ -41,7 +42,7 @@ void QueueLauncher::toJudgeLaunchFn(const QJsonObject& record)
         return;
     // The machine that just became ready is in the new record's zone.
     QJsonObject launchRecord = record;
-    launchRecord.insert(QStringLiteral("zone_id"), judgement.zone.toLongLong());
+    launchRecord.insert(RecordKey::zone_id, judgement.zone.toLongLong());
     runLaunch(launchRecord, LaunchTexts::automaticLaunchDelayMs, Mode::Automatic);
 }
 
@@ -65,7 +66,7 @@ void QueueLauncher::runLaunch(const QJsonObject& record, int delayMs, Mode mode)
 {
     if (!m_model)
         return;
-    const qint64 zoneId = readInt(record, QStringLiteral("zone_id"), 0);
+    const qint64 zoneId = readInt(record, RecordKey::zone_id, 0);
     if (zoneId <= 0) {
         Log::info(QStringLiteral("launchFn zone_id null ") + compact(record));
         return;
@@ -79,5 +80,5 @@ void QueueLauncher::runLaunch(const QJsonObject& record, int delayMs, Mode mode)
     plan.toastWidth = connectingToastWidth;
     plan.droppedLog = QStringLiteral("launchFn dropped: the flow ended meanwhile");
     plan.killReason = LaunchTexts::queueKillReason();
-    FlowLaunch::startFlowThenLaunch(m_model, record.value(QStringLiteral("zone_id")), ticket, plan);
+    FlowLaunch::startFlowThenLaunch(m_model, record.value(RecordKey::zone_id), ticket, plan);
 }

@@ -1,5 +1,6 @@
 #include "ui/region/recommend_row.h"
 
+#include "core/record/record_keys.h"
 #include "core/state/global_notify.h"
 #include "ui/region/region_model.h"
 #include "ui/region/zone_card.h"
@@ -45,9 +46,9 @@ void RecommendRow::refresh(const RegionModel& model)
     m_shortest->setVisible(!computing);
     if (computing)
         return;
-    const QString selected = model.selected().value(QStringLiteral("zone_id_alias")).toString();
+    const QString selected = model.selected().value(RecordKey::zone_id_alias).toString();
     const auto show = [&](ZoneCard* card, const QJsonObject& record) {
-        const QString alias = record.value(QStringLiteral("zone_id_alias")).toString();
+        const QString alias = record.value(RecordKey::zone_id_alias).toString();
         card->setZone(record, model.delayOf(alias), !alias.isEmpty() && alias == selected);
     };
     show(m_lowest, model.recommendations().lowestDelay());

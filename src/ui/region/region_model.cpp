@@ -1,5 +1,6 @@
 #include "ui/region/region_model.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/delay_style.h"
 #include "core/flow/start_checks.h"
 #include "core/log/log.h"
@@ -52,7 +53,7 @@ QCoro::Task<void> RegionModel::getUserInfoFn()
 QCoro::Task<void> RegionModel::getZoreListFn()
 {
     QPointer<RegionModel> self(this);
-    const std::optional<QJsonObject> body = co_await api::getZoreList(m_sceneEntry.value(QStringLiteral("scene_type")));
+    const std::optional<QJsonObject> body = co_await api::getZoreList(m_sceneEntry.value(RecordKey::scene_type));
     if (!self)
         co_return;
     if (!body) {
@@ -146,8 +147,8 @@ QJsonObject RegionModel::startFlowRequest() const
     Log::info(StartChecks::regionApplyLogText(m_user, m_selected),
               {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("APPLAYRES"))});
     return QJsonObject{
-        {QStringLiteral("zone_id"), m_selected.value(QStringLiteral("zone_id"))},
-        {QStringLiteral("scene_type"), m_selected.value(QStringLiteral("scene_type"))},
+        {RecordKey::zone_id, m_selected.value(RecordKey::zone_id)},
+        {RecordKey::scene_type, m_selected.value(RecordKey::scene_type)},
         {QStringLiteral("type"), m_useType.toInt()},
     };
 }

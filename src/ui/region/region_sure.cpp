@@ -1,5 +1,6 @@
 #include "ui/region/region_sure.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/region_zones.h"
 #include "core/state/shop_offer.h"
 #include "net/api/api_flow.h"
@@ -66,7 +67,7 @@ QCoro::Task<void> RegionSure::startFlowFn()
     const QPointer<FrameLink> home = m_home;
     // The home card takes the zone with the billing mode it was applied with.
     QJsonObject selected = m_region->selected();
-    selected.insert(QStringLiteral("use_type"), m_region->useType());
+    selected.insert(RecordKey::use_type, m_region->useType());
     const ApiReply<QJsonObject> reply = co_await api::toApplyRes(m_region->startFlowRequest());
     if (self)
         m_busy = false;

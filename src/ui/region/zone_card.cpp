@@ -1,5 +1,6 @@
 #include "ui/region/zone_card.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/delay_style.h"
 #include "core/flow/region_zones.h"
 #include "core/record/record_read.h"
@@ -36,7 +37,7 @@ ZoneCard::ZoneCard(QWidget* parent, int cardWidth)
 
 QString ZoneCard::alias() const
 {
-    return m_record.value(QStringLiteral("zone_id_alias")).toString();
+    return m_record.value(RecordKey::zone_id_alias).toString();
 }
 
 void ZoneCard::setBadge(const QString& text, const QColor& color)
@@ -71,7 +72,7 @@ void ZoneCard::describe()
     QStringList parts;
     if (!m_badge.isEmpty())
         parts << m_badge;
-    parts << readText(m_record, QStringLiteral("name")) << readText(m_record, QStringLiteral("queue_desc"))
+    parts << readText(m_record, RecordKey::name) << readText(m_record, RecordKey::queue_desc)
           << RegionRules::delayText(m_delay).trimmed();
     if (m_selected)
         parts << QStringLiteral("已选择");
@@ -100,14 +101,14 @@ void ZoneCard::paintEvent(QPaintEvent*)
     const QRect nameBox(textLeft, 6, width() - textLeft - inset - reserved, 20);
     painter.drawText(
         nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont).elidedText(readText(m_record, QStringLiteral("name")), Qt::ElideRight, nameBox.width()));
+        QFontMetrics(nameFont).elidedText(readText(m_record, RecordKey::name), Qt::ElideRight, nameBox.width()));
 
     const QFont small = pixelFont(font(), 12);
     painter.setFont(small);
     painter.setPen(m_descColor);
     const QRect descBox(inset, 28, width() - 2 * inset, 18);
     painter.drawText(descBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(small).elidedText(readText(m_record, QStringLiteral("queue_desc")), Qt::ElideRight,
+                     QFontMetrics(small).elidedText(readText(m_record, RecordKey::queue_desc), Qt::ElideRight,
                                                     descBox.width()));
     painter.setPen(delayColor);
     painter.drawText(QRect(inset, 48, width() - 2 * inset, 18), Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,5 +1,6 @@
 #include "ui/region/zone_grid.h"
 
+#include "core/record/record_keys.h"
 #include "core/state/global_notify.h"
 #include "ui/region/region_model.h"
 #include "ui/region/zone_card.h"
@@ -35,12 +36,12 @@ void ZoneGrid::refresh(const RegionModel& model)
     const QList<QJsonObject> records = model.zones().byOperator.value(model.op());
     QStringList aliases;
     for (const QJsonObject& record : records)
-        aliases << record.value(QStringLiteral("zone_id_alias")).toString();
+        aliases << record.value(RecordKey::zone_id_alias).toString();
     if (!m_built || aliases != m_aliases) {
         m_aliases = aliases;
         rebuild(records);
     }
-    const QString selected = model.selected().value(QStringLiteral("zone_id_alias")).toString();
+    const QString selected = model.selected().value(RecordKey::zone_id_alias).toString();
     for (int i = 0; i < m_cards.size(); ++i) {
         const QString alias = m_aliases.at(i);
         m_cards.at(i)->setZone(records.at(i), model.delayOf(alias), !alias.isEmpty() && alias == selected);

@@ -1,5 +1,6 @@
 #include "ui/scenes/home_page.h"
 
+#include "core/state/bus_names.h"
 #include "core/state/event_bus.h"
 #include "core/state/global_notify.h"
 #include "ui/home/frame_link.h"
@@ -101,7 +102,7 @@ void HomePage::subscribeTap()
 {
     // One handler per name: the next page's subscription replaces this one.
     const QPointer<HomePageState> state(m_state);
-    EventBus::instance().subscribe(QStringLiteral("tap"), [state](const QString&, const QVariant&) {
+    EventBus::instance().subscribe(BusHandler::tap, [state](const QString&, const QVariant&) {
         if (state)
             state->onTap();
     });

@@ -1,5 +1,6 @@
 #include "ui/scenes/home_page_state.h"
 
+#include "core/record/record_keys.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
 #include "core/state/preference_keys.h"
@@ -89,7 +90,7 @@ void HomePageState::loadScenes(const QJsonArray& list, const QJsonObject& record
 QCoro::Task<void> HomePageState::getZoneListFn(QJsonObject record)
 {
     const QPointer<HomePageState> self(this);
-    const qint64 heldZone = readInt(record, QStringLiteral("zone_id"), 0);
+    const qint64 heldZone = readInt(record, RecordKey::zone_id, 0);
     const std::optional<QJsonObject> body = co_await api::getZoreList();
     if (!self)
         co_return;
@@ -144,7 +145,7 @@ void HomePageState::setFrameRecord(const QJsonObject& record)
 
 void HomePageState::setReleasedState(const QJsonValue& state)
 {
-    m_userRecord.insert(QStringLiteral("res_state"), state);
+    m_userRecord.insert(RecordKey::res_state, state);
     m_localState = true;
     m_scenes.setPageRecord(m_userRecord);
     // The card goes back to free as soon as the release answers, before the
@@ -187,7 +188,7 @@ void HomePageState::showLoaded(const QJsonArray& sceneList, const QJsonObject& z
 {
     m_showShop = showShop;
     loadScenes(sceneList, m_userRecord);
-    useZoneList(zorelistBody, readInt(m_userRecord, QStringLiteral("zone_id"), 0), false);
+    useZoneList(zorelistBody, readInt(m_userRecord, RecordKey::zone_id, 0), false);
     m_scenes.setSceneZoneMap(m_userRecord);
     Q_EMIT renderRequested();
 }

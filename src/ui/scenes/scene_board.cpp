@@ -1,5 +1,6 @@
 #include "ui/scenes/scene_board.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/scene_zone_map.h"
 #include "core/record/record_read.h"
 #include "ui/scenes/fee_popup.h"
@@ -121,7 +122,7 @@ void SceneBoard::syncPopups(const SceneZoneMap& scenes)
         const QString type = card->sceneType();
         const QJsonObject entry = scenes.entry(type);
         QPointer<FeePopup>& popup = m_popups[type];
-        if (!entry.value(QStringLiteral("show_fee")).toBool()) {
+        if (!entry.value(RecordKey::show_fee).toBool()) {
             delete popup.data();
             m_popups.remove(type);
             continue;
@@ -129,7 +130,7 @@ void SceneBoard::syncPopups(const SceneZoneMap& scenes)
         if (!popup)
             popup = makePopup();
         popup->setOptions(type, entry.value(QStringLiteral("charge_list")).toArray(),
-                          readText(entry, QStringLiteral("use_type"), QStringLiteral("0")));
+                          readText(entry, RecordKey::use_type, QStringLiteral("0")));
         popup->move(card->pos() + SceneCard::feePopupAnchor());
         popup->show();
         popup->raise();

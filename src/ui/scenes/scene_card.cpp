@@ -1,5 +1,6 @@
 #include "ui/scenes/scene_card.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/delay_style.h"
 #include "core/flow/scene_card_text.h"
 #include "core/record/record_read.h"
@@ -241,8 +242,8 @@ void SceneCard::applyTheme()
 void SceneCard::setEntry(const QJsonObject& entry, const QJsonObject& user)
 {
     m_entry = entry;
-    m_sceneType = readText(entry, QStringLiteral("scene_type"));
-    const qint64 state = readInt(entry, QStringLiteral("res_state"), 0);
+    m_sceneType = readText(entry, RecordKey::scene_type);
+    const qint64 state = readInt(entry, RecordKey::res_state, 0);
     const bool stateChanged = state != m_state;
     m_state = state;
     refreshHead();
@@ -258,7 +259,7 @@ void SceneCard::setEntry(const QJsonObject& entry, const QJsonObject& user)
 
 void SceneCard::refreshHead()
 {
-    const QString name = readText(m_entry, QStringLiteral("scene_name"));
+    const QString name = readText(m_entry, RecordKey::scene_name);
     const QString tags = SceneCardText::tagsText(m_entry);
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, headWidth));
     m_name->setAccessibleName(name);
@@ -272,7 +273,7 @@ void SceneCard::refreshHead()
 void SceneCard::refreshRows()
 {
     const QString zoneName = SceneCardText::zoneNameText(m_entry);
-    const int delay = int(readInt(m_entry, QStringLiteral("delay_time"), unmeasuredDelay));
+    const int delay = int(readInt(m_entry, RecordKey::delay_time, unmeasuredDelay));
     const QString delayText = SceneCardText::zoneDelayText(delay);
     m_zoneName->setText(m_zoneName->fontMetrics().elidedText(zoneName, Qt::ElideRight, 130));
     m_delay->setText(delayText);
@@ -281,14 +282,14 @@ void SceneCard::refreshRows()
     m_zoneRow->setAccessibleName(QStringLiteral("区服 %1 %2").arg(zoneName, delayText).trimmed());
     m_zoneRow->setAccessibleDescription(QStringLiteral("打开区服选择"));
 
-    const QString useType = readText(m_entry, QStringLiteral("use_type"), QStringLiteral("0"));
+    const QString useType = readText(m_entry, RecordKey::use_type, QStringLiteral("0"));
     m_chip->setText(SceneCardText::billingModeText(useType));
     restyle(m_chip, BillingChip::styleSheet(useType));
     const QString minutes = SceneCardText::billingMinutes(m_entry);
     m_minutes->setText(minutes);
     m_billingRow->setAccessibleName(
         QStringLiteral("计费方式 %1 %2").arg(m_chip->text(), SceneCardText::minutesAvailableText(minutes)));
-    const bool open = m_entry.value(QStringLiteral("show_fee")).toBool();
+    const bool open = m_entry.value(RecordKey::show_fee).toBool();
     const Theme& theme = GlobalNotify::instance().theme();
     m_feeToggle->setIcon(themePicture(open ? theme.home.up : theme.home.down));
     m_feeToggle->setAccessibleName(open ? QStringLiteral("收起计费方式") : QStringLiteral("展开计费方式"));

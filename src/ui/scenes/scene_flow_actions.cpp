@@ -1,5 +1,6 @@
 #include "ui/scenes/scene_flow_actions.h"
 
+#include "core/record/record_keys.h"
 #include "core/flow/flow_dialog_texts.h"
 #include "core/flow/launch_texts.h"
 #include "core/flow/start_checks.h"
@@ -84,11 +85,11 @@ QCoro::Task<void> SceneFlowActions::applyFor(QJsonObject entry)
     Log::info(StartChecks::homeApplyLogText(m_state->userRecord()),
               {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("APPLAYRES"))});
     const QJsonObject request{
-        {QStringLiteral("zone_id"), readInt(entry, QStringLiteral("zone_id"), 0)},
-        {QStringLiteral("type"), readText(entry, QStringLiteral("use_type"), QStringLiteral("0")).toInt()},
-        {QStringLiteral("scene_type"), entry.value(QStringLiteral("scene_type"))},
+        {RecordKey::zone_id, readInt(entry, RecordKey::zone_id, 0)},
+        {QStringLiteral("type"), readText(entry, RecordKey::use_type, QStringLiteral("0")).toInt()},
+        {RecordKey::scene_type, entry.value(RecordKey::scene_type)},
     };
-    m_state->pinScene(readText(entry, QStringLiteral("scene_type")));
+    m_state->pinScene(readText(entry, RecordKey::scene_type));
     co_await api::toApplyRes(request);
     // The answer does not say where the user was put: the next record does.
     if (model)
@@ -111,10 +112,10 @@ void SceneFlowActions::launchStep(const QPointer<FrameLink>& model, const QJsonO
     const quint64 ticket = model->launches()->ticket();
     Log::info(LaunchTexts::homeLaunchLogText(user),
               {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("STARTFLOWAGAIN"))});
-    const QJsonValue zone = user.value(QStringLiteral("zone_id")).isUndefined() ? QJsonValue(QString())
-                                                                                 : user.value(QStringLiteral("zone_id"));
+    const QJsonValue zone = user.value(RecordKey::zone_id).isUndefined() ? QJsonValue(QString())
+                                                                                 : user.value(RecordKey::zone_id);
     FlowLaunch::Plan plan;
-    plan.zoneId = readInt(user, QStringLiteral("zone_id"), 0);
+    plan.zoneId = readInt(user, RecordKey::zone_id, 0);
     plan.delayMs = LaunchTexts::relaunchDelayMs;
     plan.toastWidth = connectingToastWidth;
     plan.droppedLog = QStringLiteral("launchFlow-homepage dropped: the flow ended meanwhile");

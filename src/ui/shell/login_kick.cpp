@@ -30,7 +30,7 @@ ConfirmTexts texts()
 
 } // namespace
 
-Loginkick::Loginkick(QWidget* parent, std::function<void(int)> handleLoginKick)
+Loginkick::Loginkick(QWidget* parent, std::function<void(KickChoice)> handleLoginKick)
     : ConfirmDialog(parent, look(), texts())
 {
     setObjectName(QStringLiteral("loginKick"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/codes/kick_choice.h"
 #include "ui/widgets/confirm_dialog.h"
 
 #include <functional>
@@ -13,7 +14,7 @@ class Loginkick : public ConfirmDialog {
 public:
     static constexpr QSize cardSize{320, 172};
 
-    Loginkick(QWidget* parent, std::function<void(int)> handleLoginKick);
+    Loginkick(QWidget* parent, std::function<void(KickChoice)> handleLoginKick);
 
     void applyTheme();
 };

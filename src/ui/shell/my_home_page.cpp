@@ -44,7 +44,7 @@ void MyHomePage::setServices(RootServices services, std::function<void()> destro
     m_controller->setServices(std::move(services));
     const QPointer<MyHomePage> self(this);
     m_topMenu->setCallbacks(TopMenuCallbacks{
-        [self](int type) {
+        [self](LogoutType type) {
             if (self)
                 self->m_controller->handleLogout(type);
         },
@@ -91,7 +91,7 @@ void MyHomePage::showLogin()
             if (root)
                 root->getWxQrcodeFn();
         },
-        [root](int type) {
+        [root](LogoutType type) {
             if (root)
                 root->handleLogout(type);
         },
@@ -118,7 +118,7 @@ void MyHomePage::showHome()
     }
     const QPointer<RootController> root(m_controller);
     HomeCallbacks callbacks{
-        [root](int type) {
+        [root](LogoutType type) {
             if (root)
                 root->handleLogout(type);
         },
@@ -169,7 +169,7 @@ void MyHomePage::refreshOverlays()
     const QPointer<RootController> root(m_controller);
 
     if (m_controller->showLoginKick() && !m_loginKick) {
-        m_loginKick = new Loginkick(this, [root](int choice) {
+        m_loginKick = new Loginkick(this, [root](KickChoice choice) {
             if (root)
                 root->handleLoginKick(choice);
         });

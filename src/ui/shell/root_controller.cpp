@@ -1,5 +1,6 @@
 #include "ui/shell/root_controller.h"
 
+#include "core/record/record_keys.h"
 #include "core/codes/kick_choice.h"
 #include "core/codes/logout_type.h"
 #include "core/config/client_config.h"
@@ -154,7 +155,7 @@ void RootController::onLoginPollAnswer(const QJsonObject& answer)
     if (shared.loginState() == LOGIN_STATE::LOGIN_AUTH)
         return;
     const bool qrTab = loginTypeNow() == LOGIN_TYPE::QRCODE;
-    const qint64 uid = readInt(answer, QStringLiteral("uid"), 0);
+    const qint64 uid = readInt(answer, RecordKey::uid, 0);
     if (qrTab && uid != 0) {
         Log::info(QString(), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("LOGIN_1"))});
         shared.setToken(readText(answer, QStringLiteral("token")));
@@ -178,7 +179,7 @@ QCoro::Task<void> RootController::tryLoginTask(QJsonObject answer)
     shown.remove(QStringLiteral("token"));
     Log::info(QStringLiteral("tryLogin ------> : ") + text(shown));
     const QJsonValue token = answer.value(QStringLiteral("token"));
-    const QJsonValue uid = answer.value(QStringLiteral("uid"));
+    const QJsonValue uid = answer.value(RecordKey::uid);
     if (!token.isString() || !uid.isDouble()) {
         Log::error(QStringLiteral("tryLogin err ") + QStringLiteral("login answer without token or uid"));
         co_return;
@@ -212,11 +213,11 @@ QCoro::Task<void> RootController::setLoginState(QJsonObject answer)
         Log::info(QStringLiteral("setLoginState: login already complete"));
         co_return;
     }
-    if (!answer.contains(QStringLiteral("phone"))) {
+    if (!answer.contains(RecordKey::phone)) {
         Log::error(QStringLiteral("setLoginState err ") + QStringLiteral("login answer without phone"));
         co_return;
     }
-    const QString phone = readText(answer, QStringLiteral("phone"));
+    const QString phone = readText(answer, RecordKey::phone);
     if (phone.isEmpty()) {
         shared.setLoginState(LOGIN_STATE::LOGIN_NOT_BIND);
         co_return;
@@ -252,12 +253,12 @@ QCoro::Task<void> RootController::afterLoginChecks(QJsonObject answer, int login
     if (m_services.checkAndBind)
         m_services.checkAndBind(record && !record->isEmpty() ? *record : answer);
     if (m_services.checkUpdateOnce) {
-        co_await m_services.checkUpdateOnce(readText(answer, QStringLiteral("phone")));
+        co_await m_services.checkUpdateOnce(readText(answer, RecordKey::phone));
         if (!self || !sameLogin(loginSerial))
             co_return;
     }
     if (!m_wsStarted) {
-        const qint64 uid = readInt(answer, QStringLiteral("uid"), 0);
+        const qint64 uid = readInt(answer, RecordKey::uid, 0);
         Log::info(QStringLiteral("【WebSocket】Login success connect >>> ") + QString::number(uid));
         m_wsStarted = true;
         startPushChannel(uid, loginSerial);
@@ -280,16 +281,16 @@ void RootController::startPushChannel(qint64 uid, int loginSerial)
 
 // ---- logout, kick ---------------------------------------------------------
 
-void RootController::handleLogout(int type)
+void RootController::handleLogout(LogoutType type)
 {
     handleLogoutTask(type);
 }
 
-QCoro::Task<void> RootController::handleLogoutTask(int type)
+QCoro::Task<void> RootController::handleLogoutTask(LogoutType type)
 {
     QPointer<RootController> self(this);
     GlobalNotify& shared = GlobalNotify::instance();
-    Log::info(QStringLiteral("Main handleLogout --->") + shared.loginState() + QStringLiteral("-->") + QString::number(type));
+    Log::info(QStringLiteral("Main handleLogout --->") + shared.loginState() + QStringLiteral("-->") + QString::number(int(type)));
     if (shared.loginState() == LOGIN_STATE::NOT_LOGIN)
         co_return;
     // From here on, work started for this login no longer applies.
@@ -330,12 +331,12 @@ QCoro::Task<void> RootController::handleLogoutTask(int type)
     });
 }
 
-void RootController::handleLoginKick(int choice)
+void RootController::handleLoginKick(KickChoice choice)
 {
     handleLoginKickTask(choice);
 }
 
-QCoro::Task<void> RootController::handleLoginKickTask(int choice)
+QCoro::Task<void> RootController::handleLoginKickTask(KickChoice choice)
 {
     QPointer<RootController> self(this);
     // One choice at a time: a second press on the prompt must not send a

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/codes/kick_choice.h"
+#include "core/codes/logout_type.h"
 #include "ui/home/method_name.h"
 #include "ui/shell/root_services.h"
 
@@ -40,8 +42,8 @@ public:
     // Operations handed to the screens.
     void getWxQrcodeFn();
     void tryLogin(QJsonObject answer);
-    void handleLogout(int type);
-    void handleLoginKick(int choice);
+    void handleLogout(LogoutType type);
+    void handleLoginKick(KickChoice choice);
     void showKickNoticeDialog();
     void backByKick();
     void toMethod(MethodName name, const QJsonValue& argument);
@@ -71,8 +73,8 @@ private:
     bool loginCompleted() const;
     bool sameLogin(int loginSerial) const;
     void startPushChannel(qint64 uid, int loginSerial);
-    QCoro::Task<void> handleLogoutTask(int type);
-    QCoro::Task<void> handleLoginKickTask(int choice);
+    QCoro::Task<void> handleLogoutTask(LogoutType type);
+    QCoro::Task<void> handleLoginKickTask(KickChoice choice);
     void setUserRecord(QJsonObject record);
     void killFlow(const QString& reason);
 

@@ -1,5 +1,7 @@
 #include "ui/shell/session_watch.h"
 
+#include "core/state/bus_names.h"
+#include "core/record/record_keys.h"
 #include "core/codes/fm_code.h"
 #include "core/codes/server_code.h"
 #include "core/flow/flow_rules.h"
@@ -35,7 +37,7 @@ SessionWatch::SessionWatch(KillFlow killFlow, QObject* parent)
 {
     m_poll.setParent(this);
     connect(&m_poll, &QTimer::timeout, this, [this] { getUserInfoFn(); });
-    EventBus::instance().subscribe(QStringLiteral("MFM"),
+    EventBus::instance().subscribe(BusHandler::mfm,
                                    [self = QPointer<SessionWatch>(this)](const QString& topic, const QVariant& data) {
                                        if (self)
                                            self->onFmMsg(topic, data);
@@ -44,7 +46,7 @@ SessionWatch::SessionWatch(KillFlow killFlow, QObject* parent)
 
 QJsonObject SessionWatch::unloadedRecord()
 {
-    return QJsonObject{{QStringLiteral("res_state"), resStateNotLoaded}};
+    return QJsonObject{{RecordKey::res_state, resStateNotLoaded}};
 }
 
 void SessionWatch::start()
@@ -88,7 +90,7 @@ QCoro::Task<void> SessionWatch::getUserInfoFn()
         Log::info(QStringLiteral("【getUserInfoFn】: older answer dropped"));
         co_return;
     }
-    if (result->contains(QStringLiteral("code")) && !result->contains(QStringLiteral("uid"))) {
+    if (result->contains(QStringLiteral("code")) && !result->contains(RecordKey::uid)) {
         const qint64 code = readInt(*result, QStringLiteral("code"), ServerCode::ok);
         if (ServerCode::meansLoggedOut(code)) {
             Log::error(QStringLiteral("【getUserInfoFn】: 用户未登录 ") + text(*result));
@@ -120,10 +122,10 @@ void SessionWatch::toJudyUserResult(QJsonObject& record)
     QJsonObject& previous = m_userRecord;
     if (!isUseOut(previous, record))
         return;
-    const QString reason = QStringLiteral("users no rights kill FM: coin: ") + readText(record, QStringLiteral("coin"))
-        + QStringLiteral("->") + readText(previous, QStringLiteral("coin")) + QStringLiteral(" duration: ")
-        + readText(record, QStringLiteral("duration")) + QStringLiteral("->")
-        + readText(previous, QStringLiteral("duration"));
+    const QString reason = QStringLiteral("users no rights kill FM: coin: ") + readText(record, RecordKey::coin)
+        + QStringLiteral("->") + readText(previous, RecordKey::coin) + QStringLiteral(" duration: ")
+        + readText(record, RecordKey::duration) + QStringLiteral("->")
+        + readText(previous, RecordKey::duration);
     Log::info(reason, {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW"))});
     if (m_killFlow)
         m_killFlow(reason);
@@ -131,8 +133,8 @@ void SessionWatch::toJudyUserResult(QJsonObject& record)
 
 void SessionWatch::checkUserIsFree()
 {
-    const qint64 uid = readInt(m_userRecord, QStringLiteral("uid"), 0);
-    const int state = int(readInt(m_userRecord, QStringLiteral("res_state"), resStateAbsent));
+    const qint64 uid = readInt(m_userRecord, RecordKey::uid, 0);
+    const int state = int(readInt(m_userRecord, RecordKey::res_state, resStateAbsent));
     if (uid == 0)
         return;
     if (!isFree(state)) {
@@ -154,6 +156,6 @@ void SessionWatch::checkUserIsFree()
 
 void SessionWatch::onFmMsg(const QString& topic, const QVariant& data)
 {
-    if (topic == QLatin1String("FMMsg") && data.toInt() == FMCODE::heartbeat)
+    if (topic == BusTopic::fmMsg && data.toInt() == FMCODE::heartbeat)
         checkUserIsFree();
 }

@@ -1,5 +1,6 @@
 #include "ui/shell/tap_publisher.h"
 
+#include "core/state/bus_names.h"
 #include "core/state/event_bus.h"
 
 #include <QEvent>
@@ -9,6 +10,6 @@ bool TapPublisher::eventFilter(QObject* watched, QEvent* event)
     // Counted at the window, which sees each press once; widgets may see it
     // several times as it propagates to their parents.
     if (event->type() == QEvent::MouseButtonPress && watched->isWindowType())
-        EventBus::instance().publish(QStringLiteral("tap"), QStringLiteral("0"));
+        EventBus::instance().publish(BusTopic::tap, QStringLiteral("0"));
     return QObject::eventFilter(watched, event);
 }

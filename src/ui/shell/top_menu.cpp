@@ -1,5 +1,6 @@
 #include "ui/shell/top_menu.h"
 
+#include "core/record/record_keys.h"
 #include "core/codes/logout_type.h"
 #include "core/flow/flow_rules.h"
 #include "core/log/log.h"
@@ -135,8 +136,8 @@ void TopMenu::closeWindowFn()
     // The title bar stays usable over dialogs: one confirmation at a time.
     if (m_dialog)
         return;
-    const int state = int(readIntWriteBack(m_userRecord, QStringLiteral("res_state"), -1));
-    const qint64 zoneId = readIntWriteBack(m_userRecord, QStringLiteral("zone_id"), -1);
+    const int state = int(readIntWriteBack(m_userRecord, RecordKey::res_state, -1));
+    const qint64 zoneId = readIntWriteBack(m_userRecord, RecordKey::zone_id, -1);
     if (state == -1) {
         reportClose(QStringLiteral("user close app cur topMenuPage"));
         clearWindowData();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/codes/logout_type.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
@@ -13,7 +15,7 @@ class PopWindowDialog;
 
 // What closing the window needs from the root screen.
 struct TopMenuCallbacks {
-    std::function<void(int type)> handleLogout;
+    std::function<void(LogoutType type)> handleLogout;
     std::function<void(const QString& reason)> killFlow;
     std::function<void()> destroyBridge;
     // The window really closes now (after clearWindowData).

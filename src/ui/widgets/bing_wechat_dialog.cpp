@@ -1,5 +1,6 @@
 #include "ui/widgets/bing_wechat_dialog.h"
 
+#include "core/record/record_keys.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
 #include "ui/style/style.h"
@@ -118,7 +119,7 @@ void BingWechatDialog::applyTheme()
 
 bool BingWechatDialog::hasWxOpenid(const QJsonObject& record)
 {
-    const QJsonValue openid = record.value(QStringLiteral("wx_openid"));
+    const QJsonValue openid = record.value(RecordKey::wx_openid);
     return !openid.isUndefined() && !openid.isNull() && openid != QJsonValue(QString());
 }
 
