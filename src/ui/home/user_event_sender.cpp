@@ -1,12 +1,11 @@
 #include "ui/home/user_event_sender.h"
 
 #include "core/codes/fm_code.h"
-#include "core/codes/server_code.h"
 #include "core/flow/res_state.h"
 #include "core/log/log.h"
-#include "core/record/record_read.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_flow.h"
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
@@ -57,8 +56,7 @@ QCoro::Task<void> UserEventSender::send(int code)
     if (!self)
         co_return;
     logSent(code, PreferenceStore::instance().text(PrefKey::flow_id));
-    const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-    if (!ret.isEmpty() && readInt(ret, QStringLiteral("code"), ServerCode::noAnswer) == ServerCode::ok) {
+    if (ApiAnswer(answer).accepted()) {
         Log::info(QStringLiteral("userevent success ") + QString::number(code) + QStringLiteral("= ") + text(answer));
         co_return;
     }

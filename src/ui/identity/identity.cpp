@@ -3,8 +3,8 @@
 #include "core/log/log.h"
 #include "core/login/id_card_validator.h"
 #include "core/login/real_name_validation.h"
-#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "ui/home/home_model.h"
 #include "ui/style/theme_follower.h"
@@ -33,12 +33,6 @@ const QSize fieldSize = Style::fieldSize;
 QColor descriptionGrey()
 {
     return QColor::fromRgba(0xFF8A8F99);
-}
-
-bool accepted(const QJsonObject& answer)
-{
-    const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-    return !ret.isEmpty() && readInt(ret, QStringLiteral("code"), -1) == 0;
 }
 
 } // namespace
@@ -168,7 +162,7 @@ QCoro::Task<void> Identity::send(QPointer<Identity> self, QString name, QString 
     try {
         const QJsonObject answer = co_await api::handleIdentity(name, idCard);
         // Refused: the request layer has shown the service's message.
-        verified = accepted(answer);
+        verified = ApiAnswer(answer).accepted();
     } catch (const std::exception& error) {
         Log::error(QStringLiteral("handleIdentity err ") + QString::fromUtf8(error.what()));
     } catch (...) {

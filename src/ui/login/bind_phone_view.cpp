@@ -1,11 +1,10 @@
 #include "ui/login/bind_phone_view.h"
 
-#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/new_user_gift.h"
 #include "core/login/phone_validation.h"
-#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "ui/login/phone_code_fields.h"
 #include "ui/style/style.h"
@@ -76,13 +75,13 @@ QCoro::Task<void> BindPhoneView::bindPhoneNumber()
         if (!self)
             co_return;
         m_bindButton->setEnabled(true);
-        const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
+        const ApiAnswer reply(answer);
         // Any other answer was already shown by the request layer.
-        if (!hasKey(ret, QStringLiteral("code")) || readInt(ret, QStringLiteral("code"), -1) != ServerCode::ok)
+        if (!reply.accepted())
             co_return;
         GlobalToast::showSuccessToast(QStringLiteral("手机号绑定成功"));
         Log::info(QStringLiteral("二维码扫码成功, 绑定手机号成功 ") + phone);
-        storeNewUserGift(answer.value(QStringLiteral("body")).toObject(), QStringLiteral("newuser activity prize: "));
+        storeNewUserGift(reply.body(), QStringLiteral("newuser activity prize: "));
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("bindPhoneNumber err ") + QString::fromUtf8(e.what()));
         if (self)

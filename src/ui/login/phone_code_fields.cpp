@@ -1,11 +1,10 @@
 #include "ui/login/phone_code_fields.h"
 
-#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/phone_validation.h"
 #include "core/login/sms_countdown.h"
-#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "ui/login/tap_label.h"
 #include "ui/style/style.h"
@@ -148,8 +147,7 @@ QCoro::Task<void> PhoneCodeFields::getPhoneCode()
         if (!self)
             co_return;
         // Any other answer was already shown by the request layer.
-        const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-        if (hasKey(ret, QStringLiteral("code")) && readInt(ret, QStringLiteral("code"), -1) == ServerCode::ok)
+        if (ApiAnswer(answer).accepted())
             m_countdown->begin();
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("getPhoneCode err ") + QString::fromUtf8(e.what()));

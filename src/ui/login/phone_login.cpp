@@ -1,14 +1,13 @@
 #include "ui/login/phone_login.h"
 
-#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/new_user_gift.h"
 #include "core/login/phone_validation.h"
 #include "core/login/protocol_urls.h"
-#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "net/request/request_layer.h"
 #include "ui/login/phone_code_fields.h"
@@ -120,18 +119,17 @@ QCoro::Task<void> PhoneLogin::handleLogin()
         if (!self)
             co_return;
         m_loginButton->setEnabled(true);
-        const QJsonValue ret = answer.value(QStringLiteral("ret"));
-        if (!ret.isObject()) {
+        const ApiAnswer reply(answer);
+        if (!reply.hasRet()) {
             // The request layer already showed and logged this failure.
             Log::error(loginErrPrefix + QStringLiteral("answer has no ret (already reported)"));
             co_return;
         }
-        const QJsonObject retMap = ret.toObject();
-        if (hasKey(retMap, QStringLiteral("code")) && readInt(retMap, QStringLiteral("code"), -1) == ServerCode::ok) {
-            completeLogin(phone, answer.value(QStringLiteral("body")).toObject());
+        if (reply.accepted()) {
+            completeLogin(phone, reply.body());
             co_return;
         }
-        const QJsonValue msg = retMap.value(QStringLiteral("msg"));
+        const QJsonValue msg = reply.ret().value(QStringLiteral("msg"));
         if (!msg.isString()) {
             Log::error(loginErrPrefix + QStringLiteral("ret has no msg text"));
             co_return;

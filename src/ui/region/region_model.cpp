@@ -3,7 +3,7 @@
 #include "core/flow/delay_style.h"
 #include "core/flow/start_checks.h"
 #include "core/log/log.h"
-#include "core/record/record_read.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
 #include "ui/region/region_probe_round.h"
@@ -154,6 +154,5 @@ QJsonObject RegionModel::startFlowRequest() const
 
 bool RegionModel::isApplied(const QJsonObject& answer)
 {
-    const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-    return !answer.isEmpty() && readInt(ret, QStringLiteral("code"), -1) == 0;
+    return ApiAnswer(answer).accepted();
 }
