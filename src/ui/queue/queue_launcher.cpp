@@ -6,11 +6,11 @@
 #include "net/api/api_flow.h"
 #include "ui/home/home_model.h"
 #include "ui/home/launch_schedule.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QJsonDocument>
 
-#include <exception>
 
 namespace {
 
@@ -45,7 +45,7 @@ void QueueLauncher::toJudgeLaunchFn(const QJsonObject& record)
     // The machine that just became ready is in the new record's zone.
     QJsonObject launchRecord = record;
     launchRecord.insert(QStringLiteral("zone_id"), judgement.zone.toLongLong());
-    runLaunch(QPointer<QueueLauncher>(this), launchRecord, LaunchTexts::automaticLaunchDelayMs, Mode::Automatic);
+    startLaunch(launchRecord, LaunchTexts::automaticLaunchDelayMs, Mode::Automatic);
 }
 
 void QueueLauncher::launchAgain()
@@ -61,33 +61,33 @@ void QueueLauncher::launchAgain()
 
 void QueueLauncher::launchFn(int delayMs, Mode mode)
 {
-    runLaunch(QPointer<QueueLauncher>(this), copy(), delayMs, mode);
+    startLaunch(copy(), delayMs, mode);
 }
 
-QCoro::Task<void> QueueLauncher::runLaunch(QPointer<QueueLauncher> self, QJsonObject record, int delayMs, Mode mode)
+void QueueLauncher::startLaunch(QJsonObject record, int delayMs, Mode mode)
 {
-    try {
-        const QJsonValue zone = record.value(QStringLiteral("zone_id"));
-        if (!self || !self->m_model)
-            co_return;
-        const qint64 zoneId = readInt(record, QStringLiteral("zone_id"), 0);
-        if (zoneId <= 0) {
-            Log::info(QStringLiteral("launchFn zone_id null ") + compact(record));
-            co_return;
-        }
-        const quint64 ticket = self->m_model->launches()->ticket();
-        Log::info(LaunchTexts::queueLaunchLogText(mode, record),
-                  {.isFlowReport = true, .flowCode = codeEvent(LaunchTexts::queueLaunchReportName(mode))});
-        const QJsonObject request{{QStringLiteral("zone_id"), zone}};
-        const ApiReply<std::optional<QJsonObject>> answer = co_await api::toStartFlow(request);
-        if (!self)
-            co_return;
-        self->onStartFlowAnswer(answer.result.value_or(QJsonObject()), zoneId, delayMs, ticket);
-    } catch (const std::exception& error) {
-        Log::error(QStringLiteral("launchFn err launchFn ") + QString::fromUtf8(error.what()));
-    } catch (...) {
-        Log::error(QStringLiteral("launchFn err launchFn unknown"));
+    runFor(this, QStringLiteral("launchFn err launchFn "),
+           [this, record, delayMs, mode](TaskLife life) { return runLaunch(life, record, delayMs, mode); });
+}
+
+QCoro::Task<void> QueueLauncher::runLaunch(TaskLife life, QJsonObject record, int delayMs, Mode mode)
+{
+    const QJsonValue zone = record.value(QStringLiteral("zone_id"));
+    if (!m_model)
+        co_return;
+    const qint64 zoneId = readInt(record, QStringLiteral("zone_id"), 0);
+    if (zoneId <= 0) {
+        Log::info(QStringLiteral("launchFn zone_id null ") + compact(record));
+        co_return;
     }
+    const quint64 ticket = m_model->launches()->ticket();
+    Log::info(LaunchTexts::queueLaunchLogText(mode, record),
+              {.isFlowReport = true, .flowCode = codeEvent(LaunchTexts::queueLaunchReportName(mode))});
+    const QJsonObject request{{QStringLiteral("zone_id"), zone}};
+    const ApiReply<std::optional<QJsonObject>> answer = co_await api::toStartFlow(request);
+    if (!life.alive())
+        co_return;
+    onStartFlowAnswer(answer.result.value_or(QJsonObject()), zoneId, delayMs, ticket);
 }
 
 void QueueLauncher::onStartFlowAnswer(const QJsonObject& body, qint64 zoneId, int delayMs, quint64 ticket)

@@ -2,6 +2,7 @@
 
 #include "core/flow/launch_texts.h"
 #include "core/flow/queue_launch_judge.h"
+#include "ui/tasks/task_life.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -36,7 +37,8 @@ public:
 
 private:
     // `record` names the zone to launch for.
-    static QCoro::Task<void> runLaunch(QPointer<QueueLauncher> self, QJsonObject record, int delayMs, Mode mode);
+    void startLaunch(QJsonObject record, int delayMs, Mode mode);
+    QCoro::Task<void> runLaunch(TaskLife life, QJsonObject record, int delayMs, Mode mode);
     void onStartFlowAnswer(const QJsonObject& body, qint64 zoneId, int delayMs, quint64 ticket);
 
     QPointer<HomeModel> m_model;

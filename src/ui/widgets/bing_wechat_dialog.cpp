@@ -4,21 +4,19 @@
 #include "net/api/api_login.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/close_cross.h"
 #include "ui/widgets/dialog_card.h"
 #include "ui/widgets/global_toast.h"
 #include "ui/widgets/qr_image.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <exception>
 
 namespace {
 
@@ -128,24 +126,18 @@ void BingWechatDialog::onPollTick()
     if (m_pollInFlight || !m_fetch)
         return;
     m_pollInFlight = true;
-    poll(QPointer<BingWechatDialog>(this), m_fetch);
+    runFor(this, QStringLiteral("BingWechatDialog poll err: "),
+           [this, fetch = m_fetch](TaskLife life) { return poll(life, fetch); });
 }
 
-QCoro::Task<void> BingWechatDialog::poll(QPointer<BingWechatDialog> dialog, UserInfoFetch fetch)
+QCoro::Task<void> BingWechatDialog::poll(TaskLife life, UserInfoFetch fetch)
 {
-    std::optional<QJsonObject> record;
-    try {
-        record = co_await fetch();
-    } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("BingWechatDialog poll err: ") + QString::fromUtf8(error.what());
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("BingWechatDialog poll err");
-    }
-    if (!dialog)
+    const std::optional<QJsonObject> record = co_await fetch();
+    if (!life.alive())
         co_return;
-    dialog->m_pollInFlight = false;
+    m_pollInFlight = false;
     if (record && hasWxOpenid(*record))
-        dialog->onBound();
+        onBound();
 }
 
 void BingWechatDialog::onBound()
