@@ -19,10 +19,10 @@
 #include "ui/shell/session_watch.h"
 #include "ui/shell/startup_settings.h"
 #include "ui/shell/tap_publisher.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace {
 
@@ -69,7 +69,7 @@ void RootController::setIntervals(Intervals intervals)
 
 void RootController::start()
 {
-    initData();
+    runFor(this, QStringLiteral("initData err "), &RootController::initData);
 }
 
 void RootController::killFlow(const QString& reason)
@@ -90,17 +90,16 @@ void RootController::setUserRecord(QJsonObject record)
 
 // ---- start-up ---------------------------------------------------------------
 
-QCoro::Task<void> RootController::initData()
+QCoro::Task<void> RootController::initData(TaskLife life)
 {
-    QPointer<RootController> self(this);
     Log::info(QString(), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("OPENAPP"))});
     co_await StartupSettings::checkSharedPreferences();
-    if (!self)
+    if (!life.alive())
         co_return;
     if (m_services.initBridge)
         m_services.initBridge();
     const std::optional<ConfigInfo> config = co_await ClientConfig::shared().getConfigInfo();
-    if (!self)
+    if (!life.alive())
         co_return;
     if (!config) {
         Log::error(QStringLiteral("initData err ") + ClientConfig::shared().lastError());
@@ -111,12 +110,11 @@ QCoro::Task<void> RootController::initData()
     StartupSettings::settingInit(*config);
     GlobalState::init();
     GlobalState::initflowID();
-    checkLoginStatus();
+    runFor(this, QStringLiteral("checkLoginStatus err "), &RootController::checkLoginStatus);
 }
 
-QCoro::Task<void> RootController::checkLoginStatus()
+QCoro::Task<void> RootController::checkLoginStatus(TaskLife life)
 {
-    QPointer<RootController> self(this);
     PreferenceStore& prefs = PreferenceStore::instance();
     // Without a credential store the token did not survive the last run.
     const bool isAutoLogin = prefs.boolean(PrefKey::isAutoLogin, false) && prefs.secretsPersist();
@@ -130,7 +128,7 @@ QCoro::Task<void> RootController::checkLoginStatus()
         Log::info(QString(), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("LOGIN_3"))});
         m_qrLogin->startPoll();
         const QJsonObject answer = co_await api::checklogin();
-        if (!self)
+        if (!life.alive())
             co_return;
         tryLogin(answer);
         co_return;
@@ -169,10 +167,11 @@ void RootController::onLoginPollAnswer(const QJsonObject& answer)
 
 void RootController::tryLogin(QJsonObject answer)
 {
-    tryLoginTask(std::move(answer));
+    runFor(this, QStringLiteral("tryLogin err "),
+           [this, answer = std::move(answer)](TaskLife life) { return tryLoginTask(life, answer); });
 }
 
-QCoro::Task<void> RootController::tryLoginTask(QJsonObject answer)
+QCoro::Task<void> RootController::tryLoginTask(TaskLife life, QJsonObject answer)
 {
     QJsonObject shown = answer;
     shown.remove(QStringLiteral("token"));
@@ -199,12 +198,11 @@ QCoro::Task<void> RootController::tryLoginTask(QJsonObject answer)
         Q_EMIT changed();
         co_return;
     }
-    co_await setLoginState(answer);
+    co_await setLoginState(life, answer);
 }
 
-QCoro::Task<void> RootController::setLoginState(QJsonObject answer)
+QCoro::Task<void> RootController::setLoginState(TaskLife life, QJsonObject answer)
 {
-    QPointer<RootController> self(this);
     GlobalNotify& shared = GlobalNotify::instance();
     if (loginCompleted()) {
         // Each login completes once, whichever of the QR poll, the take-over
@@ -227,9 +225,7 @@ QCoro::Task<void> RootController::setLoginState(QJsonObject answer)
     ++m_loginSerial;
     shared.setLoginState(LOGIN_STATE::LOGIN_AUTH);
     GlobalToast::showSuccessToast(QStringLiteral("登录成功"));
-    co_await afterLoginChecks(answer, m_loginSerial);
-    if (!self)
-        co_return;
+    co_await afterLoginChecks(life, answer, m_loginSerial);
 }
 
 bool RootController::loginCompleted() const
@@ -242,18 +238,21 @@ bool RootController::sameLogin(int loginSerial) const
     return loginSerial == m_loginSerial && loginCompleted();
 }
 
-QCoro::Task<void> RootController::afterLoginChecks(QJsonObject answer, int loginSerial)
+QCoro::Task<void> RootController::afterLoginChecks(TaskLife life, QJsonObject answer, int loginSerial)
 {
-    QPointer<RootController> self(this);
     const std::optional<QJsonObject> record = co_await api::getUserInfo();
     // A logout (and maybe a new login) meanwhile: these checks were for a login that is gone.
-    if (!self || !sameLogin(loginSerial))
+    if (!life.alive() || !sameLogin(loginSerial))
         co_return;
-    if (m_services.checkAndBind)
-        m_services.checkAndBind(record && !record->isEmpty() ? *record : answer);
+    if (m_services.checkAndBind) {
+        const QJsonObject bindRecord = record && !record->isEmpty() ? *record : answer;
+        runFor(this, QStringLiteral("checkAndBind err "),
+               [bind = m_services.checkAndBind, bindRecord](TaskLife) { return bind(bindRecord); });
+    }
     if (m_services.checkUpdateOnce) {
-        co_await m_services.checkUpdateOnce(readText(answer, QStringLiteral("phone")));
-        if (!self || !sameLogin(loginSerial))
+        const QString phone = readText(answer, QStringLiteral("phone"));
+        co_await m_services.checkUpdateOnce(phone);
+        if (!life.alive() || !sameLogin(loginSerial))
             co_return;
     }
     if (!m_wsStarted) {
@@ -282,12 +281,11 @@ void RootController::startPushChannel(qint64 uid, int loginSerial)
 
 void RootController::handleLogout(int type)
 {
-    handleLogoutTask(type);
+    runFor(this, QStringLiteral("handleLogout err "), [this, type](TaskLife life) { return handleLogoutTask(life, type); });
 }
 
-QCoro::Task<void> RootController::handleLogoutTask(int type)
+QCoro::Task<void> RootController::handleLogoutTask(TaskLife life, int type)
 {
-    QPointer<RootController> self(this);
     GlobalNotify& shared = GlobalNotify::instance();
     Log::info(QStringLiteral("Main handleLogout --->") + shared.loginState() + QStringLiteral("-->") + QString::number(type));
     if (shared.loginState() == LOGIN_STATE::NOT_LOGIN)
@@ -296,7 +294,7 @@ QCoro::Task<void> RootController::handleLogoutTask(int type)
     ++m_loginSerial;
     if (type != LogoutType::forced) {
         co_await api::logout();
-        if (!self)
+        if (!life.alive())
             co_return;
     }
     m_showCheckin = QStringLiteral("0");
@@ -332,12 +330,12 @@ QCoro::Task<void> RootController::handleLogoutTask(int type)
 
 void RootController::handleLoginKick(int choice)
 {
-    handleLoginKickTask(choice);
+    runFor(this, QStringLiteral("handleLoginKick err "),
+           [this, choice](TaskLife life) { return handleLoginKickTask(life, choice); });
 }
 
-QCoro::Task<void> RootController::handleLoginKickTask(int choice)
+QCoro::Task<void> RootController::handleLoginKickTask(TaskLife life, int choice)
 {
-    QPointer<RootController> self(this);
     // One choice at a time: a second press on the prompt must not send a
     // second take-over.
     if (m_loginKickRunning)
@@ -346,16 +344,17 @@ QCoro::Task<void> RootController::handleLoginKickTask(int choice)
         m_loginKickRunning = true;
         const QJsonObject request{{QStringLiteral("token"), GlobalNotify::instance().token()}};
         const QJsonObject answer = co_await api::kickuser(request);
-        if (!self)
+        if (!life.alive())
             co_return;
         Log::info(QStringLiteral("【handleLoginKick】 resp ----> ") + text(answer));
         const std::optional<QJsonObject> record = co_await api::getUserInfo();
-        if (!self)
+        if (!life.alive())
             co_return;
         m_loginKickRunning = false;
         if (!record)
             co_return; // the prompt stays for another choice
-        setLoginState(*record);
+        runFor(this, QStringLiteral("setLoginState err "),
+               [this, fresh = *record](TaskLife next) { return setLoginState(next, fresh); });
     } else {
         getWxQrcodeFn();
         GlobalNotify::instance().setToken(QString());

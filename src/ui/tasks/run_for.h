@@ -23,7 +23,7 @@ QCoro::Task<void> guarded(TaskLife life, QString logPrefix, Fn fn)
     try {
         // Named before the co_await: g++ 12 destroys temporaries built inside
         // a co_await expression twice.
-        const QCoro::Task<void> task = std::invoke(fn, life);
+        const auto task = std::invoke(fn, life);
         co_await task;
     } catch (...) {
         logEscaped(logPrefix, std::current_exception());
@@ -31,8 +31,8 @@ QCoro::Task<void> guarded(TaskLife life, QString logPrefix, Fn fn)
 }
 } // namespace RunFor
 
-// Starts fn(TaskLife) for `context` and returns at its first wait; nobody
-// keeps or awaits the task. fn checks life.alive() after each co_await and
+// Starts fn(TaskLife) (a coroutine; its result, if any, is dropped) for
+// `context` and returns at its first wait; nobody keeps or awaits the task. fn checks life.alive() after each co_await and
 // stops when the context is gone. An exception escaping fn is logged with
 // logPrefix and goes no further: the window stays up. Nothing starts when
 // the context is already gone.
