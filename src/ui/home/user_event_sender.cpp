@@ -9,8 +9,8 @@
 #include "net/api/api_flow.h"
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
+#include "ui/tasks/run_for.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -43,17 +43,16 @@ void UserEventSender::onFmCode(int code, int resState)
 
 void UserEventSender::usereventFn(int code)
 {
-    send(code);
+    runFor(this, QStringLiteral("userevent err "), [this, code](TaskLife life) { return send(life, code); });
 }
 
-QCoro::Task<void> UserEventSender::send(int code)
+QCoro::Task<void> UserEventSender::send(TaskLife life, int code)
 {
     if (PreferenceStore::instance().integer(PrefKey::uid, 0) == 0)
         co_return;
-    QPointer<UserEventSender> self(this);
     const QJsonObject request{{QStringLiteral("event"), code}};
     const QJsonObject answer = co_await api::userevent(request);
-    if (!self)
+    if (!life.alive())
         co_return;
     logSent(code, PreferenceStore::instance().text(PrefKey::flow_id));
     if (ApiAnswer(answer).accepted()) {
