@@ -104,15 +104,14 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("error {info: %1}").arg(logged)));
         QObject context;
         const auto thrown = std::make_shared<bool>(false);
-        runFor(&context, QStringLiteral("load err "),
-               [thrown, afterAWait, standard](TaskLife) -> QCoro::Task<void> {
-                   if (afterAWait)
-                       co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-                   *thrown = true;
-                   if (standard)
-                       throw std::runtime_error("boom");
-                   throw 7;
-               });
+        runFor(&context, QStringLiteral("load err "), [thrown, afterAWait, standard](TaskLife) -> QCoro::Task<void> {
+            if (afterAWait)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            *thrown = true;
+            if (standard)
+                throw std::runtime_error("boom");
+            throw 7;
+        });
         // The log line is written in the same call that throws.
         QTRY_VERIFY(*thrown);
     }

@@ -13,7 +13,6 @@
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"
 
-
 namespace {
 
 constexpr int closedByCancel = 0;

@@ -19,7 +19,6 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-
 namespace {
 
 constexpr int cornerRadius = 8;

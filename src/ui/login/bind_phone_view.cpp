@@ -39,7 +39,8 @@ BindPhoneView::BindPhoneView(QWidget* parent)
     m_bindButton = new AccentButton(QStringLiteral("绑定"), submitShape, this, Style::loginAccent());
     m_bindButton->setObjectName(QStringLiteral("bindButton"));
     layout->addWidget(m_bindButton);
-    connect(m_bindButton, &QPushButton::clicked, this, [this] { runFor(this, QStringLiteral("bindPhoneNumber err "), &BindPhoneView::bindPhoneNumber); });
+    connect(m_bindButton, &QPushButton::clicked, this,
+            [this] { runFor(this, QStringLiteral("bindPhoneNumber err "), &BindPhoneView::bindPhoneNumber); });
     Style::followTheme(this, &BindPhoneView::applyTheme);
 }
 

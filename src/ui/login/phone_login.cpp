@@ -53,7 +53,8 @@ PhoneLogin::PhoneLogin(std::function<void(QJsonObject)> tryLogin, QWidget* paren
     layout->addStretch();
 
     connect(m_autoLoginBox, &QCheckBox::toggled, this, &PhoneLogin::onAutoLoginToggled);
-    connect(m_loginButton, &QPushButton::clicked, this, [this] { runFor(this, loginErrPrefix, &PhoneLogin::handleLogin); });
+    connect(m_loginButton, &QPushButton::clicked, this,
+            [this] { runFor(this, loginErrPrefix, &PhoneLogin::handleLogin); });
     connect(m_protocolRow, &ProtocolRow::protocolTapped, this, &PhoneLogin::toProtocol);
     getSettings();
     runFor(this, QStringLiteral("intProtocol err "), &PhoneLogin::intProtocol);
@@ -77,8 +78,8 @@ QCoro::Task<void> PhoneLogin::intProtocol(TaskLife life)
 void PhoneLogin::applyTheme()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    m_autoLoginBox->setStyleSheet(Style::checkBox(
-        14, Style::themed(login.loginRightTabFontColor, Style::mutedGrey()), Style::loginAccent()));
+    m_autoLoginBox->setStyleSheet(
+        Style::checkBox(14, Style::themed(login.loginRightTabFontColor, Style::mutedGrey()), Style::loginAccent()));
 }
 
 void PhoneLogin::toProtocol(const QString& kind)

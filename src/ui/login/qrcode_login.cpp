@@ -15,8 +15,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QrcodeLogin::QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(int)> handleLogout,
-                         QWidget* parent)
+QrcodeLogin::QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(int)> handleLogout, QWidget* parent)
     : QWidget(parent)
     , m_getWxQrcodeFn(std::move(getWxQrcodeFn))
     , m_handleLogout(std::move(handleLogout))

@@ -18,8 +18,7 @@ class QrSquare;
 class QrcodeLogin : public QWidget {
     Q_OBJECT
 public:
-    QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(int)> handleLogout,
-                QWidget* parent = nullptr);
+    QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(int)> handleLogout, QWidget* parent = nullptr);
 
     // Leaving the tab abandons a scan that still waits for a phone: log out (type 1).
     void setQrCode();

@@ -11,7 +11,6 @@
 
 #include <QJsonDocument>
 
-
 namespace {
 
 constexpr int connectingToastWidth = 240;

@@ -10,7 +10,6 @@
 #include "ui/shell/held_machine.h"
 #include "ui/tasks/run_for.h"
 
-
 RegionModel::RegionModel(QJsonObject sceneEntry, QJsonObject user, QObject* parent, int probeTimeoutMs)
     : QObject(parent)
     , m_sceneEntry(std::move(sceneEntry))

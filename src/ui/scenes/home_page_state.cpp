@@ -7,11 +7,10 @@
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
 #include "net/probe/latency_probe.h"
-#include "ui/tasks/run_for.h"
 #include "ui/shell/held_machine.h"
+#include "ui/tasks/run_for.h"
 
 #include <QPointer>
-
 
 HomePageState::HomePageState(QJsonObject frameRecord, QObject* parent)
     : QObject(parent)

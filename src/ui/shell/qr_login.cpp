@@ -6,7 +6,6 @@
 #include "net/api/api_login.h"
 #include "ui/tasks/run_for.h"
 
-
 namespace {
 
 constexpr int defaultLifetimeSeconds = 120;
@@ -19,7 +18,8 @@ QrLogin::QrLogin(QObject* parent)
     m_countdown.setParent(this);
     m_poll.setParent(this);
     connect(&m_countdown, &QTimer::timeout, this, &QrLogin::onTick);
-    connect(&m_poll, &QTimer::timeout, this, [this] { runFor(this, QStringLiteral("pollTask err "), &QrLogin::pollTask); });
+    connect(&m_poll, &QTimer::timeout, this,
+            [this] { runFor(this, QStringLiteral("pollTask err "), &QrLogin::pollTask); });
 }
 
 void QrLogin::setIntervals(int tickMs, int pollMs)

@@ -119,8 +119,9 @@ QCoro::Task<void> RootController::checkLoginStatus(TaskLife life)
     // Without a credential store the token did not survive the last run.
     const bool isAutoLogin = prefs.boolean(PrefKey::isAutoLogin, false) && prefs.secretsPersist();
     const qint64 uid = prefs.integer(PrefKey::uid, 0);
-    Log::info(QStringLiteral("checkLoginStatus isAutoLogin: ") + (isAutoLogin ? QStringLiteral("true") : QStringLiteral("false"))
-                  + QStringLiteral(" - uid: ") + QString::number(uid),
+    Log::info(QStringLiteral("checkLoginStatus isAutoLogin: ")
+                  + (isAutoLogin ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" - uid: ")
+                  + QString::number(uid),
               {.isReport = false});
     getWxQrcodeFn();
     if (isAutoLogin && uid != 0) {
@@ -281,13 +282,15 @@ void RootController::startPushChannel(qint64 uid, int loginSerial)
 
 void RootController::handleLogout(int type)
 {
-    runFor(this, QStringLiteral("handleLogout err "), [this, type](TaskLife life) { return handleLogoutTask(life, type); });
+    runFor(this, QStringLiteral("handleLogout err "),
+           [this, type](TaskLife life) { return handleLogoutTask(life, type); });
 }
 
 QCoro::Task<void> RootController::handleLogoutTask(TaskLife life, int type)
 {
     GlobalNotify& shared = GlobalNotify::instance();
-    Log::info(QStringLiteral("Main handleLogout --->") + shared.loginState() + QStringLiteral("-->") + QString::number(type));
+    Log::info(QStringLiteral("Main handleLogout --->") + shared.loginState() + QStringLiteral("-->")
+              + QString::number(type));
     if (shared.loginState() == LOGIN_STATE::NOT_LOGIN)
         co_return;
     // From here on, work started for this login no longer applies.
@@ -388,8 +391,9 @@ void RootController::toMethod(MethodName name, const QJsonValue& argument)
         Q_EMIT mainFrameRequested(name);
         break;
     case MethodName::showSignIn:
-        m_showCheckin = argument.isString() ? argument.toString()
-                                            : readText(QJsonObject{{QStringLiteral("v"), argument}}, QStringLiteral("v"));
+        m_showCheckin = argument.isString()
+            ? argument.toString()
+            : readText(QJsonObject{{QStringLiteral("v"), argument}}, QStringLiteral("v"));
         m_userConfigReady = QStringLiteral("1");
         Q_EMIT changed();
         break;

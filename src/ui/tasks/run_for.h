@@ -16,8 +16,7 @@ namespace RunFor {
 // when it is no std::exception).
 void logEscaped(const QString& logPrefix, const std::exception_ptr& error);
 
-template <typename Fn>
-QCoro::Task<void> guarded(TaskLife life, QString logPrefix, Fn fn)
+template <typename Fn> QCoro::Task<void> guarded(TaskLife life, QString logPrefix, Fn fn)
 {
     // fn lives in this frame, so a lambda's captures outlive its coroutine.
     try {
@@ -32,12 +31,12 @@ QCoro::Task<void> guarded(TaskLife life, QString logPrefix, Fn fn)
 } // namespace RunFor
 
 // Starts fn(TaskLife) (a coroutine; its result, if any, is dropped) for
-// `context` and returns at its first wait; nobody keeps or awaits the task. fn checks life.alive() after each co_await and
-// stops when the context is gone. An exception escaping fn is logged with
-// logPrefix and goes no further: the window stays up. Nothing starts when
-// the context is already gone.
+// `context` and returns at its first wait; nobody keeps or awaits the task.
+// fn checks life.alive() after each co_await and stops when the context is
+// gone. An exception escaping fn is logged with logPrefix and goes no
+// further: the window stays up. Nothing starts when the context is gone.
 template <typename Fn>
-    requires std::invocable<Fn&, TaskLife>
+requires std::invocable<Fn&, TaskLife>
 void runFor(QObject* context, QString logPrefix, Fn fn)
 {
     if (!context)

@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-
 namespace {
 
 constexpr int crossSize = 16;
@@ -29,8 +28,7 @@ QPixmap qrPixmap(const QString& base64)
     const QImage image = QrImage::fromBase64(base64);
     if (image.isNull())
         return {};
-    return QPixmap::fromImage(
-        image.scaled(BingWechatDialog::qrSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return QPixmap::fromImage(image.scaled(BingWechatDialog::qrSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 } // namespace
