@@ -1,5 +1,6 @@
 #include "ui/widgets/bing_wechat_dialog.h"
 
+#include "core/log/log.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
 #include "ui/style/style.h"
@@ -16,6 +17,8 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -130,7 +133,16 @@ void BingWechatDialog::onPollTick()
 
 QCoro::Task<void> BingWechatDialog::poll(TaskLife life, UserInfoFetch fetch)
 {
-    const std::optional<QJsonObject> record = co_await fetch();
+    // A failed poll is one missed answer, not a fault: the next tick asks again.
+    std::optional<QJsonObject> record;
+    try {
+        const QCoro::Task<std::optional<QJsonObject>> fetching = fetch();
+        record = co_await fetching;
+    } catch (const std::exception& error) {
+        Log::error(QStringLiteral("BingWechatDialog poll err: ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::error(QStringLiteral("BingWechatDialog poll err: unknown"));
+    }
     if (!life.alive())
         co_return;
     m_pollInFlight = false;
