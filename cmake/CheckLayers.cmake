@@ -3,7 +3,8 @@
 # the app sees every layer. Folders outside the layers (tools, tests) are not
 # looked at. Inside ui the same holds between its folders: the shell holds
 # the frame, the frame shows the screens, the screens read the frame's model
-# (ui/home), and everything may use the shared widgets and the style module;
+# (ui/home), and everything may use the shared widgets, the style module
+# and the task runner;
 # never the other way. A folder not named here is a screen.
 #   cmake -DSOURCE_DIR=<path to src> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -40,6 +41,7 @@ endforeach()
 
 # Levels inside ui, lowest first; a folder may include its own level and below.
 set(ui_level_style 0)
+set(ui_level_tasks 0)
 set(ui_level_widgets 1)
 set(ui_level_home 2)
 set(ui_level_screen 3)

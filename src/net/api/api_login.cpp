@@ -2,8 +2,8 @@
 
 #include "core/codes/server_code.h"
 #include "core/log/log.h"
-#include "core/record/record_read.h"
 #include "core/state/global_state.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_call.h"
 #include "net/api/api_paths.h"
 #include "net/json/ordered_json.h"
@@ -73,16 +73,15 @@ QCoro::Task<std::optional<QJsonObject>> getUserInfo()
         qDebug().noquote() << QStringLiteral("getUserInfo http err: ") + outcome.setupError;
         co_return QJsonObject{};
     }
-    const QJsonObject& answer = outcome.answer;
-    const QJsonValue ret = answer.value(QStringLiteral("ret"));
-    if (ret.isObject() && readInt(ret.toObject(), QStringLiteral("code"), ServerCode::noAnswer) == ServerCode::ok)
-        co_return ApiCall::bodyOf(answer).value_or(QJsonObject{});
-    if (RequestLayer::isNetworkErrorAnswer(answer)) {
-        Log::error(QStringLiteral("network_error: ") + QString::fromUtf8(OrderedJson::encodeValue(answer)));
+    const ApiAnswer answer(outcome.answer);
+    if (answer.accepted())
+        co_return answer.body();
+    if (RequestLayer::isNetworkErrorAnswer(answer.whole())) {
+        Log::error(QStringLiteral("network_error: ") + QString::fromUtf8(OrderedJson::encodeValue(answer.whole())));
         co_return QJsonObject{{QStringLiteral("code"), ServerCode::noAnswer}};
     }
-    if (ret.isObject())
-        co_return ret.toObject();
+    if (answer.hasRet())
+        co_return answer.ret();
     co_return std::nullopt;
 }
 

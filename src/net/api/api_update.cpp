@@ -1,7 +1,6 @@
 #include "net/api/api_update.h"
 
-#include "core/codes/server_code.h"
-#include "core/record/record_read.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_call.h"
 #include "net/api/api_paths.h"
 #include "net/request/request_layer.h"
@@ -34,10 +33,10 @@ QCoro::Task<QJsonObject> getUpdateInfo(QString version, QString phone)
     const std::optional<QJsonObject> answer = co_await RequestLayer::shared().get(url);
     if (!answer)
         co_return QJsonObject{};
-    const QJsonObject ret = answer->value(QStringLiteral("ret")).toObject();
-    if (readInt(ret, QStringLiteral("code"), ServerCode::noAnswer) != ServerCode::ok)
+    const ApiAnswer reply(*answer);
+    if (!reply.accepted())
         co_return QJsonObject{};
-    co_return answer->value(QStringLiteral("data")).toObject();
+    co_return reply.data();
 }
 
 } // namespace api

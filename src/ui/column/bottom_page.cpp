@@ -1,6 +1,5 @@
 #include "ui/column/bottom_page.h"
 
-#include "core/log/log.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
 #include "ui/column/account_card.h"
@@ -9,10 +8,10 @@
 #include "ui/style/asset_picture.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/tasks/run_for.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,30 +147,24 @@ void BottomPage::startBoundAction(std::function<void()> action)
     if (m_checking)
         return;
     m_checking = true;
-    runBoundAction(std::move(action));
+    runFor(this, QStringLiteral("checkAndBind err "),
+           [this, action = std::move(action)](TaskLife life) { return runBoundAction(life, action); });
 }
 
-QCoro::Task<void> BottomPage::runBoundAction(std::function<void()> action)
+QCoro::Task<void> BottomPage::runBoundAction(TaskLife life, std::function<void()> action)
 {
-    const QPointer<BottomPage> self(this);
-    try {
-        const std::optional<QJsonObject> answer = co_await api::getUserInfo();
-        if (!self)
-            co_return;
-        const QJsonObject record = answer && !answer->isEmpty() ? *answer : m_userRecord;
-        // Copied before the await: the column may go while the dialog is open.
-        const CheckAndBind check = m_checkAndBind;
-        bool bound = true;
-        if (check)
-            bound = co_await check(record);
-        if (!self)
-            co_return;
-        m_checking = false;
-        if (bound)
-            action();
-    } catch (const std::exception& error) {
-        Log::error(QStringLiteral("checkAndBind err ") + QString::fromUtf8(error.what()));
-        if (self)
-            self->m_checking = false;
-    }
+    const std::optional<QJsonObject> answer = co_await api::getUserInfo();
+    if (!life.alive())
+        co_return;
+    const QJsonObject record = answer && !answer->isEmpty() ? *answer : m_userRecord;
+    // Copied before the await: the column may go while the dialog is open.
+    const CheckAndBind check = m_checkAndBind;
+    bool bound = true;
+    if (check)
+        bound = co_await check(record);
+    if (!life.alive())
+        co_return;
+    m_checking = false;
+    if (bound)
+        action();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/home/method_name.h"
+#include "ui/tasks/task_life.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -54,7 +55,7 @@ private:
     void applyTheme();
     void refresh();
     void startBoundAction(std::function<void()> action);
-    QCoro::Task<void> runBoundAction(std::function<void()> action);
+    QCoro::Task<void> runBoundAction(TaskLife life, std::function<void()> action);
 
     std::function<void(const QString& page)> m_openAccount;
     std::function<void(MethodName name, const QJsonValue& data)> m_toMethod;

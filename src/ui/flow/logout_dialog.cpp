@@ -10,10 +10,9 @@
 #include "ui/flow/flow_dialog_look.h"
 #include "ui/widgets/dialog_closer.h"
 #include "ui/style/theme_follower.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"
-
-#include <exception>
 
 namespace {
 
@@ -103,7 +102,10 @@ void LogoutDialog::onAnswered(bool confirmed)
         return;
     m_releasing = true;
     confirmButton()->setEnabled(false);
-    releaseStep(QPointer<LogoutDialog>(this), m_variant, m_inputs, m_killFlow);
+    runFor(this, QStringLiteral("LogoutDialog release err "),
+           [this, variant = m_variant, inputs = m_inputs, killFlow = m_killFlow](TaskLife life) {
+               return releaseStep(life, variant, inputs, killFlow);
+           });
 }
 
 void LogoutDialog::closeStep()
@@ -120,40 +122,34 @@ void LogoutDialog::releaseFailed()
     confirmButton()->setEnabled(true);
 }
 
-QCoro::Task<void> LogoutDialog::releaseStep(QPointer<LogoutDialog> dialog, LogoutDialogVariant variant,
-                                            LogoutDialogInputs inputs, KillFlow killFlow)
+QCoro::Task<void> LogoutDialog::releaseStep(TaskLife life, LogoutDialogVariant variant, LogoutDialogInputs inputs,
+                                            KillFlow killFlow)
 {
     // Runs to its end even when a logout closes the dialog meanwhile: the
     // machine is released, so the report, the toast and the kill still follow.
-    try {
-        const QJsonObject request{{RecordKey::zone_id, inputs.zoneId}};
-        const std::optional<QJsonObject> answer = co_await api::toEndFlow(request);
-        const std::optional<QJsonValue> state = api::releasedState(answer);
-        if (!state) {
-            // The machine may still be billing: the streaming client stays and
-            // the user is told, never "操作成功". A refusal or a lost answer has
-            // had the request layer's toast already.
-            Log::error(QStringLiteral("LogoutDialog release err no state for zone_id=")
-                       + QString::number(inputs.zoneId));
-            if (answer)
-                GlobalToast::showErrorToast(FlowDialogTexts::releaseFailedToast());
-            if (dialog)
-                dialog->releaseFailed();
-            co_return;
-        }
-        if (inputs.onReleased)
-            inputs.onReleased(*state);
-        reportEnd(inputs.logText);
-        if (dialog)
-            dialog->closeStep();
-        GlobalToast::showSuccessToast(QStringLiteral("操作成功"));
-        if (killFlow)
-            killFlow(killReason(variant));
-    } catch (const std::exception& error) {
-        Log::error(QStringLiteral("LogoutDialog release err ") + QString::fromUtf8(error.what()));
-    } catch (...) {
-        Log::error(QStringLiteral("LogoutDialog release err unknown"));
+    // Past the wait it reads only its own copies, and the dialog only while it lives.
+    const QJsonObject request{{QStringLiteral("zone_id"), inputs.zoneId}};
+    const std::optional<QJsonObject> answer = co_await api::toEndFlow(request);
+    const std::optional<QJsonValue> state = api::releasedState(answer);
+    if (!state) {
+        // The machine may still be billing: the streaming client stays and
+        // the user is told, never "操作成功". A refusal or a lost answer has
+        // had the request layer's toast already.
+        Log::error(QStringLiteral("LogoutDialog release err no state for zone_id=") + QString::number(inputs.zoneId));
+        if (answer)
+            GlobalToast::showErrorToast(FlowDialogTexts::releaseFailedToast());
+        if (life.alive())
+            releaseFailed();
+        co_return;
     }
+    if (inputs.onReleased)
+        inputs.onReleased(*state);
+    reportEnd(inputs.logText);
+    if (life.alive())
+        closeStep();
+    GlobalToast::showSuccessToast(QStringLiteral("操作成功"));
+    if (killFlow)
+        killFlow(killReason(variant));
 }
 
 void LogoutDialog::applyTheme()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/tasks/task_life.h"
 #include "ui/widgets/confirm_dialog.h"
 
 #include <QJsonValue>
@@ -61,8 +62,8 @@ private:
     void closeStep();
     // The release failed: the dialog stays for another try.
     void releaseFailed();
-    static QCoro::Task<void> releaseStep(QPointer<LogoutDialog> dialog, LogoutDialogVariant variant,
-                                         LogoutDialogInputs inputs, KillFlow killFlow);
+    QCoro::Task<void> releaseStep(TaskLife life, LogoutDialogVariant variant, LogoutDialogInputs inputs,
+                                  KillFlow killFlow);
 
     LogoutDialogVariant m_variant;
     LogoutDialogInputs m_inputs;

@@ -5,11 +5,8 @@
 #include "ui/widgets/dialog_wait.h"
 
 #include <QCoroSignal>
-#include <QDebug>
 #include <QPointer>
 #include <QWidget>
-
-#include <exception>
 
 namespace WechatBindUtil {
 
@@ -44,13 +41,10 @@ QCoro::Task<bool> checkAndBind(QWidget* window, QJsonObject userRecord)
 {
     if (BingWechatDialog::hasWxOpenid(userRecord))
         co_return true;
-    try {
-        co_await bind(QPointer<QWidget>(window));
-    } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("checkAndBind err: ") + QString::fromUtf8(error.what());
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("checkAndBind err");
-    }
+    // Nothing here throws (the API calls hand back maps); the caller's task
+    // runner logs anything unexpected.
+    const QPointer<QWidget> host(window);
+    co_await bind(host);
     co_return false;
 }
 

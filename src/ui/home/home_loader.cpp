@@ -11,9 +11,9 @@
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
 #include "core/login/new_user_gift.h"
+#include "ui/tasks/run_for.h"
 
 #include <QJsonDocument>
-#include <QPointer>
 
 namespace {
 
@@ -59,9 +59,9 @@ HomeLoader::HomeLoader(RootMethod rootMethod, QObject* parent)
 
 void HomeLoader::initData()
 {
-    setUserConfig();
-    getBannerlistFn();
-    getUserInfoFn();
+    runFor(this, QStringLiteral("setUserConfig err "), &HomeLoader::setUserConfig);
+    runFor(this, QStringLiteral("getBannerlistFn err "), &HomeLoader::getBannerlistFn);
+    runFor(this, QStringLiteral("getUserInfoFn err "), &HomeLoader::getUserInfoFn);
 }
 
 void HomeLoader::askRoot(MethodName name, const QJsonValue& argument) const
@@ -70,27 +70,27 @@ void HomeLoader::askRoot(MethodName name, const QJsonValue& argument) const
         m_rootMethod(name, argument);
 }
 
-QCoro::Task<void> HomeLoader::setUserConfig()
+QCoro::Task<void> HomeLoader::setUserConfig(TaskLife life)
 {
-    QPointer<HomeLoader> self(this);
     const std::optional<ConfigInfo> config = co_await ClientConfig::shared().getConfigInfo();
-    if (!self)
+    if (!life.alive())
         co_return;
     if (!config) {
-        co_await userConfigFallback(ClientConfig::shared().lastError());
+        const QString error = ClientConfig::shared().lastError();
+        co_await userConfigFallback(life, error);
         co_return;
     }
     PreferenceStore& prefs = PreferenceStore::instance();
     prefs.setValue(PrefKey::net_type, configText(config->net_type));
     const QJsonObject answer = co_await api::userconfig();
-    if (!self)
+    if (!life.alive())
         co_return;
     QString error;
     const std::optional<QJsonObject> userConfig = decodedObject(answer.value(QStringLiteral("user_config")), "user_config", &error);
     const std::optional<QJsonObject> streamConfig
         = userConfig ? decodedObject(answer.value(QStringLiteral("stream_config")), "stream_config", &error) : std::nullopt;
     if (!userConfig || !streamConfig) {
-        co_await userConfigFallback(error);
+        co_await userConfigFallback(life, error);
         co_return;
     }
     const QString showShop = serverOrClient(*userConfig, "show_shop", config->show_shop);
@@ -106,13 +106,12 @@ QCoro::Task<void> HomeLoader::setUserConfig()
     askRoot(MethodName::showSignIn, showCheckin);
 }
 
-QCoro::Task<void> HomeLoader::userConfigFallback(QString error)
+QCoro::Task<void> HomeLoader::userConfigFallback(TaskLife life, QString error)
 {
-    QPointer<HomeLoader> self(this);
     Log::error(QStringLiteral("setUserConfig err ") + error);
     // The store follows the client configuration; the check-in switch is on.
     const std::optional<ConfigInfo> config = co_await ClientConfig::shared().getConfigInfo();
-    if (!self)
+    if (!life.alive())
         co_return;
     const QString showShop = config ? configText(config->show_shop) : QString();
     const QString shown = showShop.isEmpty() ? shopShown : showShop;
@@ -121,11 +120,10 @@ QCoro::Task<void> HomeLoader::userConfigFallback(QString error)
     askRoot(MethodName::showSignIn, QStringLiteral("1"));
 }
 
-QCoro::Task<void> HomeLoader::getBannerlistFn()
+QCoro::Task<void> HomeLoader::getBannerlistFn(TaskLife life)
 {
-    QPointer<HomeLoader> self(this);
     const QJsonObject answer = co_await api::getBannerlist();
-    if (!self)
+    if (!life.alive())
         co_return;
     const QJsonValue list = answer.value(QStringLiteral("list"));
     if (list.isUndefined() || list.isNull())
@@ -133,11 +131,10 @@ QCoro::Task<void> HomeLoader::getBannerlistFn()
     Q_EMIT bannersLoaded(list.toArray());
 }
 
-QCoro::Task<void> HomeLoader::getUserInfoFn()
+QCoro::Task<void> HomeLoader::getUserInfoFn(TaskLife life)
 {
-    QPointer<HomeLoader> self(this);
     const std::optional<QJsonObject> record = co_await api::getUserInfo();
-    if (!self || !record || record->isEmpty())
+    if (!life.alive() || !record || record->isEmpty())
         co_return;
     PreferenceStore::instance().setValue(PrefKey::userphone, readText(*record, RecordKey::phone));
     const qint64 state = readInt(*record, RecordKey::res_state, resStateNotLoaded);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/home/method_name.h"
+#include "ui/tasks/task_life.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -37,10 +38,10 @@ Q_SIGNALS:
     void userRecordLoaded(const QJsonObject& answer);
 
 private:
-    QCoro::Task<void> setUserConfig();
-    QCoro::Task<void> userConfigFallback(QString error);
-    QCoro::Task<void> getBannerlistFn();
-    QCoro::Task<void> getUserInfoFn();
+    QCoro::Task<void> setUserConfig(TaskLife life);
+    QCoro::Task<void> userConfigFallback(TaskLife life, QString error);
+    QCoro::Task<void> getBannerlistFn(TaskLife life);
+    QCoro::Task<void> getUserInfoFn(TaskLife life);
     void askRoot(MethodName name, const QJsonValue& argument) const;
 
     RootMethod m_rootMethod;

@@ -1,17 +1,16 @@
 #include "ui/home/user_event_sender.h"
 
 #include "core/codes/fm_code.h"
-#include "core/codes/server_code.h"
 #include "core/flow/res_state.h"
 #include "core/log/log.h"
-#include "core/record/record_read.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_flow.h"
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
+#include "ui/tasks/run_for.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -44,21 +43,19 @@ void UserEventSender::onFmCode(int code, int resState)
 
 void UserEventSender::usereventFn(int code)
 {
-    send(code);
+    runFor(this, QStringLiteral("userevent err "), [this, code](TaskLife life) { return send(life, code); });
 }
 
-QCoro::Task<void> UserEventSender::send(int code)
+QCoro::Task<void> UserEventSender::send(TaskLife life, int code)
 {
     if (PreferenceStore::instance().integer(PrefKey::uid, 0) == 0)
         co_return;
-    QPointer<UserEventSender> self(this);
     const QJsonObject request{{QStringLiteral("event"), code}};
     const QJsonObject answer = co_await api::userevent(request);
-    if (!self)
+    if (!life.alive())
         co_return;
     logSent(code, PreferenceStore::instance().text(PrefKey::flow_id));
-    const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-    if (!ret.isEmpty() && readInt(ret, QStringLiteral("code"), ServerCode::noAnswer) == ServerCode::ok) {
+    if (ApiAnswer(answer).accepted()) {
         Log::info(QStringLiteral("userevent success ") + QString::number(code) + QStringLiteral("= ") + text(answer));
         co_return;
     }

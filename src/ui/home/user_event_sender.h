@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tasks/task_life.h"
+
 #include <QCoroTask>
 #include <QObject>
 
@@ -22,7 +24,7 @@ public:
     void usereventFn(int code);
 
 private:
-    QCoro::Task<void> send(int code);
+    QCoro::Task<void> send(TaskLife life, int code);
 
     int m_retryMs = defaultRetryMs;
 };

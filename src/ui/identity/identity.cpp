@@ -1,14 +1,14 @@
 #include "ui/identity/identity.h"
 
-#include "core/record/record_keys.h"
 #include "core/log/log.h"
 #include "core/login/id_card_validator.h"
 #include "core/login/real_name_validation.h"
-#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "ui/home/frame_link.h"
 #include "ui/style/theme_follower.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/close_cross.h"
 #include "ui/widgets/dialog_card.h"
@@ -19,8 +19,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -34,12 +32,6 @@ const QSize fieldSize = Style::fieldSize;
 QColor descriptionGrey()
 {
     return QColor::fromRgba(0xFF8A8F99);
-}
-
-bool accepted(const QJsonObject& answer)
-{
-    const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-    return !ret.isEmpty() && readInt(ret, QStringLiteral("code"), -1) == 0;
 }
 
 } // namespace
@@ -160,28 +152,22 @@ void Identity::submit()
         return;
     }
     m_sending = true;
-    send(QPointer<Identity>(this), name, idCard);
+    runFor(this, QStringLiteral("handleIdentity err "),
+           [this, name, idCard](TaskLife life) { return send(life, name, idCard); });
 }
 
-QCoro::Task<void> Identity::send(QPointer<Identity> self, QString name, QString idCard)
+QCoro::Task<void> Identity::send(TaskLife life, QString name, QString idCard)
 {
-    bool verified = false;
-    try {
-        const QJsonObject answer = co_await api::handleIdentity(name, idCard);
-        // Refused: the request layer has shown the service's message.
-        verified = accepted(answer);
-    } catch (const std::exception& error) {
-        Log::error(QStringLiteral("handleIdentity err ") + QString::fromUtf8(error.what()));
-    } catch (...) {
-        Log::error(QStringLiteral("handleIdentity err unknown"));
-    }
+    const QJsonObject answer = co_await api::handleIdentity(name, idCard);
+    // Refused: the request layer has shown the service's message.
+    const bool verified = ApiAnswer(answer).accepted();
     if (verified)
         GlobalToast::showSuccessToast(QStringLiteral("实名认证成功,欢迎畅玩"), successToastWidth);
-    if (!self)
+    if (!life.alive())
         co_return;
-    self->m_sending = false;
+    m_sending = false;
     if (verified)
-        self->report(MethodName::identity);
+        report(MethodName::identity);
 }
 
 void Identity::applyTheme()

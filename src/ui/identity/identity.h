@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/home/method_name.h"
+#include "ui/tasks/task_life.h"
 #include "ui/widgets/dialog_frame.h"
 
 #include <QCoroTask>
@@ -38,7 +39,7 @@ private:
     QWidget* titleRow();
     QWidget* tipsRow();
     QLineEdit* field(const QString& hint, const QString& name);
-    static QCoro::Task<void> send(QPointer<Identity> self, QString name, QString idCard);
+    QCoro::Task<void> send(TaskLife life, QString name, QString idCard);
     void report(MethodName name);
 
     QPointer<FrameLink> m_model;

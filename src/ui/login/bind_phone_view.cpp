@@ -1,24 +1,21 @@
 #include "ui/login/bind_phone_view.h"
 
-#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/new_user_gift.h"
 #include "core/login/phone_validation.h"
-#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "ui/login/phone_code_fields.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -42,7 +39,8 @@ BindPhoneView::BindPhoneView(QWidget* parent)
     m_bindButton = new AccentButton(QStringLiteral("绑定"), submitShape, this, Style::loginAccent());
     m_bindButton->setObjectName(QStringLiteral("bindButton"));
     layout->addWidget(m_bindButton);
-    connect(m_bindButton, &QPushButton::clicked, this, [this] { bindPhoneNumber(); });
+    connect(m_bindButton, &QPushButton::clicked, this,
+            [this] { runFor(this, QStringLiteral("bindPhoneNumber err "), &BindPhoneView::bindPhoneNumber); });
     Style::followTheme(this, &BindPhoneView::applyTheme);
 }
 
@@ -52,7 +50,7 @@ void BindPhoneView::applyTheme()
     m_title->setStyleSheet(Style::text(16, Style::themed(login.fontNormal, Qt::white)));
 }
 
-QCoro::Task<void> BindPhoneView::bindPhoneNumber()
+QCoro::Task<void> BindPhoneView::bindPhoneNumber(TaskLife life)
 {
     const QString phone = m_fields->phone();
     const QString code = m_fields->code();
@@ -68,24 +66,17 @@ QCoro::Task<void> BindPhoneView::bindPhoneNumber()
         GlobalToast::showErrorToast(QStringLiteral("请输入正确的手机号"));
         co_return;
     }
-    QPointer<BindPhoneView> self(this);
     // One request at a time: a double click must not bind twice.
     m_bindButton->setEnabled(false);
-    try {
-        const QJsonObject answer = co_await api::checkcaptcha(phone, code, bindMode);
-        if (!self)
-            co_return;
-        m_bindButton->setEnabled(true);
-        const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-        // Any other answer was already shown by the request layer.
-        if (!hasKey(ret, QStringLiteral("code")) || readInt(ret, QStringLiteral("code"), -1) != ServerCode::ok)
-            co_return;
-        GlobalToast::showSuccessToast(QStringLiteral("手机号绑定成功"));
-        Log::info(QStringLiteral("二维码扫码成功, 绑定手机号成功 ") + phone);
-        storeNewUserGift(answer.value(QStringLiteral("body")).toObject(), QStringLiteral("newuser activity prize: "));
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("bindPhoneNumber err ") + QString::fromUtf8(e.what()));
-        if (self)
-            m_bindButton->setEnabled(true);
-    }
+    const QJsonObject answer = co_await api::checkcaptcha(phone, code, bindMode);
+    if (!life.alive())
+        co_return;
+    m_bindButton->setEnabled(true);
+    const ApiAnswer reply(answer);
+    // Any other answer was already shown by the request layer.
+    if (!reply.accepted())
+        co_return;
+    GlobalToast::showSuccessToast(QStringLiteral("手机号绑定成功"));
+    Log::info(QStringLiteral("二维码扫码成功, 绑定手机号成功 ") + phone);
+    storeNewUserGift(reply.body(), QStringLiteral("newuser activity prize: "));
 }

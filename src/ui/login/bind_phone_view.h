@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tasks/task_life.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -19,7 +21,7 @@ public:
     void applyTheme();
 
 private:
-    QCoro::Task<void> bindPhoneNumber();
+    QCoro::Task<void> bindPhoneNumber(TaskLife life);
 
     QLabel* m_title = nullptr;
     PhoneCodeFields* m_fields = nullptr;

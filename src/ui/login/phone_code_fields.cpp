@@ -1,24 +1,21 @@
 #include "ui/login/phone_code_fields.h"
 
-#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/phone_validation.h"
 #include "core/login/sms_countdown.h"
-#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "ui/login/tap_label.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-#include <exception>
 
 PhoneCodeFields::PhoneCodeFields(int mode, QWidget* parent)
     : QWidget(parent)
@@ -41,7 +38,7 @@ PhoneCodeFields::PhoneCodeFields(int mode, QWidget* parent)
     connect(m_send, &TapLabel::tapped, this, [this] {
         if (m_onSendTapped)
             m_onSendTapped();
-        getPhoneCode();
+        runFor(this, QStringLiteral("getPhoneCode err "), &PhoneCodeFields::getPhoneCode);
     });
     connect(m_countdown, &SmsCountdown::changed, this, &PhoneCodeFields::refresh);
     styleSendControl();
@@ -133,7 +130,7 @@ void PhoneCodeFields::refresh()
     m_hint->setVisible(counting);
 }
 
-QCoro::Task<void> PhoneCodeFields::getPhoneCode()
+QCoro::Task<void> PhoneCodeFields::getPhoneCode(TaskLife life)
 {
     if (m_countdown->counting())
         co_return;
@@ -142,16 +139,10 @@ QCoro::Task<void> PhoneCodeFields::getPhoneCode()
         GlobalToast::showErrorToast(QStringLiteral("请输入正确的手机号"));
         co_return;
     }
-    QPointer<PhoneCodeFields> self(this);
-    try {
-        const QJsonObject answer = co_await api::getcaptcha(phone, m_mode);
-        if (!self)
-            co_return;
-        // Any other answer was already shown by the request layer.
-        const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-        if (hasKey(ret, QStringLiteral("code")) && readInt(ret, QStringLiteral("code"), -1) == ServerCode::ok)
-            m_countdown->begin();
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("getPhoneCode err ") + QString::fromUtf8(e.what()));
-    }
+    const QJsonObject answer = co_await api::getcaptcha(phone, m_mode);
+    if (!life.alive())
+        co_return;
+    // Any other answer was already shown by the request layer.
+    if (ApiAnswer(answer).accepted())
+        m_countdown->begin();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tasks/task_life.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -36,7 +38,7 @@ private:
     void styleSendControl();
     QLineEdit* buildField(const QString& hint, int maxLength, const QString& name);
     QFrame* buildCodeRow();
-    QCoro::Task<void> getPhoneCode();
+    QCoro::Task<void> getPhoneCode(TaskLife life);
 
     int m_mode = 0;
     QLineEdit* m_phone = nullptr;

@@ -1,29 +1,26 @@
 #include "ui/login/phone_login.h"
 
-#include "core/codes/server_code.h"
 #include "core/log/log.h"
 #include "core/login/new_user_gift.h"
 #include "core/login/phone_validation.h"
 #include "core/login/protocol_urls.h"
-#include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "net/request/request_layer.h"
 #include "ui/login/phone_code_fields.h"
 #include "ui/login/protocol_row.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QCheckBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -56,10 +53,11 @@ PhoneLogin::PhoneLogin(std::function<void(QJsonObject)> tryLogin, QWidget* paren
     layout->addStretch();
 
     connect(m_autoLoginBox, &QCheckBox::toggled, this, &PhoneLogin::onAutoLoginToggled);
-    connect(m_loginButton, &QPushButton::clicked, this, [this] { handleLogin(); });
+    connect(m_loginButton, &QPushButton::clicked, this,
+            [this] { runFor(this, loginErrPrefix, &PhoneLogin::handleLogin); });
     connect(m_protocolRow, &ProtocolRow::protocolTapped, this, &PhoneLogin::toProtocol);
     getSettings();
-    intProtocol();
+    runFor(this, QStringLiteral("intProtocol err "), &PhoneLogin::intProtocol);
     Style::followTheme(this, &PhoneLogin::applyTheme);
 }
 
@@ -70,19 +68,18 @@ void PhoneLogin::getSettings()
     m_autoLoginBox->setChecked(m_autoLogin);
 }
 
-QCoro::Task<void> PhoneLogin::intProtocol()
+QCoro::Task<void> PhoneLogin::intProtocol(TaskLife life)
 {
-    QPointer<PhoneLogin> self(this);
     const ProtocolUrls urls = co_await loadProtocolUrls(RequestLayer::shared().config());
-    if (self)
+    if (life.alive())
         m_protocolRow->setUrls(urls);
 }
 
 void PhoneLogin::applyTheme()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    m_autoLoginBox->setStyleSheet(Style::checkBox(
-        14, Style::themed(login.loginRightTabFontColor, Style::mutedGrey()), Style::loginAccent()));
+    m_autoLoginBox->setStyleSheet(
+        Style::checkBox(14, Style::themed(login.loginRightTabFontColor, Style::mutedGrey()), Style::loginAccent()));
 }
 
 void PhoneLogin::toProtocol(const QString& kind)
@@ -104,7 +101,7 @@ void PhoneLogin::setUserInfo()
         PreferenceStore::instance().remove(PrefKey::uid);
 }
 
-QCoro::Task<void> PhoneLogin::handleLogin()
+QCoro::Task<void> PhoneLogin::handleLogin(TaskLife life)
 {
     setUserInfo();
     const QString phone = m_fields->phone();
@@ -112,36 +109,29 @@ QCoro::Task<void> PhoneLogin::handleLogin()
         GlobalToast::showErrorToast(QStringLiteral("请输入正确的手机号"));
         co_return;
     }
-    QPointer<PhoneLogin> self(this);
     // One request at a time: a double click must not log in twice.
     m_loginButton->setEnabled(false);
-    try {
-        const QJsonObject answer = co_await api::checkcaptcha(phone, m_fields->code(), phoneLoginMode);
-        if (!self)
-            co_return;
-        m_loginButton->setEnabled(true);
-        const QJsonValue ret = answer.value(QStringLiteral("ret"));
-        if (!ret.isObject()) {
-            // The request layer already showed and logged this failure.
-            Log::error(loginErrPrefix + QStringLiteral("answer has no ret (already reported)"));
-            co_return;
-        }
-        const QJsonObject retMap = ret.toObject();
-        if (hasKey(retMap, QStringLiteral("code")) && readInt(retMap, QStringLiteral("code"), -1) == ServerCode::ok) {
-            completeLogin(phone, answer.value(QStringLiteral("body")).toObject());
-            co_return;
-        }
-        const QJsonValue msg = retMap.value(QStringLiteral("msg"));
-        if (!msg.isString()) {
-            Log::error(loginErrPrefix + QStringLiteral("ret has no msg text"));
-            co_return;
-        }
-        GlobalToast::showErrorToast(msg.toString());
-    } catch (const std::exception& e) {
-        Log::error(loginErrPrefix + QString::fromUtf8(e.what()));
-        if (self)
-            m_loginButton->setEnabled(true);
+    const QString code = m_fields->code();
+    const QJsonObject answer = co_await api::checkcaptcha(phone, code, phoneLoginMode);
+    if (!life.alive())
+        co_return;
+    m_loginButton->setEnabled(true);
+    const ApiAnswer reply(answer);
+    if (!reply.hasRet()) {
+        // The request layer already showed and logged this failure.
+        Log::error(loginErrPrefix + QStringLiteral("answer has no ret (already reported)"));
+        co_return;
     }
+    if (reply.accepted()) {
+        completeLogin(phone, reply.body());
+        co_return;
+    }
+    const QJsonValue msg = reply.ret().value(QStringLiteral("msg"));
+    if (!msg.isString()) {
+        Log::error(loginErrPrefix + QStringLiteral("ret has no msg text"));
+        co_return;
+    }
+    GlobalToast::showErrorToast(msg.toString());
 }
 
 void PhoneLogin::completeLogin(const QString& phone, const QJsonObject& body)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tasks/task_life.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QWidget>
@@ -25,10 +27,10 @@ public:
 
 private:
     void getSettings();
-    QCoro::Task<void> intProtocol();
+    QCoro::Task<void> intProtocol(TaskLife life);
     void onAutoLoginToggled(bool checked);
     void setUserInfo();
-    QCoro::Task<void> handleLogin();
+    QCoro::Task<void> handleLogin(TaskLife life);
     void completeLogin(const QString& phone, const QJsonObject& body);
 
     std::function<void(QJsonObject)> m_tryLogin;

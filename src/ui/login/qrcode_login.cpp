@@ -10,9 +10,9 @@
 #include "ui/login/qr_square.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/tasks/run_for.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 QrcodeLogin::QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void(LogoutType)> handleLogout,
@@ -39,7 +39,7 @@ QrcodeLogin::QrcodeLogin(std::function<void()> getWxQrcodeFn, std::function<void
     });
     connect(m_protocolRow, &ProtocolRow::protocolTapped, this, &QrcodeLogin::toProtocol);
     connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &QrcodeLogin::refresh);
-    intProtocol();
+    runFor(this, QStringLiteral("intProtocol err "), &QrcodeLogin::intProtocol);
     refresh();
     Style::followTheme(this, &QrcodeLogin::applyTheme);
 }
@@ -71,11 +71,10 @@ void QrcodeLogin::setQrCode()
         m_handleLogout(LogoutType::byUser);
 }
 
-QCoro::Task<void> QrcodeLogin::intProtocol()
+QCoro::Task<void> QrcodeLogin::intProtocol(TaskLife life)
 {
-    QPointer<QrcodeLogin> self(this);
     const ProtocolUrls urls = co_await loadProtocolUrls(RequestLayer::shared().config());
-    if (self)
+    if (life.alive())
         m_protocolRow->setUrls(urls);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/codes/logout_type.h"
+#include "ui/tasks/task_life.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -23,7 +24,7 @@ public:
 
     // Leaving the tab abandons a scan that still waits for a phone: log out (type 1).
     void setQrCode();
-    QCoro::Task<void> intProtocol();
+    QCoro::Task<void> intProtocol(TaskLife life);
     // "p" opens the privacy policy, anything else the user agreement.
     void toProtocol(const QString& kind);
     // Code or bind view, from the shared state.

@@ -4,13 +4,12 @@
 #include "core/flow/delay_style.h"
 #include "core/flow/start_checks.h"
 #include "core/log/log.h"
-#include "core/record/record_read.h"
+#include "net/api/api_answer.h"
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
 #include "ui/region/region_probe_round.h"
 #include "core/record/held_machine.h"
-
-#include <QPointer>
+#include "ui/tasks/run_for.h"
 
 RegionModel::RegionModel(QJsonObject sceneEntry, QJsonObject user, QObject* parent, int probeTimeoutMs)
     : QObject(parent)
@@ -35,26 +34,25 @@ RegionModel::RegionModel(QJsonObject sceneEntry, QJsonObject user, QObject* pare
 
 void RegionModel::start()
 {
-    getUserInfoFn();
-    getZoreListFn();
+    runFor(this, QStringLiteral("getUserInfoFn err "), &RegionModel::getUserInfoFn);
+    runFor(this, QStringLiteral("getZoreListFn err: "), &RegionModel::getZoreListFn);
 }
 
-QCoro::Task<void> RegionModel::getUserInfoFn()
+QCoro::Task<void> RegionModel::getUserInfoFn(TaskLife life)
 {
-    QPointer<RegionModel> self(this);
     const std::optional<QJsonObject> answer = co_await api::getUserInfo();
     // An error answer is no record: the page keeps the one it has.
-    if (!self || !answer || !HeldMachine::isUserRecord(*answer))
+    if (!life.alive() || !answer || !HeldMachine::isUserRecord(*answer))
         co_return;
     m_user = *answer;
     Q_EMIT changed();
 }
 
-QCoro::Task<void> RegionModel::getZoreListFn()
+QCoro::Task<void> RegionModel::getZoreListFn(TaskLife life)
 {
-    QPointer<RegionModel> self(this);
-    const std::optional<QJsonObject> body = co_await api::getZoreList(m_sceneEntry.value(RecordKey::scene_type));
-    if (!self)
+    const QJsonValue sceneType = m_sceneEntry.value(RecordKey::scene_type);
+    const std::optional<QJsonObject> body = co_await api::getZoreList(sceneType);
+    if (!life.alive())
         co_return;
     if (!body) {
         Log::error(QStringLiteral("getZoreListFn err: ") + QStringLiteral("no zone list"));
@@ -155,6 +153,5 @@ QJsonObject RegionModel::startFlowRequest() const
 
 bool RegionModel::isApplied(const QJsonObject& answer)
 {
-    const QJsonObject ret = answer.value(QStringLiteral("ret")).toObject();
-    return !answer.isEmpty() && readInt(ret, QStringLiteral("code"), -1) == 0;
+    return ApiAnswer(answer).accepted();
 }

@@ -3,6 +3,7 @@
 #include "core/flow/region_zones.h"
 #include "core/flow/zone_recommendations.h"
 #include "net/probe/latency_probe.h"
+#include "ui/tasks/task_life.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -65,8 +66,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<void> getUserInfoFn();
-    QCoro::Task<void> getZoreListFn();
+    QCoro::Task<void> getUserInfoFn(TaskLife life);
+    QCoro::Task<void> getZoreListFn(TaskLife life);
     void onProbeStarted(const QString& alias);
 
     QJsonObject m_sceneEntry;

@@ -10,10 +10,9 @@
 #include "net/api/api_login.h"
 #include "net/probe/latency_probe.h"
 #include "core/record/held_machine.h"
+#include "ui/tasks/run_for.h"
 
 #include <QPointer>
-
-#include <exception>
 
 HomePageState::HomePageState(QJsonObject frameRecord, QObject* parent)
     : QObject(parent)
@@ -26,23 +25,19 @@ HomePageState::HomePageState(QJsonObject frameRecord, QObject* parent)
 
 void HomePageState::start()
 {
-    initData();
+    runFor(this, QStringLiteral("initData err "), &HomePageState::initData);
 }
 
-QCoro::Task<void> HomePageState::initData()
+QCoro::Task<void> HomePageState::initData(TaskLife life)
 {
-    const QPointer<HomePageState> self(this);
-    try {
-        const std::optional<QJsonObject> answer = co_await getUserInfoFn();
-        if (!self)
-            co_return;
-        co_await getBizscenelistFn(answer.value_or(m_userRecord));
-        if (!self)
-            co_return;
-        m_showShop = ShopOffer::offeredNow();
-    } catch (const std::exception& error) {
-        Log::error(QStringLiteral("initData err ") + QString::fromUtf8(error.what()));
-    }
+    const std::optional<QJsonObject> answer = co_await getUserInfoFn();
+    if (!life.alive())
+        co_return;
+    const QJsonObject record = answer.value_or(m_userRecord);
+    co_await getBizscenelistFn(life, record);
+    if (!life.alive())
+        co_return;
+    m_showShop = ShopOffer::offeredNow();
 }
 
 QCoro::Task<std::optional<QJsonObject>> HomePageState::getUserInfoFn()
@@ -59,18 +54,17 @@ QCoro::Task<std::optional<QJsonObject>> HomePageState::getUserInfoFn()
     co_return answer;
 }
 
-QCoro::Task<void> HomePageState::getBizscenelistFn(QJsonObject record)
+QCoro::Task<void> HomePageState::getBizscenelistFn(TaskLife life, QJsonObject record)
 {
-    const QPointer<HomePageState> self(this);
     m_emptyText.clear();
     const QJsonObject body = co_await api::getBizscenelist();
-    if (!self)
+    if (!life.alive())
         co_return;
     loadScenes(body.value(QStringLiteral("list")).toArray(), record);
     if (m_scenes.isEmpty())
         co_return;
-    co_await getZoneListFn(record);
-    if (!self)
+    co_await getZoneListFn(life, record);
+    if (!life.alive())
         co_return;
     m_scenes.setSceneZoneMap(m_userRecord);
     Q_EMIT renderRequested();
@@ -87,12 +81,11 @@ void HomePageState::loadScenes(const QJsonArray& list, const QJsonObject& record
     Q_EMIT renderRequested();
 }
 
-QCoro::Task<void> HomePageState::getZoneListFn(QJsonObject record)
+QCoro::Task<void> HomePageState::getZoneListFn(TaskLife life, QJsonObject record)
 {
-    const QPointer<HomePageState> self(this);
     const qint64 heldZone = readInt(record, RecordKey::zone_id, 0);
     const std::optional<QJsonObject> body = co_await api::getZoreList();
-    if (!self)
+    if (!life.alive())
         co_return;
     if (!body) {
         Log::error(QStringLiteral("getZoreListFn err ") + QStringLiteral("no zone list"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/flow/scene_zone_map.h"
+#include "ui/tasks/task_life.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -62,9 +63,9 @@ Q_SIGNALS:
     void renderRequested();
 
 private:
-    QCoro::Task<void> initData();
-    QCoro::Task<void> getBizscenelistFn(QJsonObject record);
-    QCoro::Task<void> getZoneListFn(QJsonObject record);
+    QCoro::Task<void> initData(TaskLife life);
+    QCoro::Task<void> getBizscenelistFn(TaskLife life, QJsonObject record);
+    QCoro::Task<void> getZoneListFn(TaskLife life, QJsonObject record);
     void speedTest(const HomeProbeTarget& target);
     void loadScenes(const QJsonArray& list, const QJsonObject& record);
     void useZoneList(const QJsonObject& zorelistBody, qint64 heldZone, bool probe);

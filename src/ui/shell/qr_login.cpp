@@ -4,8 +4,7 @@
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
-
-#include <QPointer>
+#include "ui/tasks/run_for.h"
 
 namespace {
 
@@ -19,7 +18,8 @@ QrLogin::QrLogin(QObject* parent)
     m_countdown.setParent(this);
     m_poll.setParent(this);
     connect(&m_countdown, &QTimer::timeout, this, &QrLogin::onTick);
-    connect(&m_poll, &QTimer::timeout, this, [this] { pollTask(); });
+    connect(&m_poll, &QTimer::timeout, this,
+            [this] { runFor(this, QStringLiteral("pollTask err "), &QrLogin::pollTask); });
 }
 
 void QrLogin::setIntervals(int tickMs, int pollMs)
@@ -30,7 +30,7 @@ void QrLogin::setIntervals(int tickMs, int pollMs)
 
 void QrLogin::fetchCode()
 {
-    fetchTask();
+    runFor(this, QStringLiteral("fetchTask err "), &QrLogin::fetchTask);
 }
 
 void QrLogin::startPoll()
@@ -45,11 +45,10 @@ void QrLogin::stop()
     m_poll.stop();
 }
 
-QCoro::Task<void> QrLogin::fetchTask()
+QCoro::Task<void> QrLogin::fetchTask(TaskLife life)
 {
-    QPointer<QrLogin> self(this);
     const QJsonObject answer = co_await api::getwxqrcodeForLogin();
-    if (!self)
+    if (!life.alive())
         co_return;
     GlobalNotify& shared = GlobalNotify::instance();
     shared.setQrcodeValid(true);
@@ -60,11 +59,10 @@ QCoro::Task<void> QrLogin::fetchTask()
     shared.setWxQrcode(comma < 0 ? QString() : buffer.mid(comma + 1));
 }
 
-QCoro::Task<void> QrLogin::pollTask()
+QCoro::Task<void> QrLogin::pollTask(TaskLife life)
 {
-    QPointer<QrLogin> self(this);
     const QJsonObject answer = co_await api::checkwxqrcodeinfo();
-    if (!self)
+    if (!life.alive())
         co_return;
     Q_EMIT pollAnswered(answer);
 }

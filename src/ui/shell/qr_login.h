@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tasks/task_life.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
@@ -28,8 +30,8 @@ Q_SIGNALS:
     void pollAnswered(const QJsonObject& answer);
 
 private:
-    QCoro::Task<void> fetchTask();
-    QCoro::Task<void> pollTask();
+    QCoro::Task<void> fetchTask(TaskLife life);
+    QCoro::Task<void> pollTask(TaskLife life);
     void startCountdown(int seconds);
     void onTick();
 

@@ -20,10 +20,10 @@
 #include "ui/shell/session_watch.h"
 #include "ui/shell/startup_settings.h"
 #include "ui/shell/tap_publisher.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace {
 
@@ -70,7 +70,7 @@ void RootController::setIntervals(Intervals intervals)
 
 void RootController::start()
 {
-    initData();
+    runFor(this, QStringLiteral("initData err "), &RootController::initData);
 }
 
 void RootController::killFlow(const QString& reason)
@@ -91,17 +91,16 @@ void RootController::setUserRecord(QJsonObject record)
 
 // ---- start-up ---------------------------------------------------------------
 
-QCoro::Task<void> RootController::initData()
+QCoro::Task<void> RootController::initData(TaskLife life)
 {
-    QPointer<RootController> self(this);
     Log::info(QString(), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("OPENAPP"))});
     co_await StartupSettings::checkSharedPreferences();
-    if (!self)
+    if (!life.alive())
         co_return;
     if (m_services.initBridge)
         m_services.initBridge();
     const std::optional<ConfigInfo> config = co_await ClientConfig::shared().getConfigInfo();
-    if (!self)
+    if (!life.alive())
         co_return;
     if (!config) {
         Log::error(QStringLiteral("initData err ") + ClientConfig::shared().lastError());
@@ -112,18 +111,18 @@ QCoro::Task<void> RootController::initData()
     StartupSettings::settingInit(*config);
     GlobalState::init();
     GlobalState::initflowID();
-    checkLoginStatus();
+    runFor(this, QStringLiteral("checkLoginStatus err "), &RootController::checkLoginStatus);
 }
 
-QCoro::Task<void> RootController::checkLoginStatus()
+QCoro::Task<void> RootController::checkLoginStatus(TaskLife life)
 {
-    QPointer<RootController> self(this);
     PreferenceStore& prefs = PreferenceStore::instance();
     // Without a credential store the token did not survive the last run.
     const bool isAutoLogin = prefs.boolean(PrefKey::isAutoLogin, false) && prefs.secretsPersist();
     const qint64 uid = prefs.integer(PrefKey::uid, 0);
-    Log::info(QStringLiteral("checkLoginStatus isAutoLogin: ") + (isAutoLogin ? QStringLiteral("true") : QStringLiteral("false"))
-                  + QStringLiteral(" - uid: ") + QString::number(uid),
+    Log::info(QStringLiteral("checkLoginStatus isAutoLogin: ")
+                  + (isAutoLogin ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" - uid: ")
+                  + QString::number(uid),
               {.isReport = false});
     getWxQrcodeFn();
     if (isAutoLogin && uid != 0) {
@@ -131,7 +130,7 @@ QCoro::Task<void> RootController::checkLoginStatus()
         Log::info(QString(), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("LOGIN_3"))});
         m_qrLogin->startPoll();
         const QJsonObject answer = co_await api::checklogin();
-        if (!self)
+        if (!life.alive())
             co_return;
         tryLogin(answer);
         co_return;
@@ -170,10 +169,11 @@ void RootController::onLoginPollAnswer(const QJsonObject& answer)
 
 void RootController::tryLogin(QJsonObject answer)
 {
-    tryLoginTask(std::move(answer));
+    runFor(this, QStringLiteral("tryLogin err "),
+           [this, answer = std::move(answer)](TaskLife life) { return tryLoginTask(life, answer); });
 }
 
-QCoro::Task<void> RootController::tryLoginTask(QJsonObject answer)
+QCoro::Task<void> RootController::tryLoginTask(TaskLife life, QJsonObject answer)
 {
     QJsonObject shown = answer;
     shown.remove(QStringLiteral("token"));
@@ -200,12 +200,11 @@ QCoro::Task<void> RootController::tryLoginTask(QJsonObject answer)
         Q_EMIT changed();
         co_return;
     }
-    co_await setLoginState(answer);
+    co_await setLoginState(life, answer);
 }
 
-QCoro::Task<void> RootController::setLoginState(QJsonObject answer)
+QCoro::Task<void> RootController::setLoginState(TaskLife life, QJsonObject answer)
 {
-    QPointer<RootController> self(this);
     GlobalNotify& shared = GlobalNotify::instance();
     if (loginCompleted()) {
         // Each login completes once, whichever of the QR poll, the take-over
@@ -228,9 +227,7 @@ QCoro::Task<void> RootController::setLoginState(QJsonObject answer)
     ++m_loginSerial;
     shared.setLoginState(LOGIN_STATE::LOGIN_AUTH);
     GlobalToast::showSuccessToast(QStringLiteral("登录成功"));
-    co_await afterLoginChecks(answer, m_loginSerial);
-    if (!self)
-        co_return;
+    co_await afterLoginChecks(life, answer, m_loginSerial);
 }
 
 bool RootController::loginCompleted() const
@@ -243,18 +240,21 @@ bool RootController::sameLogin(int loginSerial) const
     return loginSerial == m_loginSerial && loginCompleted();
 }
 
-QCoro::Task<void> RootController::afterLoginChecks(QJsonObject answer, int loginSerial)
+QCoro::Task<void> RootController::afterLoginChecks(TaskLife life, QJsonObject answer, int loginSerial)
 {
-    QPointer<RootController> self(this);
     const std::optional<QJsonObject> record = co_await api::getUserInfo();
     // A logout (and maybe a new login) meanwhile: these checks were for a login that is gone.
-    if (!self || !sameLogin(loginSerial))
+    if (!life.alive() || !sameLogin(loginSerial))
         co_return;
-    if (m_services.checkAndBind)
-        m_services.checkAndBind(record && !record->isEmpty() ? *record : answer);
+    if (m_services.checkAndBind) {
+        const QJsonObject bindRecord = record && !record->isEmpty() ? *record : answer;
+        runFor(this, QStringLiteral("checkAndBind err "),
+               [bind = m_services.checkAndBind, bindRecord](TaskLife) { return bind(bindRecord); });
+    }
     if (m_services.checkUpdateOnce) {
-        co_await m_services.checkUpdateOnce(readText(answer, RecordKey::phone));
-        if (!self || !sameLogin(loginSerial))
+        const QString phone = readText(answer, RecordKey::phone);
+        co_await m_services.checkUpdateOnce(phone);
+        if (!life.alive() || !sameLogin(loginSerial))
             co_return;
     }
     if (!m_wsStarted) {
@@ -283,21 +283,22 @@ void RootController::startPushChannel(qint64 uid, int loginSerial)
 
 void RootController::handleLogout(LogoutType type)
 {
-    handleLogoutTask(type);
+    runFor(this, QStringLiteral("handleLogout err "),
+           [this, type](TaskLife life) { return handleLogoutTask(life, type); });
 }
 
-QCoro::Task<void> RootController::handleLogoutTask(LogoutType type)
+QCoro::Task<void> RootController::handleLogoutTask(TaskLife life, LogoutType type)
 {
-    QPointer<RootController> self(this);
     GlobalNotify& shared = GlobalNotify::instance();
-    Log::info(QStringLiteral("Main handleLogout --->") + shared.loginState() + QStringLiteral("-->") + QString::number(int(type)));
+    Log::info(QStringLiteral("Main handleLogout --->") + shared.loginState() + QStringLiteral("-->")
+              + QString::number(int(type)));
     if (shared.loginState() == LOGIN_STATE::NOT_LOGIN)
         co_return;
     // From here on, work started for this login no longer applies.
     ++m_loginSerial;
     if (type != LogoutType::forced) {
         co_await api::logout();
-        if (!self)
+        if (!life.alive())
             co_return;
     }
     m_showCheckin = QStringLiteral("0");
@@ -333,12 +334,12 @@ QCoro::Task<void> RootController::handleLogoutTask(LogoutType type)
 
 void RootController::handleLoginKick(KickChoice choice)
 {
-    handleLoginKickTask(choice);
+    runFor(this, QStringLiteral("handleLoginKick err "),
+           [this, choice](TaskLife life) { return handleLoginKickTask(life, choice); });
 }
 
-QCoro::Task<void> RootController::handleLoginKickTask(KickChoice choice)
+QCoro::Task<void> RootController::handleLoginKickTask(TaskLife life, KickChoice choice)
 {
-    QPointer<RootController> self(this);
     // One choice at a time: a second press on the prompt must not send a
     // second take-over.
     if (m_loginKickRunning)
@@ -347,16 +348,17 @@ QCoro::Task<void> RootController::handleLoginKickTask(KickChoice choice)
         m_loginKickRunning = true;
         const QJsonObject request{{QStringLiteral("token"), GlobalNotify::instance().token()}};
         const QJsonObject answer = co_await api::kickuser(request);
-        if (!self)
+        if (!life.alive())
             co_return;
         Log::info(QStringLiteral("【handleLoginKick】 resp ----> ") + text(answer));
         const std::optional<QJsonObject> record = co_await api::getUserInfo();
-        if (!self)
+        if (!life.alive())
             co_return;
         m_loginKickRunning = false;
         if (!record)
             co_return; // the prompt stays for another choice
-        setLoginState(*record);
+        runFor(this, QStringLiteral("setLoginState err "),
+               [this, fresh = *record](TaskLife next) { return setLoginState(next, fresh); });
     } else {
         getWxQrcodeFn();
         GlobalNotify::instance().setToken(QString());
@@ -390,8 +392,9 @@ void RootController::toMethod(MethodName name, const QJsonValue& argument)
         Q_EMIT mainFrameRequested(name);
         break;
     case MethodName::showSignIn:
-        m_showCheckin = argument.isString() ? argument.toString()
-                                            : readText(QJsonObject{{QStringLiteral("v"), argument}}, QStringLiteral("v"));
+        m_showCheckin = argument.isString()
+            ? argument.toString()
+            : readText(QJsonObject{{QStringLiteral("v"), argument}}, QStringLiteral("v"));
         m_userConfigReady = QStringLiteral("1");
         Q_EMIT changed();
         break;

@@ -4,6 +4,7 @@
 #include "core/codes/logout_type.h"
 #include "ui/home/method_name.h"
 #include "ui/shell/root_services.h"
+#include "ui/tasks/task_life.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -64,17 +65,17 @@ Q_SIGNALS:
     void mainFrameRequested(MethodName name);
 
 private:
-    QCoro::Task<void> initData();
-    QCoro::Task<void> checkLoginStatus();
+    QCoro::Task<void> initData(TaskLife life);
+    QCoro::Task<void> checkLoginStatus(TaskLife life);
     void onLoginPollAnswer(const QJsonObject& answer);
-    QCoro::Task<void> tryLoginTask(QJsonObject answer);
-    QCoro::Task<void> setLoginState(QJsonObject answer);
-    QCoro::Task<void> afterLoginChecks(QJsonObject answer, int loginSerial);
+    QCoro::Task<void> tryLoginTask(TaskLife life, QJsonObject answer);
+    QCoro::Task<void> setLoginState(TaskLife life, QJsonObject answer);
+    QCoro::Task<void> afterLoginChecks(TaskLife life, QJsonObject answer, int loginSerial);
     bool loginCompleted() const;
     bool sameLogin(int loginSerial) const;
     void startPushChannel(qint64 uid, int loginSerial);
-    QCoro::Task<void> handleLogoutTask(LogoutType type);
-    QCoro::Task<void> handleLoginKickTask(KickChoice choice);
+    QCoro::Task<void> handleLogoutTask(TaskLife life, LogoutType type);
+    QCoro::Task<void> handleLoginKickTask(TaskLife life, KickChoice choice);
     void setUserRecord(QJsonObject record);
     void killFlow(const QString& reason);
 

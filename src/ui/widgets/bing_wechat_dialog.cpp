@@ -1,21 +1,21 @@
 #include "ui/widgets/bing_wechat_dialog.h"
 
 #include "core/record/record_keys.h"
+#include "core/log/log.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/close_cross.h"
 #include "ui/widgets/dialog_card.h"
 #include "ui/widgets/global_toast.h"
 #include "ui/widgets/qr_image.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,8 +32,7 @@ QPixmap qrPixmap(const QString& base64)
     const QImage image = QrImage::fromBase64(base64);
     if (image.isNull())
         return {};
-    return QPixmap::fromImage(
-        image.scaled(BingWechatDialog::qrSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return QPixmap::fromImage(image.scaled(BingWechatDialog::qrSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 } // namespace
@@ -129,24 +128,27 @@ void BingWechatDialog::onPollTick()
     if (m_pollInFlight || !m_fetch)
         return;
     m_pollInFlight = true;
-    poll(QPointer<BingWechatDialog>(this), m_fetch);
+    runFor(this, QStringLiteral("BingWechatDialog poll err: "),
+           [this, fetch = m_fetch](TaskLife life) { return poll(life, fetch); });
 }
 
-QCoro::Task<void> BingWechatDialog::poll(QPointer<BingWechatDialog> dialog, UserInfoFetch fetch)
+QCoro::Task<void> BingWechatDialog::poll(TaskLife life, UserInfoFetch fetch)
 {
+    // A failed poll is one missed answer, not a fault: the next tick asks again.
     std::optional<QJsonObject> record;
     try {
-        record = co_await fetch();
+        const QCoro::Task<std::optional<QJsonObject>> fetching = fetch();
+        record = co_await fetching;
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("BingWechatDialog poll err: ") + QString::fromUtf8(error.what());
+        Log::error(QStringLiteral("BingWechatDialog poll err: ") + QString::fromUtf8(error.what()));
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("BingWechatDialog poll err");
+        Log::error(QStringLiteral("BingWechatDialog poll err: unknown"));
     }
-    if (!dialog)
+    if (!life.alive())
         co_return;
-    dialog->m_pollInFlight = false;
+    m_pollInFlight = false;
     if (record && hasWxOpenid(*record))
-        dialog->onBound();
+        onBound();
 }
 
 void BingWechatDialog::onBound()

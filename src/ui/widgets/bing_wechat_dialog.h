@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/tasks/task_life.h"
 #include "ui/widgets/dialog_frame.h"
 
 #include <QCoroTask>
@@ -42,7 +43,7 @@ public:
 private:
     void build(const QString& qrBase64);
     void onPollTick();
-    static QCoro::Task<void> poll(QPointer<BingWechatDialog> dialog, UserInfoFetch fetch);
+    QCoro::Task<void> poll(TaskLife life, UserInfoFetch fetch);
     void onBound();
 
     UserInfoFetch m_fetch;

@@ -2,6 +2,7 @@
 
 #include "core/helpers/throttle.h"
 #include "core/log/log.h"
+#include "ui/tasks/run_for.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/dialog_card.h"
 #include "ui/widgets/keyboard_hold.h"
@@ -201,32 +202,33 @@ void ConfirmDialog::answer(bool confirmed)
         return;
     }
     m_confirming = bool(m_action);
-    runConfirm(self, m_action);
+    const QString prefix = QString::fromLatin1(metaObject()->className()) + QStringLiteral(" confirm err: ");
+    runFor(this, prefix, [this, prefix, action = m_action](TaskLife life) { return runConfirm(life, prefix, action); });
 }
 
-QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> dialog, ConfirmAction action)
+QCoro::Task<void> ConfirmDialog::runConfirm(TaskLife life, QString prefix, ConfirmAction action)
 {
     if (!action) {
-        if (dialog)
-            dialog->close(closedByConfirm);
+        close(closedByConfirm);
         co_return;
     }
-    const QString prefix = QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(" confirm err: ");
+    // A failing action is an answer here, not a fault: the dialog stays open
+    // for another try, so the failure is caught at the wait itself.
     bool done = false;
     try {
-        co_await action();
+        const QCoro::Task<void> running = action();
+        co_await running;
         done = true;
     } catch (const std::exception& error) {
         Log::error(prefix + QString::fromUtf8(error.what()));
     } catch (...) {
         Log::error(prefix + QStringLiteral("unknown"));
     }
-    if (!dialog)
+    if (!life.alive())
         co_return;
-    // A failed action leaves the dialog open for another try.
-    dialog->m_confirming = false;
+    m_confirming = false;
     if (done)
-        dialog->close(closedByConfirm);
+        close(closedByConfirm);
 }
 
 void ConfirmDialog::setColors(const ConfirmColors& colors)

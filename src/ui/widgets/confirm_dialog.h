@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/style/style.h"
+#include "ui/tasks/task_life.h"
 #include "ui/widgets/dialog_frame.h"
 
 #include <QCoroTask>
@@ -112,7 +113,7 @@ private:
     void arrangeCentred();
     void styleTexts();
     void answer(bool confirmed);
-    static QCoro::Task<void> runConfirm(QPointer<ConfirmDialog> dialog, ConfirmAction action);
+    QCoro::Task<void> runConfirm(TaskLife life, QString prefix, ConfirmAction action);
 
     ConfirmLook m_look;
     ConfirmColors m_colors;
