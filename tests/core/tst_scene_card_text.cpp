@@ -131,8 +131,7 @@ private Q_SLOTS:
         QFETCH(QString, chip);
         QFETCH(QString, minutes);
         const QJsonObject e = json(entry);
-        const QString useType = e.value(QStringLiteral("use_type")).toString(QStringLiteral("0"));
-        QCOMPARE(SceneCardText::billingModeText(useType), chip);
+        QCOMPARE(SceneCardText::billingModeText(SceneCardText::billingUseType(e)), chip);
         QCOMPARE(SceneCardText::billingMinutes(e), minutes);
         QCOMPARE(SceneCardText::minutesAvailableText(minutes), minutes + QStringLiteral(" 分钟可用"));
     }
