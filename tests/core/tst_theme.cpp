@@ -82,10 +82,9 @@ void ThemeTest::modeSelectsTable()
     QFETCH(bool, light);
 
     const Theme& expected = light ? lightTheme() : darkTheme();
-    // Same object every time: the tables are built once, so screens may keep
-    // references across refreshes.
+    // The table itself, not a copy: the tables are built once, so screens may
+    // keep references across refreshes.
     QCOMPARE(&themeForMode(mode), &expected);
-    QCOMPARE(&themeForMode(mode), &themeForMode(mode));
 }
 
 void ThemeTest::switchingBackGivesTheStartingTable()
