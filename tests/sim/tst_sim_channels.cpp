@@ -154,6 +154,13 @@ void TstSimChannels::echoEndpoints()
     }
     QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
     QElapsedTimer t;
+    // When the first reply came, taken as it arrives: any later look at the
+    // clock would only add the test's own waiting.
+    qint64 firstReplyMs = -1;
+    connect(&ws, &QWebSocket::textMessageReceived, this, [&] {
+        if (firstReplyMs < 0)
+            firstReplyMs = t.elapsed();
+    });
     t.start();
     for (int i = 0; i < 3; ++i)
         ws.sendTextMessage(QStringLiteral("1"));
@@ -164,7 +171,7 @@ void TstSimChannels::echoEndpoints()
     if (replies > 0) {
         QCOMPARE(received.first().first().toString(), QStringLiteral("1"));
         QFETCH(int, minRttMs);
-        QVERIFY(t.elapsed() >= minRttMs);
+        QVERIFY2(firstReplyMs >= minRttMs, qPrintable(QString::number(firstReplyMs)));
     }
 }
 
