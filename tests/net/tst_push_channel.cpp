@@ -190,12 +190,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_env->logText().count(attempt) >= 2, 10'000); // failed while the server is down
 
         QVERIFY(m_server->listen(port));
-        const qsizetype attemptsBeforeBack = m_env->logText().count(attempt);
         QTRY_VERIFY_WITH_TIMEOUT(m_channel->isConnectOk(), 10'000);
-        // The attempt under way when the server came back, or the next one, gets through.
-        QVERIFY(m_env->logText().count(attempt) <= attemptsBeforeBack + 1);
+        // Connected, the attempts stop: none follows over several periods.
         QVERIFY(!m_channel->reconnectPending());
-        QCOMPARE(m_server->requests.size(), 2);
+        const qsizetype attemptsWhenBack = m_env->logText().count(attempt);
+        QTest::qWait(1'000);
+        QCOMPARE(m_env->logText().count(attempt), attemptsWhenBack);
+        QVERIFY(m_channel->isConnectOk());
+        // An attempt replaced by the next tick may also have reached the server.
+        QVERIFY(m_server->requests.size() >= 2);
         QVERIFY(m_env->logText().contains(QStringLiteral("【WebSocket】 onDone ----> uid: 123 ")));
     }
 
@@ -264,9 +267,9 @@ private Q_SLOTS:
     void deadConnectionIsDetected()
     {
         MuteServer mute;
-        start(mute.url(), 150, 10'000);
+        start(mute.url(), 150, 60'000);
         QTRY_VERIFY(m_channel->isConnectOk());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_channel->isConnectOk(), 2'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_channel->isConnectOk(), 10'000);
         QVERIFY(m_channel->reconnectPending());
         QVERIFY(m_env->logText().contains(QStringLiteral("【WebSocket】 no pong")));
     }

@@ -182,7 +182,10 @@ private Q_SLOTS:
 
         if (staging == QLatin1String("refused"))
             useServer(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-        m_layer->setTimeout(300);
+        // A short time-out only where it is the case under test: any other
+        // row must get its answer however slowly a loaded machine serves it.
+        if (staging == QLatin1String("silent"))
+            m_layer->setTimeout(300);
         m_api->answer(path, {status, reply, staging == QLatin1String("silent")});
 
         const QJsonObject answer = call(path, QJsonObject{{QStringLiteral("zone_id"), 101}});
