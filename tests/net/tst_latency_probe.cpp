@@ -5,8 +5,8 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -293,8 +293,9 @@ private Q_SLOTS:
         QFETCH(bool, timeOutReported);
         EchoServer echo({1}, EchoServer::Mode(mode));
         QList<int> reported;
-        QVERIFY(testSdWs(echo.url(), QStringLiteral("quiet"), {}, nullptr,
-                         [&reported](const QString&, int delay, const QJsonObject&) { reported << delay; }, 200));
+        QVERIFY(testSdWs(
+            echo.url(), QStringLiteral("quiet"), {}, nullptr,
+            [&reported](const QString&, int delay, const QJsonObject&) { reported << delay; }, 200));
         QTRY_COMPARE_WITH_TIMEOUT(echo.closedByPeer, 1, 10000);
         QTest::qWait(300);
         if (timeOutReported)

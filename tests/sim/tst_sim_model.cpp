@@ -28,9 +28,11 @@ ZoneRuntime zoneOf(int machines, int busy, int waiting)
 {
     Scenario s;
     QString error;
-    const QJsonObject zone{{u"zone_id"_s, 7}, {u"scene_type"_s, 1}, {u"pay_rule_unit"_s, 1}, {u"machines"_s, machines}, {u"busy"_s, busy},
-                           {u"waiting"_s, waiting}, {u"turnover_seconds"_s, 10}};
-    Scenario::fromJson({{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, QJsonArray{zone}}}, &s, &error);
+    const QJsonObject zone{{u"zone_id"_s, 7},          {u"scene_type"_s, 1}, {u"pay_rule_unit"_s, 1},
+                           {u"machines"_s, machines},  {u"busy"_s, busy},    {u"waiting"_s, waiting},
+                           {u"turnover_seconds"_s, 10}};
+    Scenario::fromJson({{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, QJsonArray{zone}}},
+                       &s, &error);
     ZoneRuntime z;
     z.reset(s, 0);
     return z;
@@ -146,10 +148,12 @@ void TstSimModel::zoneSettings_data()
 {
     QTest::addColumn<QJsonObject>("args");
     QTest::addColumn<bool>("ok");
-    QTest::addColumn<qint64>("position");   // of the queued user afterwards
+    QTest::addColumn<qint64>("position"); // of the queued user afterwards
     QTest::newRow("five-digit place") << QJsonObject{{u"waiting"_s, 12344}} << true << qint64(12345);
-    QTest::newRow("more machines than users") << QJsonObject{{u"machines"_s, 3}, {u"busy"_s, 2}, {u"waiting"_s, 0}} << true << qint64(0);
-    QTest::newRow("waiting beside a free machine") << QJsonObject{{u"machines"_s, 3}, {u"waiting"_s, 4}} << false << qint64(4);
+    QTest::newRow("more machines than users")
+        << QJsonObject{{u"machines"_s, 3}, {u"busy"_s, 2}, {u"waiting"_s, 0}} << true << qint64(0);
+    QTest::newRow("waiting beside a free machine")
+        << QJsonObject{{u"machines"_s, 3}, {u"waiting"_s, 4}} << false << qint64(4);
     QTest::newRow("busy above machines") << QJsonObject{{u"busy"_s, 5}} << false << qint64(4);
     QTest::newRow("waiting too long") << QJsonObject{{u"waiting"_s, 100000}} << false << qint64(4);
 }
@@ -174,7 +178,7 @@ void TstSimModel::checkinProgress_data()
     QTest::addColumn<int>("day");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("today");
-    QTest::addColumn<int>("dayTomorrow");   // activity day one calendar day later
+    QTest::addColumn<int>("dayTomorrow"); // activity day one calendar day later
     QTest::newRow("fresh") << 0 << 1 << true << false << 1;
     QTest::newRow("two claimed, today open") << 2 << 3 << true << false << 3;
     QTest::newRow("three claimed, today among them") << 3 << 3 << true << true << 4;
@@ -197,7 +201,7 @@ void TstSimModel::checkinProgress()
     QTEST(CheckinProgress::checkedInToday(u, now), "today");
     QCOMPARE(CheckinProgress::activityDay(u, 7, now), day);
     int dated = 0;
-    for (const auto &d : u.checkinDates)
+    for (const auto& d : u.checkinDates)
         dated += d.toString().isEmpty() ? 0 : 1;
     QCOMPARE(dated, count);
     QTEST(CheckinProgress::activityDay(u, 7, now + kDayMs), "dayTomorrow");
@@ -261,14 +265,14 @@ void TstSimModel::builtInZonesForTheZonePage()
     ZoneRuntime runtime;
     runtime.reset(s, 0);
     QStringList actual;
-    for (const auto &v : s.zones()) {
+    for (const auto& v : s.zones()) {
         const QJsonObject zone = v.toObject();
         const qint64 id = zone.value(u"zone_id"_s).toInteger();
         QJsonArray carriers = zone.value(u"isp_list"_s).toArray();
         if (carriers.isEmpty())
             carriers.append(zone);
         QStringList shown;
-        for (const auto &c : carriers) {
+        for (const auto& c : carriers) {
             const QJsonObject carrier = c.toObject();
             QString text = u"%1:%2"_s.arg(carrier.value(u"operator"_s).toInt()).arg(carrier.value(u"rtt_ms"_s).toInt());
             if (carrier.contains(u"mode"_s))
