@@ -123,10 +123,7 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000002"));
         QVERIFY(loggedIn());
-        client.world.sim.admin(QStringLiteral("fault"),
-                               {{QStringLiteral("path"), QStringLiteral("userconfig")},
-                                {QStringLiteral("kind"), QStringLiteral("status")},
-                                {QStringLiteral("status"), 500}});
+        client.world.sim.admin(QStringLiteral("fault"), {{QStringLiteral("path"), QStringLiteral("userconfig")}, {QStringLiteral("kind"), QStringLiteral("status")}, {QStringLiteral("status"), 500}});
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(client.toMethods.contains(QStringLiteral("showSignIn=1")));
@@ -141,10 +138,7 @@ private Q_SLOTS:
         client.logIn(QStringLiteral("13700000003"));
         QVERIFY(loggedIn());
         client.world.sim.admin(QStringLiteral("fault"),
-                               {{QStringLiteral("path"), QStringLiteral("userevent")},
-                                {QStringLiteral("kind"), QStringLiteral("code")},
-                                {QStringLiteral("code"), 4001},
-                                {QStringLiteral("count"), 2}});
+                                   {{QStringLiteral("path"), QStringLiteral("userevent")}, {QStringLiteral("kind"), QStringLiteral("code")}, {QStringLiteral("code"), 4001}, {QStringLiteral("count"), 2}});
         auto frame = client.model(client.root->userRecord());
         frame->userEvents()->usereventFn(FMCODE::firstFrame);
         QTRY_VERIFY_WITH_TIMEOUT(client.world.logText().contains(QStringLiteral("userevent success 10002")), 5000);
@@ -173,9 +167,7 @@ private Q_SLOTS:
         EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(2))));
         QCOMPARE(client.kicks, 1);
         EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(7))));
-        EventBus::instance().publish(QStringLiteral("WsMsg"),
-                                     QVariant::fromValue(PushEvent::decode(
-                                         QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":\"not json\"}"))));
+        EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":\"not json\"}"))));
         EventBus::instance().publish(QStringLiteral("tap"), push(2));
         QCOMPARE(client.kicks, 1);
         QCOMPARE(client.world.kills.size(), 1);
@@ -186,8 +178,7 @@ private Q_SLOTS:
     void paymentNoticedUnlessCheckinOpen()
     {
         LoggedIn client;
-        const QJsonObject before{
-            {QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}};
+        const QJsonObject before{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}};
         QJsonObject after = before;
         after.insert(QStringLiteral("coin"), 70);
         auto frame = client.model(before);
@@ -211,9 +202,7 @@ private Q_SLOTS:
     {
         HomeModel frame(HomeCallbacks{}, QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}});
         frame.setUserRecordFromRoot(QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}});
-        QCOMPARE(
-            frame.userRecord(),
-            (QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}}));
+        QCOMPARE(frame.userRecord(), (QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}}));
     }
 
     // The streaming client's window closed: user event 10004 goes out only
@@ -269,25 +258,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fallsBack");
         const auto text = [](const char* value) { return QJsonValue(QString::fromUtf8(value)); };
         // The client configuration says show_shop "0", show_checkin "0", net_type 1.
-        QTest::newRow("objects") << text("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}") << text("{\"net_type\":\"3\"}")
-                                 << "1"
-                                 << "1"
-                                 << "3" << false;
-        QTest::newRow("empty texts") << text("") << text("") << "0"
-                                     << "0"
-                                     << "1" << false;
-        QTest::newRow("null values") << QJsonValue() << QJsonValue() << "0"
-                                     << "0"
-                                     << "1" << false;
-        QTest::newRow("user config not JSON") << text("{show_shop") << text("") << "0"
-                                              << "1"
-                                              << "1" << true;
-        QTest::newRow("user config a list") << text("[1]") << text("") << "0"
-                                            << "1"
-                                            << "1" << true;
-        QTest::newRow("stream config not JSON") << text("") << text("net_type=3") << "0"
-                                                << "1"
-                                                << "1" << true;
+        QTest::newRow("objects") << text("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}")
+                                 << text("{\"net_type\":\"3\"}") << "1" << "1" << "3" << false;
+        QTest::newRow("empty texts") << text("") << text("") << "0" << "0" << "1" << false;
+        QTest::newRow("null values") << QJsonValue() << QJsonValue() << "0" << "0" << "1" << false;
+        QTest::newRow("user config not JSON") << text("{show_shop") << text("") << "0" << "1" << "1" << true;
+        QTest::newRow("user config a list") << text("[1]") << text("") << "0" << "1" << "1" << true;
+        QTest::newRow("stream config not JSON") << text("") << text("net_type=3") << "0" << "1" << "1" << true;
     }
 
     // A configuration text that is not a JSON object takes the error path:
@@ -302,17 +279,13 @@ private Q_SLOTS:
         QFETCH(bool, fallsBack);
         StubApiServer server;
         server.answer(QStringLiteral("userconfig"),
-                      {stub_api::ok(QJsonObject{{QStringLiteral("user_config"), userConfig},
-                                                {QStringLiteral("stream_config"), streamConfig}})});
-        StubWorld world(server.url(),
-                        QJsonObject{{QStringLiteral("show_shop"), QStringLiteral("0")},
-                                    {QStringLiteral("show_checkin"), QStringLiteral("0")}});
+                      {stub_api::ok(QJsonObject{{QStringLiteral("user_config"), userConfig}, {QStringLiteral("stream_config"), streamConfig}})});
+        StubWorld world(server.url(), QJsonObject{{QStringLiteral("show_shop"), QStringLiteral("0")}, {QStringLiteral("show_checkin"), QStringLiteral("0")}});
         StubbedFrame root;
         HomeModel frame(root.callbacks(), QJsonObject{});
         frame.start();
         QTRY_COMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")).size(), 1);
-        QCOMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")),
-                 QStringList{QStringLiteral("showSignIn=") + showSignIn});
+        QCOMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")), QStringList{QStringLiteral("showSignIn=") + showSignIn});
         QCOMPARE(frame.showShop(), showShop);
         QCOMPARE(PreferenceStore::instance().text(PrefKey::show_shop), showShop);
         QCOMPARE(PreferenceStore::instance().text(PrefKey::net_type), netType);
@@ -322,11 +295,8 @@ private Q_SLOTS:
     void logoutUsesTheStateItWasOpenedFor_data()
     {
         QTest::addColumn<QJsonObject>("replacement");
-        QTest::newRow("an error answer") << QJsonObject{{QStringLiteral("code"), 5000},
-                                                        {QStringLiteral("msg"), QStringLiteral("服务繁忙")},
-                                                        {QStringLiteral("request_id"), QStringLiteral("r")}};
-        QTest::newRow("a record without a resource")
-            << QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("coin"), 50}};
+        QTest::newRow("an error answer") << QJsonObject{{QStringLiteral("code"), 5000}, {QStringLiteral("msg"), QStringLiteral("服务繁忙")}, {QStringLiteral("request_id"), QStringLiteral("r")}};
+        QTest::newRow("a record without a resource") << QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("coin"), 50}};
     }
 
     // The dialog asked about ending an in-use machine: "确定" ends that one,
@@ -342,10 +312,7 @@ private Q_SLOTS:
         window.resize(1200, 700);
         window.show();
         auto* home = new Home(&window, root.callbacks(),
-                              QJsonObject{{QStringLiteral("uid"), 7},
-                                          {QStringLiteral("res_state"), 2},
-                                          {QStringLiteral("zone_id"), 101},
-                                          {QStringLiteral("coin"), 50}});
+                              QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 2}, {QStringLiteral("zone_id"), 101}, {QStringLiteral("coin"), 50}});
         home->logoutFn();
         PopWindowDialog* dialog = home->openDialog();
         QVERIFY(dialog);
@@ -357,8 +324,7 @@ private Q_SLOTS:
         QTRY_COMPARE(root.logouts, QList<int>{1});
         QCOMPARE(root.kills, QStringList{QStringLiteral("kill Fennimar.exe: setPage")});
         QCOMPARE(server.count(QStringLiteral("releaseresource")), 1);
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(),
-                 101);
+        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(), 101);
         QVERIFY(world.logText().contains(QStringLiteral("user logout cur res_state=2")));
     }
 
@@ -370,11 +336,7 @@ private Q_SLOTS:
         server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(3584909)});
         StubWorld world(server.url());
         StubbedFrame root;
-        HomeModel frame(root.callbacks(),
-                        QJsonObject{{QStringLiteral("uid"), 7},
-                                    {QStringLiteral("res_state"), 4},
-                                    {QStringLiteral("zone_id"), 102},
-                                    {QStringLiteral("coin"), 3}});
+        HomeModel frame(root.callbacks(), QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 4}, {QStringLiteral("zone_id"), 102}, {QStringLiteral("coin"), 3}});
         frame.start();
         QTRY_COMPARE(frame.userRecord().value(QStringLiteral("code")).toInt(), 3584909);
         QCOMPARE(frame.userRecord().value(QStringLiteral("res_state")).toInt(), 4);
@@ -387,16 +349,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("period");
-        QTest::newRow("48 hours") << "101-60-48"
-                                  << "48小时";
-        QTest::newRow("72 hours") << "101-60-72"
-                                  << "72小时";
-        QTest::newRow("73 hours") << "101-60-73"
-                                  << "4天";
-        QTest::newRow("a week") << "102-5-168"
-                                << "7天";
-        QTest::newRow("malformed") << "101-60"
-                                   << "";
+        QTest::newRow("48 hours") << "101-60-48" << "48小时";
+        QTest::newRow("72 hours") << "101-60-72" << "72小时";
+        QTest::newRow("73 hours") << "101-60-73" << "4天";
+        QTest::newRow("a week") << "102-5-168" << "7天";
+        QTest::newRow("malformed") << "101-60" << "";
     }
     void giftPeriods()
     {
@@ -412,24 +369,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("logout");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
-        QTest::newRow("logout applied") << 6 << true << "确定退出登录吗?"
-                                        << "退出登录后将取消申请资源";
-        QTest::newRow("logout queue") << 4 << true << "确定退出登录吗?"
-                                      << "退出登录后将取消区服排队";
-        QTest::newRow("logout in use") << 2 << true << "确定退出登录吗?"
-                                       << "退出登录后将断开服务连接并停止计费";
-        QTest::newRow("logout no record") << -1 << true << "提醒"
-                                          << "确定退出登录吗?";
-        QTest::newRow("close free") << 0 << false << "提醒"
-                                    << "确认退出Halvane应用吗?";
-        QTest::newRow("close error") << 3 << false << "提醒"
-                                     << "确认退出Halvane应用吗?";
-        QTest::newRow("close applying") << 1 << false << "确定关闭应用吗?"
-                                        << "关闭应用后将取消申请资源";
-        QTest::newRow("close in use") << 2 << false << "确定关闭应用吗?"
-                                      << "关闭应用后将断开服务连接并停止计费";
-        QTest::newRow("close unknown state") << 5 << false << "确定关闭应用吗?"
-                                             << "确认关闭Halvane应用吗?";
+        QTest::newRow("logout applied") << 6 << true << "确定退出登录吗?" << "退出登录后将取消申请资源";
+        QTest::newRow("logout queue") << 4 << true << "确定退出登录吗?" << "退出登录后将取消区服排队";
+        QTest::newRow("logout in use") << 2 << true << "确定退出登录吗?" << "退出登录后将断开服务连接并停止计费";
+        QTest::newRow("logout no record") << -1 << true << "提醒" << "确定退出登录吗?";
+        QTest::newRow("close free") << 0 << false << "提醒" << "确认退出Halvane应用吗?";
+        QTest::newRow("close error") << 3 << false << "提醒" << "确认退出Halvane应用吗?";
+        QTest::newRow("close applying") << 1 << false << "确定关闭应用吗?" << "关闭应用后将取消申请资源";
+        QTest::newRow("close in use") << 2 << false << "确定关闭应用吗?" << "关闭应用后将断开服务连接并停止计费";
+        QTest::newRow("close unknown state") << 5 << false << "确定关闭应用吗?" << "确认关闭Halvane应用吗?";
     }
     void endServiceTexts()
     {
@@ -437,8 +385,7 @@ private Q_SLOTS:
         QFETCH(bool, logout);
         QFETCH(QString, title);
         QFETCH(QString, body);
-        const EndServiceTexts texts = logout ? EndServiceTexts::forLogout(state)
-                                             : EndServiceTexts::forWindowClose(state);
+        const EndServiceTexts texts = logout ? EndServiceTexts::forLogout(state) : EndServiceTexts::forWindowClose(state);
         QCOMPARE(texts.title, title);
         QCOMPARE(texts.body, body);
     }
