@@ -95,8 +95,13 @@ QCoro::Task<void> launchFlow(QJsonObject body, ClientConfig& config, LaunchNotic
 
 QCoro::Task<void> killFlow(QString reason)
 {
+    co_await killFlow(std::move(reason), [] { return ProcessKiller::killByImageName(QStringLiteral("Fennimar.exe")); });
+}
+
+QCoro::Task<void> killFlow(QString reason, StreamingClientKiller killer)
+{
     Log::info(reason);
-    const ProcessKillResult result = co_await ProcessKiller::killByImageName(QStringLiteral("Fennimar.exe"));
+    const ProcessKillResult result = co_await killer();
     if (!result.ok)
         Log::error(QStringLiteral("killFlow shell:") + result.error);
 }

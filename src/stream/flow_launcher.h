@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/process_killer.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
@@ -10,6 +12,9 @@ class ClientConfig;
 
 // Shows the user a plain text about a launch that could not start.
 using LaunchNotice = std::function<void(const QString& message)>;
+
+// Ends streaming clients; ok when it ended at least one.
+using StreamingClientKiller = std::function<QCoro::Task<ProcessKillResult>()>;
 
 // Starts the streaming client for the start_flow answer `body` (its
 // connection data map) and completes when that process has ended or the
@@ -22,3 +27,5 @@ QCoro::Task<void> launchFlow(QJsonObject body, ClientConfig& config, LaunchNotic
 
 // Ends every running streaming client, whoever started it; logs `reason` first.
 QCoro::Task<void> killFlow(QString reason);
+// The same with the ending done by `killer` (tests end only their own clients).
+QCoro::Task<void> killFlow(QString reason, StreamingClientKiller killer);

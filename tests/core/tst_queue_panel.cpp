@@ -1,6 +1,7 @@
 #include "core/flow/launch_texts.h"
 #include "core/flow/queue_launch_judge.h"
 #include "core/flow/queue_panel.h"
+#include "position_tile_rows.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>
@@ -31,22 +32,15 @@ private Q_SLOTS:
     void positionTiles_data()
     {
         QTest::addColumn<qint64>("position");
-        QTest::addColumn<QString>("tiles");
-        QTest::newRow("7") << qint64(7) << QStringLiteral("7");
-        QTest::newRow("10") << qint64(10) << QStringLiteral("1 0");
-        QTest::newRow("100") << qint64(100) << QStringLiteral("1 0 0");
-        QTest::newRow("1234") << qint64(1234) << QStringLiteral("1 2 3 4");
-        QTest::newRow("9999") << qint64(9999) << QStringLiteral("9 9 9 9");
-        QTest::newRow("five digits keep the last four") << qint64(12345) << QStringLiteral("2 3 4 5");
-        QTest::newRow("10000") << qint64(10000) << QStringLiteral("0 0 0 0");
-        QTest::newRow("0") << qint64(0) << QStringLiteral("0");
-        QTest::newRow("negative") << qint64(-3) << QStringLiteral("0");
+        QTest::addColumn<QStringList>("tiles");
+        for (const PositionTileRow& row : positionTileRows())
+            QTest::newRow(row.name) << row.position << row.tiles;
     }
     void positionTiles()
     {
         QFETCH(qint64, position);
-        QFETCH(QString, tiles);
-        QCOMPARE(QueuePanelRules::queueTiles(position), split(tiles));
+        QFETCH(QStringList, tiles);
+        QCOMPARE(QueuePanelRules::queueTiles(position), tiles);
     }
 
     void useTime_data()
@@ -83,7 +77,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<Button>>("buttons");
         QTest::newRow("queued") << QByteArray(R"({"res_state":4,"zone_name":"华东一区","queue_no":12})") << true
                                 << QStringLiteral("queenbg") << QStringLiteral("华东一区 排队中...")
-                                << QStringLiteral("1 2") << QString() << QString() << QList<Button>{Button::CancelQueue};
+                                << QStringLiteral("1 2") << QString() << QString()
+                                << QList<Button>{Button::CancelQueue};
         QTest::newRow("assigned") << QByteArray(R"({"res_state":6,"zone_name":"华东一区"})") << true
                                   << QStringLiteral("queenbg") << QStringLiteral("华东一区 申请成功") << QString()
                                   << QString() << QString() << QList<Button>{Button::Logout, Button::Reconnect};
@@ -93,9 +88,9 @@ private Q_SLOTS:
                                 << QList<Button>{Button::Logout, Button::Reconnect};
         for (int state : {-1, 0, 1, 3}) {
             const QByteArray name = "state " + QByteArray::number(state);
-            QTest::newRow(name.constData()) << QByteArray(R"({"res_state":)" + QByteArray::number(state) + "}")
-                                            << false << QString() << QString() << QString() << QString() << QString()
-                                            << QList<Button>{};
+            QTest::newRow(name.constData())
+                << QByteArray(R"({"res_state":)" + QByteArray::number(state) + "}") << false << QString() << QString()
+                << QString() << QString() << QString() << QList<Button>{};
         }
     }
     void panelPerState()
@@ -132,16 +127,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("records");
         QTest::addColumn<QString>("outcomes");
-        QTest::newRow("queue to assigned launches once") << QStringLiteral("4@12 6@12 2@12 2@12")
-                                                         << QStringLiteral("- L c -");
+        QTest::newRow("queue to assigned launches once")
+            << QStringLiteral("4@12 6@12 2@12 2@12") << QStringLiteral("- L c -");
         QTest::newRow("first record only becomes the copy") << QStringLiteral("6@12") << QStringLiteral("-");
         QTest::newRow("new position, no report") << QStringLiteral("4@12 4@12") << QStringLiteral("- -");
         QTest::newRow("applying to in use") << QStringLiteral("1@3 2@3") << QStringLiteral("- L");
         QTest::newRow("free to assigned") << QStringLiteral("0@3 6@3") << QStringLiteral("- L");
         QTest::newRow("error to in use") << QStringLiteral("3@3 2@3") << QStringLiteral("- L");
         QTest::newRow("assigned to in use is no start") << QStringLiteral("6@3 2@3") << QStringLiteral("- c");
-        QTest::newRow("ready again after queueing again") << QStringLiteral("4@3 6@3 4@3 6@3")
-                                                          << QStringLiteral("- L c L");
+        QTest::newRow("ready again after queueing again")
+            << QStringLiteral("4@3 6@3 4@3 6@3") << QStringLiteral("- L c L");
         QTest::newRow("another user") << QStringLiteral("4@3:1 6@3:2") << QStringLiteral("- c");
         QTest::newRow("record not loaded") << QStringLiteral("4@3 -1@3") << QStringLiteral("- -");
         // The machine that became ready is in the new record's zone, whatever
@@ -150,8 +145,8 @@ private Q_SLOTS:
         QTest::newRow("copy without zone") << QStringLiteral("4@ 6@3") << QStringLiteral("- -");
         QTest::newRow("free in zone 0 to assigned") << QStringLiteral("0@0 6@7") << QStringLiteral("- L");
         QTest::newRow("error in a stale zone to in use") << QStringLiteral("3@5 2@9") << QStringLiteral("- L");
-        QTest::newRow("ready record without zone keeps the held one") << QStringLiteral("4@12 6@")
-                                                                       << QStringLiteral("- L");
+        QTest::newRow("ready record without zone keeps the held one")
+            << QStringLiteral("4@12 6@") << QStringLiteral("- L");
         QTest::newRow("no zone anywhere") << QStringLiteral("4@ 6@") << QStringLiteral("- -");
     }
     void automaticLaunch()
@@ -167,12 +162,15 @@ private Q_SLOTS:
             const QString state = steps[i].section(QLatin1Char('@'), 0, 0);
             const QString rest = steps[i].section(QLatin1Char('@'), 1);
             const QString zone = rest.section(QLatin1Char(':'), 0, 0);
-            const QString uid = rest.contains(QLatin1Char(':')) ? rest.section(QLatin1Char(':'), 1) : QStringLiteral("1");
+            const QString uid = rest.contains(QLatin1Char(':')) ? rest.section(QLatin1Char(':'), 1)
+                                                                : QStringLiteral("1");
             QJsonObject record{{QStringLiteral("res_state"), state.toInt()}, {QStringLiteral("uid"), uid.toInt()}};
             if (!zone.isEmpty())
                 record.insert(QStringLiteral("zone_id"), zone.toInt());
             const QueueLaunchJudge::Judgement j = judge.toJudgeLaunchFn(record);
-            const QString outcome = j.launch ? QStringLiteral("L") : j.stateChanged ? QStringLiteral("c") : QStringLiteral("-");
+            const QString outcome = j.launch ? QStringLiteral("L")
+                : j.stateChanged             ? QStringLiteral("c")
+                                             : QStringLiteral("-");
             QCOMPARE(outcome, expected[i]);
             if (j.launch)
                 QCOMPARE(j.zone, zone.toInt() > 0 ? zone : previousZone);

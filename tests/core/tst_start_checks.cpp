@@ -1,6 +1,8 @@
 #include "core/state/shop_offer.h"
 #include "core/flow/flow_dialog_texts.h"
 #include "core/flow/start_checks.h"
+#include "end_dialog_rows.h"
+#include "home_start_rows.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>
@@ -31,43 +33,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("showShop");
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("message");
-        const QByteArray ok = R"({"is_real_name":1,"coin":10,"duration":5,"res_state":0,"zone_id":0})";
-        QTest::newRow("not verified, even with a ready scene")
-            << QByteArray(R"({"is_real_name":0,"coin":10})") << QByteArray(R"({"zone_id":3,"res_state":2})")
-            << QStringLiteral("1") << Kind::OpenIdentity << QString();
-        QTest::newRow("no zone") << ok << QByteArray(R"({"res_state":0})") << QStringLiteral("1")
-                                 << Kind::NoZoneDialog << QStringLiteral("暂无配置区域,请联系管理员");
-        QTest::newRow("scene in use: launch") << ok << QByteArray(R"({"zone_id":3,"res_state":2})")
-                                              << QStringLiteral("1") << Kind::Launch << QString();
-        QTest::newRow("scene assigned: launch") << ok << QByteArray(R"({"zone_id":3,"res_state":6})")
-                                                << QStringLiteral("1") << Kind::Launch << QString();
-        QTest::newRow("scene queued: nothing") << ok << QByteArray(R"({"zone_id":3,"res_state":4})")
-                                               << QStringLiteral("1") << Kind::Nothing << QString();
-        QTest::newRow("scene applying: nothing") << ok << QByteArray(R"({"zone_id":3,"res_state":1})")
-                                                 << QStringLiteral("1") << Kind::Nothing << QString();
-        QTest::newRow("no coins, store") << QByteArray(R"({"coin":0,"duration":5,"res_state":0})")
-                                         << QByteArray(R"({"zone_id":3,"use_type":"0"})") << QStringLiteral("1")
-                                         << Kind::NoCoinDialog << QStringLiteral("金币不足,请充值后再试!");
-        QTest::newRow("no coins, no store") << QByteArray(R"({"coin":0,"duration":5})")
-                                            << QByteArray(R"({"zone_id":3})") << QStringLiteral("0")
-                                            << Kind::NoCoinDialog << QStringLiteral("金币不足,请联系管理员充值后再试!");
-        QTest::newRow("no minutes, store") << QByteArray(R"({"coin":9,"duration":0})")
-                                           << QByteArray(R"({"zone_id":3,"use_type":"1"})") << QStringLiteral("1")
-                                           << Kind::NoCoinDialog << QStringLiteral("时长不足,请充值后再试!");
-        QTest::newRow("no minutes, no store") << QByteArray(R"({"coin":9,"duration":0})")
-                                              << QByteArray(R"({"zone_id":3,"use_type":"1"})") << QStringLiteral("0")
-                                              << Kind::NoCoinDialog << QStringLiteral("时长不足,请联系管理员充值后再试!");
-        QTest::newRow("no coins, time card with minutes: apply")
-            << QByteArray(R"({"coin":0,"duration":5,"res_state":0})") << QByteArray(R"({"zone_id":3,"use_type":"1"})")
-            << QStringLiteral("1") << Kind::Apply << QString();
-        QTest::newRow("free: apply") << ok << QByteArray(R"({"zone_id":3,"use_type":"0"})") << QStringLiteral("1")
-                                     << Kind::Apply << QString();
-        QTest::newRow("error state: apply") << QByteArray(R"({"coin":3,"res_state":3,"zone_id":8})")
-                                            << QByteArray(R"({"zone_id":3,"use_type":"0"})") << QStringLiteral("1")
-                                            << Kind::Apply << QString();
-        QTest::newRow("in use in another zone") << QByteArray(R"({"coin":3,"res_state":2,"zone_id":8})")
-                                                << QByteArray(R"({"zone_id":3,"use_type":"0"})") << QStringLiteral("1")
-                                                << Kind::NoApplyDialog << QStringLiteral("正在使用其他的区服,请先注销");
+        for (const HomeStartRow& row : homeStartRows())
+            QTest::newRow(row.name) << row.user << row.entry << row.showShop << row.kind << row.message;
     }
     void homeStart()
     {
@@ -99,15 +66,15 @@ private Q_SLOTS:
                                       << QStringLiteral("1") << Kind::OpenIdentity << QString();
         QTest::newRow("state not loaded") << QByteArray(R"({"coin":5,"duration":5})") << zone << QStringLiteral("1")
                                           << Kind::NoApplyDialog << QStringLiteral("正在使用其他的区服,请先注销");
-        QTest::newRow("queued elsewhere") << QByteArray(R"({"res_state":4,"coin":5,"duration":5})") << zone
-                                          << QStringLiteral("1") << Kind::NoApplyDialog
-                                          << QStringLiteral("正在使用其他的区服,请先注销");
+        QTest::newRow("queued elsewhere")
+            << QByteArray(R"({"res_state":4,"coin":5,"duration":5})") << zone << QStringLiteral("1")
+            << Kind::NoApplyDialog << QStringLiteral("正在使用其他的区服,请先注销");
         QTest::newRow("coins 0 with minutes left, billing by coins")
             << QByteArray(R"({"res_state":0,"coin":0,"duration":50})") << zone << QStringLiteral("0")
             << Kind::NoCoinDialog << QStringLiteral("金币不足,请充值后再试!");
-        QTest::newRow("minutes 0, billing by time card") << QByteArray(R"({"res_state":0,"coin":50,"duration":0})")
-                                                         << zone << QStringLiteral("1") << Kind::NoCoinDialog
-                                                         << QStringLiteral("时长不足,请充值后再试!");
+        QTest::newRow("minutes 0, billing by time card")
+            << QByteArray(R"({"res_state":0,"coin":50,"duration":0})") << zone << QStringLiteral("1")
+            << Kind::NoCoinDialog << QStringLiteral("时长不足,请充值后再试!");
         QTest::newRow("queue: wait dialog with the coin notice")
             << QByteArray(R"({"res_state":0,"coin":5,"duration":0})")
             << QByteArray(R"({"zone_id":9,"queue_no":3,"apply_readme":"按分钟扣费"})") << QStringLiteral("0")
@@ -117,8 +84,8 @@ private Q_SLOTS:
             << QStringLiteral("1") << Kind::WaitDialog << QStringLiteral("剩余时长12分钟");
         QTest::newRow("no queue: apply") << QByteArray(R"({"res_state":0,"coin":5,"duration":0})") << zone
                                          << QStringLiteral("0") << Kind::Apply << QString();
-        QTest::newRow("no balance field at all: nothing") << QByteArray(R"({"res_state":0})") << zone
-                                                          << QStringLiteral("0") << Kind::Nothing << QString();
+        QTest::newRow("no balance field at all: nothing")
+            << QByteArray(R"({"res_state":0})") << zone << QStringLiteral("0") << Kind::Nothing << QString();
     }
     void regionConfirm()
     {
@@ -146,13 +113,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        const QString reminder = QStringLiteral("提醒");
-        QTest::newRow("assigned") << 6 << reminder << QStringLiteral("确定取消申请资源?");
-        QTest::newRow("queued") << 4 << reminder << QStringLiteral("确定取消区服排队?");
-        QTest::newRow("in use") << 2 << QStringLiteral("确定结束本次服务")
-                                << QStringLiteral("结束服务下机后，将断开连接并自动结算本次消费，本次数据将丢失，下次连接需重新排队。");
-        QTest::newRow("applying") << 1 << reminder << QStringLiteral("确定取消申请资源?");
-        QTest::newRow("free") << 0 << reminder << QStringLiteral("确定取消操作吗");
+        for (const EndDialogRow& row : endDialogRows())
+            QTest::newRow(row.name) << row.state << row.title << row.text;
     }
     void endDialogPerState()
     {
@@ -165,14 +127,14 @@ private Q_SLOTS:
         QCOMPARE(home.title, title);
         QCOMPARE(home.text, text);
         QCOMPARE(home.zone, QStringLiteral("12"));
-        QCOMPARE(home.logText, QStringLiteral("endflowFn coin=>30, duration=4, zone_id=12 res_state=%1 at homepage")
-                                   .arg(state));
+        QCOMPARE(home.logText,
+                 QStringLiteral("endflowFn coin=>30, duration=4, zone_id=12 res_state=%1 at homepage").arg(state));
         const std::optional<FlowDialogTexts::EndFlowDialog> queue = FlowDialogTexts::queueEndFlow(user);
         QVERIFY(queue);
         QCOMPARE(queue->title, title);
         QCOMPARE(queue->text, text);
-        QCOMPARE(queue->logText, QStringLiteral("endflowFn coin=>30, duration=4, zone_id=12 res_state=%1 at queuepage")
-                                     .arg(state));
+        QCOMPARE(queue->logText,
+                 QStringLiteral("endflowFn coin=>30, duration=4, zone_id=12 res_state=%1 at queuepage").arg(state));
     }
 
     void endDialogWithoutZone()
@@ -200,10 +162,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("delay");
         QTest::addColumn<QString>("position");
         QTest::newRow("carrier as text") << QByteArray(R"({"name":"华东","operator":"2","delay_time":18,"queue_no":4})")
-                                         << QStringLiteral("华东(移动区)") << QStringLiteral("18 ms") << QStringLiteral("5");
-        QTest::newRow("carrier as number") << QByteArray(R"({"name":"华东","operator":2,"delay_time":99998,"queue_no":0})")
-                                           << QStringLiteral("华东(移动区)") << QStringLiteral("99998 ms")
-                                           << QStringLiteral("1");
+                                         << QStringLiteral("华东(移动区)") << QStringLiteral("18 ms")
+                                         << QStringLiteral("5");
+        QTest::newRow("carrier as number")
+            << QByteArray(R"({"name":"华东","operator":2,"delay_time":99998,"queue_no":0})")
+            << QStringLiteral("华东(移动区)") << QStringLiteral("99998 ms") << QStringLiteral("1");
         QTest::newRow("unknown carrier") << QByteArray(R"({"name":"X","operator":7,"delay_time":5,"queue_no":9})")
                                          << QStringLiteral("X()") << QStringLiteral("5 ms") << QStringLiteral("10");
     }

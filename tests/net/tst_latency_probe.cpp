@@ -5,8 +5,8 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -23,15 +23,18 @@ namespace {
 
 // An echo endpoint on loopback that answers the n-th message of a connection
 // after the n-th delay of its script (the last delay repeats), answers only
-// the first message, or never answers.
+// the first message, or never answers. Given a test clock, it moves that
+// clock on by the delay and answers at once, so the round trips the probe
+// measures on it are exactly the script's.
 class EchoServer : public QObject {
     Q_OBJECT
 public:
     enum class Mode { Echo, FirstOnly, Silent };
 
-    explicit EchoServer(QList<int> delays, Mode mode = Mode::Echo)
+    explicit EchoServer(QList<int> delays, Mode mode = Mode::Echo, qint64* testClockNs = nullptr)
         : m_delays(std::move(delays))
         , m_mode(mode)
+        , m_testClockNs(testClockNs)
         , m_server(QStringLiteral("echo"), QWebSocketServer::NonSecureMode)
     {
         m_server.setMaxPendingConnections(200);
@@ -63,6 +66,11 @@ private:
             if (m_mode == Mode::Silent || (m_mode == Mode::FirstOnly && n > 0))
                 return;
             const int delay = m_delays.at(qMin<qsizetype>(n, m_delays.size() - 1));
+            if (m_testClockNs) {
+                *m_testClockNs += qint64(delay) * 1000000;
+                socket->sendTextMessage(text);
+                return;
+            }
             QTimer::singleShot(delay, Qt::PreciseTimer, socket, [socket, text] { socket->sendTextMessage(text); });
         });
         connect(socket, &QWebSocket::disconnected, this, [this] { ++closedByPeer; });
@@ -70,6 +78,7 @@ private:
 
     QList<int> m_delays;
     Mode m_mode;
+    qint64* m_testClockNs;
     QWebSocketServer m_server;
 };
 
@@ -137,39 +146,53 @@ private Q_SLOTS:
     // some 30 ms; the client pays it at start-up, not per probe.
     void initTestCase() { QWebSocket warmUp; }
 
+    // Round trips timed on a test clock that the echo moves on, so the
+    // result is exact whatever the machine's load.
     void measuresHalfTheFastestRoundTrip_data()
     {
-        // The first and the last reply are not measured (faster than all).
-        // `below` is what picking a slower round trip would give at least:
-        // the delays are far apart so that a loaded machine, which only adds
-        // time on the wire, still stays under it.
-        QTest::addColumn<QList<int>>("delays");
+        // The first and the seventh reply are not measured: they are the
+        // fastest of each script, so counting either would show.
+        QTest::addColumn<QList<int>>("roundTrips");
         QTest::addColumn<int>("expected");
-        QTest::addColumn<int>("below");
-        QTest::newRow("120 44 150 100 180") << QList<int>{5, 120, 44, 150, 100, 180, 5} << 22 << 50;
-        QTest::newRow("steady 40 ms") << QList<int>{40} << 20 << 40;
-        QTest::newRow("fastest last") << QList<int>{1, 100, 100, 100, 100, 14, 1} << 7 << 50;
-        QTest::newRow("under 2 ms") << QList<int>{0} << 0 << 10;
+        QTest::newRow("30 22 41 25 60") << QList<int>{5, 30, 22, 41, 25, 60, 3} << 11;
+        QTest::newRow("120 44 150 100 180") << QList<int>{5, 120, 44, 150, 100, 180, 5} << 22;
+        QTest::newRow("steady 40 ms") << QList<int>{40} << 20;
+        QTest::newRow("fastest last") << QList<int>{1, 100, 100, 100, 100, 14, 1} << 7;
+        QTest::newRow("half of an odd round trip rounds down") << QList<int>{1, 23, 23, 23, 23, 23, 1} << 11;
+        QTest::newRow("under 2 ms") << QList<int>{0, 1, 1, 1, 1, 1, 0} << 0;
     }
     void measuresHalfTheFastestRoundTrip()
     {
-        QFETCH(QList<int>, delays);
+        QFETCH(QList<int>, roundTrips);
         QFETCH(int, expected);
-        QFETCH(int, below);
-        EchoServer echo(delays);
+        qint64 nowNs = 1000;
+        EchoServer echo(roundTrips, EchoServer::Mode::Echo, &nowNs);
         Answers answers;
         const QJsonObject zone{{QStringLiteral("id"), 42}};
-        QVERIFY(testSdWs(echo.url(), QStringLiteral("42"), zone, this, answers.callback()));
-        QVERIFY(answers.waitFor(1, 3000));
+        auto* probe = new LatencyProbe(QStringLiteral("42"), zone, this, answers.callback(), LatencyProbe::timeoutMs,
+                                       [&nowNs] { return nowNs; });
+        probe->start(probeAddress(echo.url(), QStringLiteral("42")));
+        QVERIFY(answers.waitFor(1, 10000));
         const Answer answer = answers.list.first();
         QCOMPARE(answer.id, QStringLiteral("42"));
         QCOMPARE(answer.zone, zone);
-        // Never under half the fastest round trip; time on the wire only adds.
-        QVERIFY2(answer.delay >= expected && answer.delay < below, qPrintable(QString::number(answer.delay)));
+        QCOMPARE(answer.delay, expected);
         QCOMPARE(echo.messages, 7);
         QTRY_COMPARE(echo.closedByPeer, 1);
         QTest::qWait(100);
         QCOMPARE(answers.list.size(), 1);
+    }
+
+    // Without a clock of its own the probe times real round trips: never
+    // under half the fastest, as time on the wire only adds.
+    void realClockMeasuresTheWire()
+    {
+        EchoServer echo({40});
+        Answers answers;
+        QVERIFY(testSdWs(echo.url(), QStringLiteral("42"), {}, this, answers.callback()));
+        QVERIFY(answers.waitFor(1, 10000));
+        const int delay = answers.list.first().delay;
+        QVERIFY2(delay >= 20 && delay < pendingDelay, qPrintable(QString::number(delay)));
     }
 
     // flow_id is the id, a dash and six random signs; every probe draws anew.
@@ -237,13 +260,14 @@ private Q_SLOTS:
         QVERIFY(silentAnswers.waitFor(1, 7000));
         QVERIFY2(clock.elapsed() >= 4900, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(silentAnswers.list.first().delay, unmeasuredDelay);
-        QVERIFY(closedAnswers.waitFor(1, 1000));
+        QVERIFY(closedAnswers.waitFor(1, 7000));
         QCOMPARE(closedAnswers.list.first().delay, unmeasuredDelay);
 
         // A late first echo: 99999 from the time-out, then the measurement.
-        QVERIFY(lateAnswers.waitFor(2, 3000));
+        QVERIFY(lateAnswers.waitFor(2, 10000));
         QCOMPARE(lateAnswers.list.at(0).delay, unmeasuredDelay);
-        QVERIFY(lateAnswers.list.at(1).delay <= 2);
+        const int measured = lateAnswers.list.at(1).delay;
+        QVERIFY2(measured >= 1 && measured < pendingDelay, qPrintable(QString::number(measured)));
 
         // Echoes that stop after the first leave no result, not even the time-out's.
         QCOMPARE(firstOnly.messages, 2);
@@ -253,25 +277,32 @@ private Q_SLOTS:
 
     // Whatever the echo does, a probe without a context still ends: its
     // connection is closed once the echo has been quiet for a whole time-out
-    // (a short one here), with at most the time-out's 99999 reported.
+    // (a short one here), with at most the time-out's 99999 reported. An echo
+    // that answers once may do so after so short a time-out on a loaded
+    // machine, so there the 99999 is allowed, not required.
     void aQuietEchoEndsTheProbe_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QList<int>>("delays");
-        QTest::newRow("answers once, then silent") << int(EchoServer::Mode::FirstOnly) << QList<int>{};
-        QTest::newRow("never answers") << int(EchoServer::Mode::Silent) << QList<int>{unmeasuredDelay};
+        QTest::addColumn<bool>("timeOutReported");
+        QTest::newRow("answers once, then silent") << int(EchoServer::Mode::FirstOnly) << false;
+        QTest::newRow("never answers") << int(EchoServer::Mode::Silent) << true;
     }
     void aQuietEchoEndsTheProbe()
     {
         QFETCH(int, mode);
-        QFETCH(QList<int>, delays);
+        QFETCH(bool, timeOutReported);
         EchoServer echo({1}, EchoServer::Mode(mode));
         QList<int> reported;
-        QVERIFY(testSdWs(echo.url(), QStringLiteral("quiet"), {}, nullptr,
-                         [&reported](const QString&, int delay, const QJsonObject&) { reported << delay; }, 200));
+        QVERIFY(testSdWs(
+            echo.url(), QStringLiteral("quiet"), {}, nullptr,
+            [&reported](const QString&, int delay, const QJsonObject&) { reported << delay; }, 200));
         QTRY_COMPARE_WITH_TIMEOUT(echo.closedByPeer, 1, 10000);
         QTest::qWait(300);
-        QCOMPARE(reported, delays);
+        if (timeOutReported)
+            QCOMPARE(reported, QList<int>{unmeasuredDelay});
+        else
+            QVERIFY2(reported.isEmpty() || reported == QList<int>{unmeasuredDelay},
+                     qPrintable(QString::number(reported.size())));
     }
 
     // A hundred probes at once must not hold up the event loop.

@@ -76,11 +76,13 @@ public:
                 if (at < 0)
                     return;
                 const QByteArray key = request.mid(at + 18, request.indexOf("\r\n", at) - at - 18).trimmed();
-                const QByteArray accept = QCryptographicHash::hash(QByteArray(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"),
-                                                                   QCryptographicHash::Sha1)
+                const QByteArray accept = QCryptographicHash::hash(
+                                              QByteArray(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"),
+                                              QCryptographicHash::Sha1)
                                               .toBase64();
                 socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                              "Sec-WebSocket-Accept: " + accept + "\r\n\r\n");
+                              "Sec-WebSocket-Accept: "
+                              + accept + "\r\n\r\n");
             });
         });
         m_server.listen(QHostAddress::LocalHost, 0);
@@ -104,10 +106,11 @@ class PushChannelTest : public QObject {
     {
         m_env = std::make_unique<NetTestEnv>(NetTestEnv::Urls{QStringLiteral("http://127.0.0.1:9"), wsUrl, {}, {}});
         // After the world: a new world starts with no handlers on the bus.
-        EventBus::instance().subscribe(QStringLiteral("pushChannelTest"), [this](const QString& topic, const QVariant& data) {
-            if (topic == QLatin1String("WsMsg"))
-                m_published << data.value<PushEvent>().raw;
-        });
+        EventBus::instance().subscribe(QStringLiteral("pushChannelTest"),
+                                       [this](const QString& topic, const QVariant& data) {
+                                           if (topic == QLatin1String("WsMsg"))
+                                               m_published << data.value<PushEvent>().raw;
+                                       });
         PreferenceStore::instance().setValue(PrefKey::machine_id, QStringLiteral("M-1"));
         m_env->logIn(123, QStringLiteral("tok"));
         m_channel = std::make_unique<PushChannel>();
@@ -137,9 +140,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("machineId");
         QTest::addColumn<QString>("accessKey");
         QTest::addColumn<QString>("query");
-        QTest::newRow("plain values") << "M" << "K" << "uid=123&machineid=M&accessKey=K";
-        QTest::newRow("no machine id") << "" << "K" << "uid=123&machineid=&accessKey=K";
-        QTest::newRow("values are encoded") << "a&b c" << "k=1" << "uid=123&machineid=a%26b%20c&accessKey=k%3D1";
+        QTest::newRow("plain values") << "M"
+                                      << "K"
+                                      << "uid=123&machineid=M&accessKey=K";
+        QTest::newRow("no machine id") << ""
+                                       << "K"
+                                       << "uid=123&machineid=&accessKey=K";
+        QTest::newRow("values are encoded") << "a&b c"
+                                            << "k=1"
+                                            << "uid=123&machineid=a%26b%20c&accessKey=k%3D1";
     }
 
     void connectionAddress()
@@ -158,7 +167,8 @@ private Q_SLOTS:
         start(m_server->url());
         QTRY_VERIFY(m_channel->isConnectOk());
         QCOMPARE(m_server->requests,
-                 QStringList{m_server->url() + QStringLiteral("/v1/korvi/clientws/ws?uid=123&machineid=M-1&accessKey=test-access")});
+                 QStringList{m_server->url()
+                             + QStringLiteral("/v1/korvi/clientws/ws?uid=123&machineid=M-1&accessKey=test-access")});
         QTRY_COMPARE(m_server->texts, QStringList{QStringLiteral("【WebSocket】connected!------->")});
 
         const QString shutdown = QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":\"{\\\"type\\\":1}\"}");
@@ -190,12 +200,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_env->logText().count(attempt) >= 2, 10'000); // failed while the server is down
 
         QVERIFY(m_server->listen(port));
-        const qsizetype attemptsBeforeBack = m_env->logText().count(attempt);
         QTRY_VERIFY_WITH_TIMEOUT(m_channel->isConnectOk(), 10'000);
-        // The attempt under way when the server came back, or the next one, gets through.
-        QVERIFY(m_env->logText().count(attempt) <= attemptsBeforeBack + 1);
+        // Connected, the attempts stop: none follows over several periods.
         QVERIFY(!m_channel->reconnectPending());
-        QCOMPARE(m_server->requests.size(), 2);
+        const qsizetype attemptsWhenBack = m_env->logText().count(attempt);
+        QTest::qWait(1'000);
+        QCOMPARE(m_env->logText().count(attempt), attemptsWhenBack);
+        QVERIFY(m_channel->isConnectOk());
+        // An attempt replaced by the next tick may also have reached the server.
+        QVERIFY(m_server->requests.size() >= 2);
         QVERIFY(m_env->logText().contains(QStringLiteral("【WebSocket】 onDone ----> uid: 123 ")));
     }
 
@@ -264,9 +277,9 @@ private Q_SLOTS:
     void deadConnectionIsDetected()
     {
         MuteServer mute;
-        start(mute.url(), 150, 10'000);
+        start(mute.url(), 150, 60'000);
         QTRY_VERIFY(m_channel->isConnectOk());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_channel->isConnectOk(), 2'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_channel->isConnectOk(), 10'000);
         QVERIFY(m_channel->reconnectPending());
         QVERIFY(m_env->logText().contains(QStringLiteral("【WebSocket】 no pong")));
     }

@@ -24,7 +24,6 @@ QJsonObject json(const QByteArray& text)
     return QJsonDocument::fromJson(text).object();
 }
 
-
 } // namespace
 
 class RequestLayerTest : public QObject {
@@ -35,10 +34,7 @@ class RequestLayerTest : public QObject {
     std::unique_ptr<NetTestEnv> m_env;
     std::unique_ptr<RequestLayer> m_layer;
 
-    NetTestEnv::Urls urls(const QString& server) const
-    {
-        return {server, QString(), QString(), QString()};
-    }
+    NetTestEnv::Urls urls(const QString& server) const { return {server, QString(), QString(), QString()}; }
 
     void useServer(const QString& server)
     {
@@ -82,12 +78,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("token");
         QTest::addColumn<int>("type");
         QTest::addColumn<QByteArray>("expectedBody");
-        QTest::newRow("logged out")
-            << qint64(0) << QString() << RequestType::withUid << QByteArray(R"({"keep":"x","uid":0})");
+        QTest::newRow("logged out") << qint64(0) << QString() << RequestType::withUid
+                                    << QByteArray(R"({"keep":"x","uid":0})");
         QTest::newRow("logged in replaces the caller's uid")
             << qint64(42) << QStringLiteral("tok-42") << RequestType::withUid << QByteArray(R"({"keep":"x","uid":42})");
         QTest::newRow("without uid leaves the caller's")
-            << qint64(42) << QStringLiteral("tok-42") << RequestType::withoutUid << QByteArray(R"({"keep":"x","uid":7})");
+            << qint64(42) << QStringLiteral("tok-42") << RequestType::withoutUid
+            << QByteArray(R"({"keep":"x","uid":7})");
     }
 
     void headersAndBody()
@@ -149,24 +146,29 @@ private Q_SLOTS:
         const QByteArray notLoggedIn = R"({"ret":{"code":3584901,"msg":"请先登录"},"body":{}})";
         const QByteArray replaced = R"({"ret":{"code":3584909,"msg":"已在别处登录"}})";
 
-        QTest::newRow("status 500") << applyPath << 500 << QByteArray("oops") << "" << empty << QStringList{} << error << true;
-        QTest::newRow("status 500, quiet path") << userInfoPath << 500 << QByteArray("oops") << "" << empty << QStringList{} << error << false;
-        QTest::newRow("failure code with msg") << applyPath << 200 << QByteArray(R"({"ret":{"code":3584440,"msg":"余额不足"},"body":{}})") << ""
-                                               << empty << QStringList{QStringLiteral("余额不足")} << error << true;
+        QTest::newRow("status 500") << applyPath << 500 << QByteArray("oops") << "" << empty << QStringList{} << error
+                                    << true;
+        QTest::newRow("status 500, quiet path")
+            << userInfoPath << 500 << QByteArray("oops") << "" << empty << QStringList{} << error << false;
+        QTest::newRow("failure code with msg")
+            << applyPath << 200 << QByteArray(R"({"ret":{"code":3584440,"msg":"余额不足"},"body":{}})") << "" << empty
+            << QStringList{QStringLiteral("余额不足")} << error << true;
         QTest::newRow("failure code without msg") << applyPath << 200 << QByteArray(R"({"ret":{"code":12}})") << ""
                                                   << empty << QStringList{QStringLiteral("请求错误")} << error << true;
-        QTest::newRow("failure code, empty msg, quiet") << userInfoPath << 200 << QByteArray(R"({"ret":{"code":12,"msg":""}})") << ""
-                                                        << empty << QStringList{QStringLiteral("请求错误")} << error << false;
-        QTest::newRow("3584901") << applyPath << 200 << notLoggedIn << "" << notLoggedIn << QStringList{} << info << false;
+        QTest::newRow("failure code, empty msg, quiet")
+            << userInfoPath << 200 << QByteArray(R"({"ret":{"code":12,"msg":""}})") << "" << empty
+            << QStringList{QStringLiteral("请求错误")} << error << false;
+        QTest::newRow("3584901") << applyPath << 200 << notLoggedIn << "" << notLoggedIn << QStringList{} << info
+                                 << false;
         QTest::newRow("3584909") << applyPath << 200 << replaced << "" << replaced << QStringList{} << info << false;
-        QTest::newRow("not JSON") << applyPath << 200 << QByteArray("<html>busy</html>") << ""
-                                  << networkError << QStringList{QStringLiteral("网络异常")} << error << true;
-        QTest::newRow("time-out") << applyPath << 200 << QByteArray() << "silent"
-                                  << networkError << QStringList{QStringLiteral("网络异常")} << error << true;
-        QTest::newRow("connection refused") << applyPath << 200 << QByteArray() << "refused"
-                                            << networkError << QStringList{QStringLiteral("网络异常")} << error << true;
-        QTest::newRow("connection refused, quiet") << userInfoPath << 200 << QByteArray() << "refused"
-                                                   << networkError << QStringList{QStringLiteral("网络异常")} << error << false;
+        QTest::newRow("not JSON") << applyPath << 200 << QByteArray("<html>busy</html>") << "" << networkError
+                                  << QStringList{QStringLiteral("网络异常")} << error << true;
+        QTest::newRow("time-out") << applyPath << 200 << QByteArray() << "silent" << networkError
+                                  << QStringList{QStringLiteral("网络异常")} << error << true;
+        QTest::newRow("connection refused") << applyPath << 200 << QByteArray() << "refused" << networkError
+                                            << QStringList{QStringLiteral("网络异常")} << error << true;
+        QTest::newRow("connection refused, quiet") << userInfoPath << 200 << QByteArray() << "refused" << networkError
+                                                   << QStringList{QStringLiteral("网络异常")} << error << false;
     }
 
     void failureTable()
@@ -182,7 +184,10 @@ private Q_SLOTS:
 
         if (staging == QLatin1String("refused"))
             useServer(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-        m_layer->setTimeout(300);
+        // A short time-out only where it is the case under test: any other
+        // row must get its answer however slowly a loaded machine serves it.
+        if (staging == QLatin1String("silent"))
+            m_layer->setTimeout(300);
         m_api->answer(path, {status, reply, staging == QLatin1String("silent")});
 
         const QJsonObject answer = call(path, QJsonObject{{QStringLiteral("zone_id"), 101}});
@@ -211,7 +216,8 @@ private Q_SLOTS:
         call(QStringLiteral("/v1/korvi/client/rename"), QJsonObject{{QStringLiteral("name"), QStringLiteral("阿青")}});
         QCOMPARE(m_env->sink.reports.size(), 1);
         const QString line = m_env->sink.reports.first();
-        QVERIFY2(line.startsWith(QStringLiteral("{\"requesturl\":\"") + m_api->url(QStringLiteral("/v1/korvi/client/rename"))
+        QVERIFY2(line.startsWith(QStringLiteral("{\"requesturl\":\"")
+                                 + m_api->url(QStringLiteral("/v1/korvi/client/rename"))
                                  + QStringLiteral("\",\"params\":{\"name\":\"阿青\",\"uid\":0},\"result\":")),
                  qPrintable(line));
         QVERIFY(m_env->logText().contains(QStringLiteral("CLOUD- [INFO]  >>> {\"requesturl\"")));
@@ -221,15 +227,16 @@ private Q_SLOTS:
     void userRecordChangeLog()
     {
         const auto answerWith = [this](const char* record) {
-            m_api->answerJson(userInfoPath, QByteArray(R"({"ret":{"code":0,"request_id":"r1"},"body":)") + record + "}");
+            m_api->answerJson(userInfoPath,
+                              QByteArray(R"({"ret":{"code":0,"request_id":"r1"},"body":)") + record + "}");
             return call(userInfoPath, QJsonObject{});
         };
         const auto changeLines = [this] { return m_env->logText().count(QStringLiteral("{\"request_id\":\"r1\"")); };
 
         answerWith(R"({"uid":5,"coin":10,"res_state":0,"queue_no":0})");
         QCOMPARE(changeLines(), 1);
-        QVERIFY(m_env->logText().contains(
-            QStringLiteral(R"({"request_id":"r1","coin":10,"zone_id":null,"queue_no":0,"res_state":0,"duration":null})")));
+        QVERIFY(m_env->logText().contains(QStringLiteral(
+            R"({"request_id":"r1","coin":10,"zone_id":null,"queue_no":0,"res_state":0,"duration":null})")));
         answerWith(R"({"uid":5,"coin":10,"res_state":0,"queue_no":0})");
         QCOMPARE(changeLines(), 1);
         answerWith(R"({"uid":5,"coin":9,"res_state":0,"queue_no":0})");

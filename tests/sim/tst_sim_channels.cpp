@@ -35,7 +35,7 @@ private Q_SLOTS:
     void servedPagesAndPictures();
 
 private:
-    QUrl pushUrl(const QString &query) const;
+    QUrl pushUrl(const QString& query) const;
     SimProcess m_sim;
     QString m_token;
 };
@@ -47,7 +47,7 @@ void TstSimChannels::initTestCase()
     QVERIFY(!m_token.isEmpty());
 }
 
-QUrl TstSimChannels::pushUrl(const QString &query) const
+QUrl TstSimChannels::pushUrl(const QString& query) const
 {
     return QUrl(QStringLiteral("ws://127.0.0.1:%1/v1/korvi/clientws/ws?%2").arg(m_sim.push()).arg(query));
 }
@@ -93,9 +93,12 @@ void TstSimChannels::shutdownPushEndsTheResource()
 
     // A time card runs out: 5 minutes of card, billing by the minute.
     QVERIFY(m_sim.admin(u"users"_s, {{u"uid"_s, 10001}, {u"duration"_s, 5}}).value(u"ok"_s).toBool());
-    QCOMPARE(SimProcess::code(m_sim.call(u"applyresource"_s, {{u"zone_id"_s, 301}, {u"type"_s, 1}, {u"scene_type"_s, 3}, {u"access_key"_s, kKey}},
-                                         m_token, 10001)), 0);
-    QTRY_COMPARE(m_sim.call(u"getuserinfo"_s, {}, m_token, 10001).value(u"body"_s).toObject().value(u"res_state"_s).toInt(), 6);
+    QCOMPARE(SimProcess::code(m_sim.call(
+                 u"applyresource"_s,
+                 {{u"zone_id"_s, 301}, {u"type"_s, 1}, {u"scene_type"_s, 3}, {u"access_key"_s, kKey}}, m_token, 10001)),
+             0);
+    QTRY_COMPARE(
+        m_sim.call(u"getuserinfo"_s, {}, m_token, 10001).value(u"body"_s).toObject().value(u"res_state"_s).toInt(), 6);
     m_sim.call(u"queryresource"_s, {{u"zone_id"_s, 301}, {u"net_type"_s, 1}}, m_token, 10001);
     m_sim.admin(u"advance"_s, {{u"minutes"_s, 6}});
     QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), 5000);
@@ -106,7 +109,12 @@ void TstSimChannels::shutdownPushEndsTheResource()
     QCOMPARE(user.value(u"res_state"_s).toInt(), 0);
     QCOMPARE(user.value(u"duration"_s).toInt(), 0);
     const QJsonObject cost = m_sim.call(u"costhistory"_s, {{u"offset"_s, 0}, {u"limit"_s, 10}}, m_token, 10001)
-                                 .value(u"body"_s).toObject().value(u"cost_list"_s).toArray().first().toObject();
+                                 .value(u"body"_s)
+                                 .toObject()
+                                 .value(u"cost_list"_s)
+                                 .toArray()
+                                 .first()
+                                 .toObject();
     QCOMPARE(cost.value(u"cost_type"_s).toInt(), 2);
     QCOMPARE(cost.value(u"value"_s).toInt(), 5);
 }
@@ -129,7 +137,7 @@ void TstSimChannels::dropClosesEveryPushConnection()
 void TstSimChannels::echoEndpoints_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("replies");   // to three messages
+    QTest::addColumn<int>("replies"); // to three messages
     QTest::addColumn<int>("minRttMs");
     QTest::addColumn<bool>("refused");
     QTest::newRow("echo with its delay") << "/echo/101/2" << 3 << 38 << false;
@@ -147,13 +155,21 @@ void TstSimChannels::echoEndpoints()
     QWebSocket ws;
     QSignalSpy received(&ws, &QWebSocket::textMessageReceived);
     QSignalSpy closed(&ws, &QWebSocket::disconnected);
-    ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2?flow_id=101-Ab3dE6&X-Real_IP=127.0.0.1").arg(m_sim.echo()).arg(path)));
+    ws.open(
+        QUrl(QStringLiteral("ws://127.0.0.1:%1%2?flow_id=101-Ab3dE6&X-Real_IP=127.0.0.1").arg(m_sim.echo()).arg(path)));
     if (refused) {
         QVERIFY(closed.wait(3000));
         return;
     }
     QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
     QElapsedTimer t;
+    // When the first reply came, taken as it arrives: any later look at the
+    // clock would only add the test's own waiting.
+    qint64 firstReplyMs = -1;
+    connect(&ws, &QWebSocket::textMessageReceived, this, [&] {
+        if (firstReplyMs < 0)
+            firstReplyMs = t.elapsed();
+    });
     t.start();
     for (int i = 0; i < 3; ++i)
         ws.sendTextMessage(QStringLiteral("1"));
@@ -164,7 +180,7 @@ void TstSimChannels::echoEndpoints()
     if (replies > 0) {
         QCOMPARE(received.first().first().toString(), QStringLiteral("1"));
         QFETCH(int, minRttMs);
-        QVERIFY(t.elapsed() >= minRttMs);
+        QVERIFY2(firstReplyMs >= minRttMs, qPrintable(QString::number(firstReplyMs)));
     }
 }
 
@@ -200,7 +216,8 @@ void TstSimChannels::crashReportsNeedTheKey()
 {
     QFETCH(QString, path);
     QFETCH(bool, rightKey);
-    const QString key = rightKey ? m_sim.adminGet(u"config"_s).value(u"sentry_key"_s).toString() : QStringLiteral("0000");
+    const QString key = rightKey ? m_sim.adminGet(u"config"_s).value(u"sentry_key"_s).toString()
+                                 : QStringLiteral("0000");
     const QByteArray auth = "Sentry sentry_version=7, sentry_client=halvane/1.0, sentry_key=" + key.toUtf8();
     const int before = int(m_sim.adminGet(u"reports"_s).value(u"crashes"_s).toArray().size());
     const QByteArray event = R"({"event_id":"fc6d8c0c43fc4630ad850ee518f1b9d0","message":"boom"})";
@@ -221,11 +238,17 @@ void TstSimChannels::updateOfferAndRangedDownload()
     QCOMPARE(SimProcess::code(off.json), 0);
     QCOMPARE(off.json.value(u"data"_s).toObject(), QJsonObject());
 
-    QVERIFY(m_sim.admin(u"update"_s, {{u"enabled"_s, true}, {u"version"_s, u"1.2.0"_s}, {u"force_upgrade"_s, true}}).value(u"ok"_s).toBool());
+    QVERIFY(m_sim.admin(u"update"_s, {{u"enabled"_s, true}, {u"version"_s, u"1.2.0"_s}, {u"force_upgrade"_s, true}})
+                .value(u"ok"_s)
+                .toBool());
     const QJsonObject data = m_sim.get(info).json.value(u"data"_s).toObject();
     QCOMPARE(data.value(u"version"_s).toString(), QStringLiteral("1.2.0"));
     QCOMPARE(data.value(u"force_upgrade"_s).toBool(), true);
-    QCOMPARE(SimProcess::code(m_sim.get(m_sim.apiUrl(u"/v1/apk-config-manager/upgrade/info?access_key=bad&cur_version=1&platform=windows"_s)).json),
+    QCOMPARE(SimProcess::code(
+                 m_sim
+                     .get(m_sim.apiUrl(
+                         u"/v1/apk-config-manager/upgrade/info?access_key=bad&cur_version=1&platform=windows"_s))
+                     .json),
              3584405);
 
     const QString url = data.value(u"download_url"_s).toString();

@@ -28,9 +28,11 @@ ZoneRuntime zoneOf(int machines, int busy, int waiting)
 {
     Scenario s;
     QString error;
-    const QJsonObject zone{{u"zone_id"_s, 7}, {u"scene_type"_s, 1}, {u"pay_rule_unit"_s, 1}, {u"machines"_s, machines}, {u"busy"_s, busy},
-                           {u"waiting"_s, waiting}, {u"turnover_seconds"_s, 10}};
-    Scenario::fromJson({{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, QJsonArray{zone}}}, &s, &error);
+    const QJsonObject zone{{u"zone_id"_s, 7},          {u"scene_type"_s, 1}, {u"pay_rule_unit"_s, 1},
+                           {u"machines"_s, machines},  {u"busy"_s, busy},    {u"waiting"_s, waiting},
+                           {u"turnover_seconds"_s, 10}};
+    Scenario::fromJson({{u"scenes"_s, QJsonArray{QJsonObject{{u"scene_type"_s, 1}}}}, {u"zones"_s, QJsonArray{zone}}},
+                       &s, &error);
     ZoneRuntime z;
     z.reset(s, 0);
     return z;
@@ -53,7 +55,7 @@ private Q_SLOTS:
     void invitationRewards_data();
     void invitationRewards();
     void ordersFailAfterTheWindow();
-    void builtInRecommendationsDiffer();
+    void builtInZonesForTheZonePage();
     void performanceScenario();
 };
 
@@ -146,10 +148,12 @@ void TstSimModel::zoneSettings_data()
 {
     QTest::addColumn<QJsonObject>("args");
     QTest::addColumn<bool>("ok");
-    QTest::addColumn<qint64>("position");   // of the queued user afterwards
+    QTest::addColumn<qint64>("position"); // of the queued user afterwards
     QTest::newRow("five-digit place") << QJsonObject{{u"waiting"_s, 12344}} << true << qint64(12345);
-    QTest::newRow("more machines than users") << QJsonObject{{u"machines"_s, 3}, {u"busy"_s, 2}, {u"waiting"_s, 0}} << true << qint64(0);
-    QTest::newRow("waiting beside a free machine") << QJsonObject{{u"machines"_s, 3}, {u"waiting"_s, 4}} << false << qint64(4);
+    QTest::newRow("more machines than users")
+        << QJsonObject{{u"machines"_s, 3}, {u"busy"_s, 2}, {u"waiting"_s, 0}} << true << qint64(0);
+    QTest::newRow("waiting beside a free machine")
+        << QJsonObject{{u"machines"_s, 3}, {u"waiting"_s, 4}} << false << qint64(4);
     QTest::newRow("busy above machines") << QJsonObject{{u"busy"_s, 5}} << false << qint64(4);
     QTest::newRow("waiting too long") << QJsonObject{{u"waiting"_s, 100000}} << false << qint64(4);
 }
@@ -174,7 +178,7 @@ void TstSimModel::checkinProgress_data()
     QTest::addColumn<int>("day");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("today");
-    QTest::addColumn<int>("dayTomorrow");   // activity day one calendar day later
+    QTest::addColumn<int>("dayTomorrow"); // activity day one calendar day later
     QTest::newRow("fresh") << 0 << 1 << true << false << 1;
     QTest::newRow("two claimed, today open") << 2 << 3 << true << false << 3;
     QTest::newRow("three claimed, today among them") << 3 << 3 << true << true << 4;
@@ -197,7 +201,7 @@ void TstSimModel::checkinProgress()
     QTEST(CheckinProgress::checkedInToday(u, now), "today");
     QCOMPARE(CheckinProgress::activityDay(u, 7, now), day);
     int dated = 0;
-    for (const auto &d : u.checkinDates)
+    for (const auto& d : u.checkinDates)
         dated += d.toString().isEmpty() ? 0 : 1;
     QCOMPARE(dated, count);
     QTEST(CheckinProgress::activityDay(u, 7, now + kDayMs), "dayTomorrow");
@@ -238,44 +242,49 @@ void TstSimModel::ordersFailAfterTheWindow()
     QCOMPARE(shown.value(u"sale_name"_s).toString(), sku.value(u"name"_s).toString());
 }
 
-// Per scene, the lowest-delay and the shortest-queue recommendation of the
-// zone page are different zones, and some carrier measures above 60 ms.
-void TstSimModel::builtInRecommendationsDiffer()
+// What the zone page measures and shows of the built-in zones, as fixed
+// rows: each zone's carriers ("operator:rtt", with the echo's mode where the
+// scenario names one; a full echo otherwise) and the line when the world
+// starts. Per scene the
+// lowest-delay and the shortest-queue recommendation are different zones:
+// scene 1: 102 (10 ms) and 101 (no line); scene 2: 201 (12 ms) and 202;
+// scene 3: 303 (6 ms) and 301 (no line, and it answers where 302 does
+// not). Carrier 3 of zone 101 measures above 60 ms.
+void TstSimModel::builtInZonesForTheZonePage()
 {
+    const QStringList expected{
+        u"101 scene 1: 1:30 2:60 3:150, line 0"_s,
+        u"102 scene 1: 1:50 2:10 3:90, line 3"_s,
+        u"201 scene 2: 1:30 2:30 3:12, line 1"_s,
+        u"202 scene 2: 1:80 first 2:60 3:100, line 0"_s,
+        u"301 scene 3: 1:10, line 0"_s,
+        u"302 scene 3: 2:20 silent 3:36 refuse, line 0"_s,
+        u"303 scene 3: 1:6 2:140, line 2"_s,
+    };
     const Scenario s = Scenario::builtIn();
     ZoneRuntime runtime;
     runtime.reset(s, 0);
-    bool highDelay = false;
-    for (const auto &scene : s.scenes()) {
-        const QString type = scene.toObject().value(u"scene_type"_s).toVariant().toString();
-        qint64 bestDelay = 99999, bestDelayZone = 0, shortQueue = 99999, shortQueueDelay = 99999, shortQueueZone = 0;
-        for (const auto &v : s.zones()) {
-            const QJsonObject zone = v.toObject();
-            if (zone.value(u"scene_type"_s).toVariant().toString() != type)
-                continue;
-            const qint64 id = zone.value(u"zone_id"_s).toInteger();
-            QJsonArray carriers = zone.value(u"isp_list"_s).toArray();
-            if (carriers.isEmpty())
-                carriers.append(zone);
-            for (const auto &c : carriers) {
-                const QString mode = c.toObject().value(u"mode"_s).toString(u"echo"_s);
-                const qint64 delay = mode == u"echo"_s ? c.toObject().value(u"rtt_ms"_s).toInteger() / 2 : 99999;
-                highDelay = highDelay || (delay > 60 && delay < 99999);
-                const qint64 queue = runtime.queueLength(id);
-                if (delay < bestDelay) {
-                    bestDelay = delay;
-                    bestDelayZone = id;
-                }
-                if (queue < shortQueue || (queue == shortQueue && delay < shortQueueDelay)) {
-                    shortQueue = queue;
-                    shortQueueDelay = delay;
-                    shortQueueZone = id;
-                }
-            }
+    QStringList actual;
+    for (const auto& v : s.zones()) {
+        const QJsonObject zone = v.toObject();
+        const qint64 id = zone.value(u"zone_id"_s).toInteger();
+        QJsonArray carriers = zone.value(u"isp_list"_s).toArray();
+        if (carriers.isEmpty())
+            carriers.append(zone);
+        QStringList shown;
+        for (const auto& c : carriers) {
+            const QJsonObject carrier = c.toObject();
+            QString text = u"%1:%2"_s.arg(carrier.value(u"operator"_s).toInt()).arg(carrier.value(u"rtt_ms"_s).toInt());
+            if (carrier.contains(u"mode"_s))
+                text += u' ' + carrier.value(u"mode"_s).toString();
+            shown << text;
         }
-        QVERIFY2(bestDelayZone != shortQueueZone, qPrintable(u"scene "_s + type));
+        actual << u"%1 scene %2: %3, line %4"_s.arg(id)
+                      .arg(zone.value(u"scene_type"_s).toInt())
+                      .arg(shown.join(u' '))
+                      .arg(runtime.queueLength(id));
     }
-    QVERIFY(highDelay);
+    QCOMPARE(actual, expected);
 }
 
 void TstSimModel::performanceScenario()

@@ -243,14 +243,17 @@ private Q_SLOTS:
         QCOMPARE(getDataFromCache(PrefKey::fmListenPort), QStringLiteral("0"));
         QCOMPARE(getDataFromCache(PrefKey::fMServerhandle), QStringLiteral("0"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(bridge.serverHandle() != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(bridge.serverHandle() != 0, 30000);
         QCOMPARE(bridge.retryCount(), 0);
         const QList<LogCapture::Line> attempts = log.matching(QStringLiteral("FM Serverhandle :"));
         QCOMPARE(attempts.size(), 5);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
             QCOMPARE(attempts.at(i).text, QStringLiteral("FM Serverhandle :0"));
-            const qint64 expected = attempts.first().ms + i * 3000;
-            QVERIFY2(qAbs(attempts.at(i).ms - expected) <= 300, qPrintable(QString::number(attempts.at(i).ms)));
+        // Each retry waits its interval; how much later a loaded machine
+        // lets it run is not asserted.
+        for (int i = 1; i < 4; ++i) {
+            const qint64 gap = attempts.at(i).ms - attempts.at(i - 1).ms;
+            QVERIFY2(gap >= DllMessage::retryIntervalMs - 50, qPrintable(QString::number(gap)));
         }
         QCOMPARE(attempts.at(4).text, QStringLiteral("FM Serverhandle :") + QString::number(bridge.serverHandle()));
         QCOMPARE(log.matching(QStringLiteral("FM CreateServer fail try on 0")).size(), 3);

@@ -1,9 +1,12 @@
 #include "platform/os_file_names.h"
+#include "streaming_client_lock.h"
 #include "test_registry.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -17,13 +20,13 @@ QString standinPath()
 QStringList goodArguments(int index = -1, const QString& replacement = QString())
 {
     const QStringList names = {
-        QStringLiteral("ip"),          QStringLiteral("url"),         QStringLiteral("flowid"),
-        QStringLiteral("httpPort"),    QStringLiteral("httpsPort"),   QStringLiteral("audioPort"),
-        QStringLiteral("videoPort"),   QStringLiteral("micPort"),     QStringLiteral("rtspPort"),
-        QStringLiteral("controlPort"), QStringLiteral("toolbarPort"), QStringLiteral("udiskPort"),
-        QStringLiteral("cert"),        QStringLiteral("uiPort"),      QStringLiteral("bitrate"),
-        QStringLiteral("bitrateLevel"), QStringLiteral("parentID"),   QStringLiteral("netType"),
-        QStringLiteral("yuv444"),      QStringLiteral("bwe"),         QStringLiteral("adaptiveFEC"),
+        QStringLiteral("ip"),           QStringLiteral("url"),         QStringLiteral("flowid"),
+        QStringLiteral("httpPort"),     QStringLiteral("httpsPort"),   QStringLiteral("audioPort"),
+        QStringLiteral("videoPort"),    QStringLiteral("micPort"),     QStringLiteral("rtspPort"),
+        QStringLiteral("controlPort"),  QStringLiteral("toolbarPort"), QStringLiteral("udiskPort"),
+        QStringLiteral("cert"),         QStringLiteral("uiPort"),      QStringLiteral("bitrate"),
+        QStringLiteral("bitrateLevel"), QStringLiteral("parentID"),    QStringLiteral("netType"),
+        QStringLiteral("yuv444"),       QStringLiteral("bwe"),         QStringLiteral("adaptiveFEC"),
         QStringLiteral("rsfec"),
     };
     QStringList arguments;
@@ -43,16 +46,26 @@ QStringList goodArguments(int index = -1, const QString& replacement = QString()
 class FennimarStandinTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Another run's kill by name would end these stand-ins too.
+    void init()
+    {
+        m_clientsLock.emplace(StreamingClientLock::Mode::Shared, 180000);
+        QVERIFY2(m_clientsLock->isLocked(), "another test run kept the streaming clients' lock");
+    }
+    void cleanup() { m_clientsLock.reset(); }
+
     void refusesMalformedCommandLines_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason");
         QTest::newRow("nothing") << QStringList() << QStringLiteral("expected 44 arguments");
         QTest::newRow("one value missing") << goodArguments().mid(0, 43) << QStringLiteral("expected 44 arguments");
-        QTest::newRow("options out of order") << goodArguments(2, QStringLiteral("-flowid")) << QStringLiteral("option 2 must be -url");
+        QTest::newRow("options out of order")
+            << goodArguments(2, QStringLiteral("-flowid")) << QStringLiteral("option 2 must be -url");
         QTest::newRow("uiPort not a port") << goodArguments(27, QStringLiteral("70000")) << QStringLiteral("-uiPort");
         QTest::newRow("uiPort empty") << goodArguments(27, QString()) << QStringLiteral("-uiPort");
-        QTest::newRow("bitrate not a number") << goodArguments(29, QStringLiteral("fast")) << QStringLiteral("-bitrate");
+        QTest::newRow("bitrate not a number")
+            << goodArguments(29, QStringLiteral("fast")) << QStringLiteral("-bitrate");
     }
     void refusesMalformedCommandLines()
     {
@@ -88,6 +101,9 @@ private Q_SLOTS:
         QVERIFY(crashing.waitForFinished(10000));
         QCOMPARE(crashing.exitStatus(), QProcess::CrashExit);
     }
+
+private:
+    std::optional<StreamingClientLock> m_clientsLock;
 };
 
 HALVANE_TEST(FennimarStandinTest);

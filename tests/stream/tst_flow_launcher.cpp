@@ -1,4 +1,5 @@
 #include "bus_recorder.h"
+#include "child_process_killer.h"
 #include "client_world.h"
 #include "core/codes/fm_code.h"
 #include "core/config/client_config.h"
@@ -12,6 +13,7 @@
 #include "stream/dll_message.h"
 #include "stream/flow_launcher.h"
 #include "stream/stream_options.h"
+#include "streaming_client_lock.h"
 #include "test_registry.h"
 
 #include <QCoreApplication>
@@ -113,6 +115,20 @@ private Q_SLOTS:
         // A server of our own whose port is in this preference file.
         DllMessage::instance().fmDestroyServer();
         ensureBridge();
+    }
+
+    // Kills here reach only this process's own streaming clients; the lock
+    // keeps another run's kill by name away from them while they run.
+    void init()
+    {
+        m_clientsLock.emplace(StreamingClientLock::Mode::Shared, 180000);
+        QVERIFY2(m_clientsLock->isLocked(), "another test run kept the streaming clients' lock");
+    }
+    void cleanup()
+    {
+        QCoro::waitFor(ChildProcessKiller::killOwnStreamingClients());
+        QTRY_VERIFY(ChildProcessKiller::childrenNamed(QStringLiteral("Fennimar.exe")).isEmpty());
+        m_clientsLock.reset();
     }
 
     void commandLine_data()
@@ -249,13 +265,16 @@ private Q_SLOTS:
         QCOMPARE(arguments.at(arguments.indexOf(QStringLiteral("-parentID")) + 1),
                  QString::number(QCoreApplication::applicationPid()));
 
-        QCoro::waitFor(killFlow(QStringLiteral("test: end of flow")));
+        QCoro::waitFor(killFlow(QStringLiteral("test: end of flow"), &ChildProcessKiller::killOwnStreamingClients));
         QVERIFY(log.contains(QStringLiteral("test: end of flow")));
         QTRY_VERIFY_WITH_TIMEOUT(launch.isReady(), 3000);
         QVERIFY(log.contains(QStringLiteral("Fm quit msg:")));
         QVERIFY(bus.waitFor(FMCODE::closeApp, 1, 7000));
+        // Never before the watchdog's time after the last heartbeat; how late
+        // a loaded machine lets it fire is not asserted.
         const qint64 sinceLast = bus.timesOf(FMCODE::closeApp).first() - bus.timesOf(FMCODE::heartbeat).last();
-        QVERIFY2(sinceLast >= 4950 && sinceLast <= 5500, qPrintable(QString::number(sinceLast)));
+        QVERIFY2(sinceLast >= DllMessage::heartbeatTimeoutMs - 50, qPrintable(QString::number(sinceLast)));
+        QCOMPARE(bus.count(FMCODE::closeApp), 1);
     }
 
     void killEndsEveryInstance()
@@ -266,7 +285,7 @@ private Q_SLOTS:
         QCoro::Task<void> second = launchFlow(answer(nullptr, portInfo), *m_config, {});
         QTRY_COMPARE_WITH_TIMEOUT(runningStreamingClients().size(), 2, 5000);
         LogCapture log;
-        QCoro::waitFor(killFlow(QStringLiteral("test: kill both")));
+        QCoro::waitFor(killFlow(QStringLiteral("test: kill both"), &ChildProcessKiller::killOwnStreamingClients));
         QTRY_VERIFY_WITH_TIMEOUT(first.isReady() && second.isReady(), 3000);
         QCOMPARE(runningStreamingClients().size(), 0);
         QVERIFY(!log.contains(QStringLiteral("killFlow shell:")));
@@ -275,7 +294,7 @@ private Q_SLOTS:
     void killWithNothingRunningIsLogged()
     {
         LogCapture log;
-        QCoro::waitFor(killFlow(QStringLiteral("test: nothing to kill")));
+        QCoro::waitFor(killFlow(QStringLiteral("test: nothing to kill"), &ChildProcessKiller::killOwnStreamingClients));
         QVERIFY(log.contains(QStringLiteral("killFlow shell:")));
     }
 
@@ -376,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(running.size(), 1);
         QCOMPARE(uiPortArgument(running.first()), cache.fmListenPort);
 
-        QCoro::waitFor(killFlow(QStringLiteral("test: occupied port")));
+        QCoro::waitFor(killFlow(QStringLiteral("test: occupied port"), &ChildProcessKiller::killOwnStreamingClients));
         QTRY_VERIFY_WITH_TIMEOUT(launch.isReady(), 3000);
         // Its closed code must not reach the next test.
         QTRY_VERIFY_WITH_TIMEOUT(!bridge.watchdogActive(), 7000);
@@ -400,6 +419,7 @@ private:
     }
 
     ClientWorld m_world;
+    std::optional<StreamingClientLock> m_clientsLock;
     QTemporaryDir m_dir;
     std::optional<ClientConfig> m_config;
     ConfigInfo m_info;

@@ -1,6 +1,8 @@
 #include "test_registry.h"
 
+#include "child_process_killer.h"
 #include "root_world.h"
+#include "streaming_client_lock.h"
 #include "streaming_clients.h"
 
 #include "core/codes/fm_code.h"
@@ -44,8 +46,7 @@
 #include <QTest>
 
 #include <memory>
-
-#include <csignal>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +95,12 @@ private Q_SLOTS:
 
     void init()
     {
+        // Kills here reach only this process's own streaming clients, unless
+        // a test asks for the real kill by name; the lock keeps another run's
+        // kill by name away from them while they run.
+        m_killByName = false;
+        m_clientsLock.emplace(StreamingClientLock::Mode::Shared, 600000);
+        QVERIFY2(m_clientsLock->isLocked(), "another test run kept the streaming clients' lock");
         m_world = std::make_unique<RootWorld>(QStringList{u"--quiet"_s});
         QVERIFY(m_world->ready);
         m_calls.clear();
@@ -115,9 +122,9 @@ private Q_SLOTS:
     {
         m_window.reset();
         // Only our own: other programs' streaming clients are none of this test's business.
-        for (const StreamingClient& client : runningStreamingClients())
-            ::kill(pid_t(client.pid), SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(runningStreamingClients().isEmpty(), slowMs);
+        QCoro::waitFor(ChildProcessKiller::killOwnStreamingClients());
+        QTRY_VERIFY_WITH_TIMEOUT(ChildProcessKiller::childrenNamed(u"Fennimar.exe"_s).isEmpty(), slowMs);
+        m_clientsLock.reset();
         m_world.reset();
         SharedSingletons::reset();
     }
@@ -133,9 +140,11 @@ private Q_SLOTS:
 
     // A free zone from the home page: applied, ready, started by the queue
     // panel with the exact command line; heartbeats keep it; "重新连接"
-    // kills and starts it again once; "注销" ends the service.
+    // kills and starts it again once; "注销" ends the service. The kills are
+    // the product's own, by name.
     void freeZoneFromTheHomePage()
     {
+        QVERIFY(useTheRealKillByName());
         const qint64 uid = logIn(u"13800138000"_s);
         QVERIFY(uid > 0);
         SceneCard* card = sceneCard(u"1"_s);
@@ -388,6 +397,17 @@ private Q_SLOTS:
     }
 
 private:
+    // The product's kill ends every streaming client on the machine: the
+    // test waits until no other test run has one running, and keeps them
+    // from starting any until it ends.
+    bool useTheRealKillByName()
+    {
+        m_clientsLock.reset();
+        m_clientsLock.emplace(StreamingClientLock::Mode::Exclusive, 600000);
+        m_killByName = m_clientsLock->isLocked();
+        return m_killByName;
+    }
+
     // Logs in through the window's QR code as the account with that phone;
     // returns its uid once the home page shows.
     qint64 logIn(const QString& phone)
@@ -399,7 +419,10 @@ private:
         RootServices services;
         services.killFlow = [this](const QString& reason) {
             m_calls << u"kill: "_s + reason;
-            killFlow(reason);
+            if (m_killByName)
+                killFlow(reason);
+            else
+                killFlow(reason, &ChildProcessKiller::killOwnStreamingClients);
         };
         services.launchFlow = [this](const QJsonObject& body) {
             m_calls << u"launch"_s;
@@ -497,6 +520,8 @@ private:
     std::unique_ptr<MainWindow> m_window;
     QStringList m_calls;
     int m_heartbeats = 0;
+    std::optional<StreamingClientLock> m_clientsLock;
+    bool m_killByName = false;
 };
 
 HALVANE_TEST(FlowJourneyTest);

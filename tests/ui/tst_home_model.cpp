@@ -17,6 +17,7 @@
 #include "ui/home/user_event_sender.h"
 #include "ui/widgets/pop_window_dialog.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -204,16 +205,47 @@ private Q_SLOTS:
         QCOMPARE(frame.userRecord(), (QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}}));
     }
 
+    // The streaming client's window closed: user event 10004 goes out only
+    // while the machine is in use. A first frame after it is always sent; once
+    // its answer is in, the close had its chance to be sent too.
+    void closeAppOnlyInUse_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("in use") << 2 << true;
+        QTest::newRow("queued") << 4 << false;
+        QTest::newRow("assigned") << 6 << false;
+        QTest::newRow("free") << 0 << false;
+    }
     void closeAppOnlyInUse()
     {
+        QFETCH(int, state);
+        QFETCH(bool, sent);
         LoggedIn client;
         client.logIn(QStringLiteral("13700000004"));
         QVERIFY(loggedIn());
-        auto frame = client.model(QJsonObject{{QStringLiteral("uid"), client.uid}, {QStringLiteral("res_state"), 4}});
+        auto frame = client.model(
+            QJsonObject{{QStringLiteral("uid"), client.uid}, {QStringLiteral("res_state"), state}});
         frame->start();
         EventBus::instance().publish(QStringLiteral("FMMsg"), FMCODE::closeApp);
-        QTest::qWait(300);
-        QVERIFY(!client.world.logText().contains(QStringLiteral("fm leave userevent")));
+        EventBus::instance().publish(QStringLiteral("FMMsg"), FMCODE::firstFrame);
+        QTRY_VERIFY_WITH_TIMEOUT(client.world.logText().contains(QStringLiteral("userevent success 10002")), 10000);
+        if (sent)
+            QTRY_VERIFY_WITH_TIMEOUT(client.world.logText().contains(QStringLiteral("userevent success 10004")), 10000);
+        else
+            QTest::qWait(300);
+        QStringList events;
+        const QJsonArray requests = client.world.sim.adminGet(QStringLiteral("requests?path=userevent"))
+                                        .value(QStringLiteral("requests"))
+                                        .toArray();
+        for (const QJsonValue& request : requests)
+            events << QString::number(
+                request.toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("event")).toInt());
+        events.sort();
+        const QStringList expected = sent ? QStringList{QStringLiteral("10002"), QStringLiteral("10004")}
+                                          : QStringList{QStringLiteral("10002")};
+        QCOMPARE(events, expected);
+        QCOMPARE(client.world.logText().contains(QStringLiteral("fm leave userevent code=10004")), sent);
     }
 
     void userConfigTexts_data()

@@ -1,6 +1,8 @@
 #include "core/state/shop_offer.h"
 #include "test_registry.h"
 
+#include "end_dialog_rows.h"
+#include "home_start_rows.h"
 #include "stub_api_server.h"
 #include "text_contrast.h"
 
@@ -25,6 +27,7 @@
 #include "ui/scenes/scene_flow_actions.h"
 #include "ui/widgets/global_toast.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -38,8 +41,8 @@ namespace {
 
 QJsonObject user(int state, int zone, int coin = 100, int duration = 30)
 {
-    return QJsonObject{{u"uid"_s, 7},         {u"coin"_s, coin},         {u"duration"_s, duration},
-                       {u"res_state"_s, state}, {u"zone_id"_s, zone},    {u"is_real_name"_s, 1},
+    return QJsonObject{{u"uid"_s, 7},           {u"coin"_s, coin},        {u"duration"_s, duration},
+                       {u"res_state"_s, state}, {u"zone_id"_s, zone},     {u"is_real_name"_s, 1},
                        {u"use_time"_s, 3725},   {u"wx_openid"_s, u"wx"_s}};
 }
 
@@ -57,9 +60,8 @@ QJsonArray scenes()
 
 QJsonObject zone(int id, int sceneType, int value, int unit)
 {
-    return QJsonObject{{u"zone_id"_s, id},           {u"scene_type"_s, sceneType}, {u"name"_s, u"华东一区"_s},
-                       {u"operator"_s, 1},           {u"queue_no"_s, 0},           {u"pay_rule_value"_s, value},
-                       {u"pay_rule_unit"_s, unit}};
+    return QJsonObject{{u"zone_id"_s, id}, {u"scene_type"_s, sceneType}, {u"name"_s, u"华东一区"_s}, {u"operator"_s, 1},
+                       {u"queue_no"_s, 0}, {u"pay_rule_value"_s, value}, {u"pay_rule_unit"_s, unit}};
 }
 
 QJsonObject zones(int value = 120, int unit = 60)
@@ -80,7 +82,8 @@ struct PageWorld {
     HomeModel* model = nullptr;
     HomePage* page = nullptr;
 
-    explicit PageWorld(const QJsonObject& record, const QString& showShop = u"1"_s, const QJsonObject& zoneList = zones())
+    explicit PageWorld(const QJsonObject& record, const QString& showShop = u"1"_s,
+                       const QJsonObject& zoneList = zones())
     {
         world = std::make_unique<StubWorld>(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, u"1"_s);
@@ -104,8 +107,14 @@ struct PageWorld {
     ~PageWorld() { GlobalToast::setHost(nullptr); }
 
     SceneCard* card(int sceneType) const { return page->board()->card(QString::number(sceneType)); }
-    QPushButton* button(int sceneType, const QString& name) const { return card(sceneType)->findChild<QPushButton*>(name); }
-    QString label(int sceneType, const QString& name) const { return card(sceneType)->findChild<QLabel*>(name)->text(); }
+    QPushButton* button(int sceneType, const QString& name) const
+    {
+        return card(sceneType)->findChild<QPushButton*>(name);
+    }
+    QString label(int sceneType, const QString& name) const
+    {
+        return card(sceneType)->findChild<QLabel*>(name)->text();
+    }
     QStringList toasts() const
     {
         QStringList texts;
@@ -140,7 +149,32 @@ void waitForThrottle()
 
 QJsonObject machine()
 {
-    return QJsonObject{{u"resource_ipv4_address"_s, u"10.0.0.8"_s}, {u"flow_id"_s, u"F-1"_s}, {u"port_info"_s, u"{}"_s}};
+    return QJsonObject{
+        {u"resource_ipv4_address"_s, u"10.0.0.8"_s}, {u"flow_id"_s, u"F-1"_s}, {u"port_info"_s, u"{}"_s}};
+}
+
+// What PageWorld::outcome() reads after a start the checks decided so.
+QString outcomeOf(StartStep::Kind kind, const QString& message)
+{
+    switch (kind) {
+    case StartStep::Kind::OpenIdentity:
+        return u"identity"_s;
+    case StartStep::Kind::NoZoneDialog:
+        return u"noZone"_s;
+    case StartStep::Kind::NoCoinDialog:
+        return u"noCoin:"_s + message;
+    case StartStep::Kind::NoApplyDialog:
+        return u"noApply"_s;
+    case StartStep::Kind::Apply:
+        return u"apply"_s;
+    case StartStep::Kind::Launch:
+        return u"launch"_s;
+    case StartStep::Kind::WaitDialog:
+        return u"wait"_s;
+    case StartStep::Kind::Nothing:
+        break;
+    }
+    return u"nothing"_s;
 }
 
 } // namespace
@@ -168,8 +202,10 @@ private Q_SLOTS:
         QWidget window;
         window.resize(SceneCard::cardWidth, SceneCard::cardHeight);
         auto* card = new SceneCard(&window, nullptr);
-        card->setEntry(QJsonObject{{u"scene_type"_s, u"1"_s}, {u"scene_name"_s, u"云游戏大厅"_s},
-                                   {u"use_type"_s, useType}, {u"charge_list_map"_s, QJsonObject{{useType, u"50"_s}}}},
+        card->setEntry(QJsonObject{{u"scene_type"_s, u"1"_s},
+                                   {u"scene_name"_s, u"云游戏大厅"_s},
+                                   {u"use_type"_s, useType},
+                                   {u"charge_list_map"_s, QJsonObject{{useType, u"50"_s}}}},
                        user(0, 0));
         window.show();
         auto* chip = card->findChild<QLabel*>(u"billingMode"_s);
@@ -188,13 +224,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dimmed");
         QTest::addColumn<QString>("cancel");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("free") << 0 << 101 << "立即进入" << false << "" << "";
-        QTest::newRow("applying") << 1 << 101 << "资源准备中" << true << "取消" << "";
-        QTest::newRow("in use") << 2 << 101 << "重新连接" << false << "注销" << "已使用 01小时02分钟";
-        QTest::newRow("error") << 3 << 101 << "立即进入" << false << "" << "";
-        QTest::newRow("queue") << 4 << 101 << "排队中..." << true << "取消" << "排队中...";
-        QTest::newRow("applied") << 6 << 101 << "重新连接" << false << "注销" << "资源申请成功";
-        QTest::newRow("no zone") << 0 << 0 << "选择区服" << false << "" << "";
+        QTest::newRow("free") << 0 << 101 << "立即进入" << false << ""
+                              << "";
+        QTest::newRow("applying") << 1 << 101 << "资源准备中" << true << "取消"
+                                  << "";
+        QTest::newRow("in use") << 2 << 101 << "重新连接" << false << "注销"
+                                << "已使用 01小时02分钟";
+        QTest::newRow("error") << 3 << 101 << "立即进入" << false << ""
+                               << "";
+        QTest::newRow("queue") << 4 << 101 << "排队中..." << true << "取消"
+                               << "排队中...";
+        QTest::newRow("applied") << 6 << 101 << "重新连接" << false << "注销"
+                                 << "资源申请成功";
+        QTest::newRow("no zone") << 0 << 0 << "选择区服" << false << ""
+                                 << "";
     }
     // Each state's buttons and badge; only the held zone's scene shows the state.
     void cardPerState()
@@ -273,40 +316,25 @@ private Q_SLOTS:
     void startFlowOutcomes_data()
     {
         QTest::addColumn<QJsonObject>("record");
-        QTest::addColumn<int>("sceneState");
-        QTest::addColumn<int>("zone");
-        QTest::addColumn<QString>("useType");
+        QTest::addColumn<QJsonObject>("entry");
         QTest::addColumn<QString>("showShop");
         QTest::addColumn<QString>("outcome");
-        const QJsonObject noName = withField(user(2, 101), u"is_real_name"_s, 0);
-        QTest::newRow("identity before everything") << noName << 2 << 101 << "0" << "1" << "identity";
-        QTest::newRow("no zone") << user(0, 0) << 0 << 0 << "0" << "1" << "noZone";
-        QTest::newRow("applying does nothing") << user(1, 101) << 1 << 101 << "0" << "1" << "nothing";
-        QTest::newRow("queue does nothing") << user(4, 101) << 4 << 101 << "0" << "1" << "nothing";
-        QTest::newRow("in use launches") << user(2, 101) << 2 << 101 << "0" << "1" << "launch";
-        QTest::newRow("applied launches") << user(6, 101) << 6 << 101 << "0" << "1" << "launch";
-        QTest::newRow("no coins") << user(0, 0, 0) << 0 << 101 << "0" << "1" << "noCoin:金币不足,请充值后再试!";
-        QTest::newRow("no coins, no store") << user(0, 0, 0) << 0 << 101 << "0" << "0"
-                                            << "noCoin:金币不足,请联系管理员充值后再试!";
-        QTest::newRow("no minutes") << user(0, 0, 100, 0) << 0 << 101 << "1" << "1" << "noCoin:时长不足,请充值后再试!";
-        QTest::newRow("no coins, minutes on the card") << user(0, 0, 0, 30) << 0 << 101 << "1" << "1" << "apply";
-        QTest::newRow("free applies") << user(0, 0) << 0 << 101 << "0" << "1" << "apply";
-        QTest::newRow("error applies") << user(3, 0) << 0 << 101 << "0" << "1" << "apply";
-        QTest::newRow("held in another zone") << user(2, 999) << 0 << 101 << "0" << "1" << "noApply";
+        for (const HomeStartRow& row : homeStartRows()) {
+            QJsonObject entry = QJsonDocument::fromJson(row.entry).object();
+            entry.insert(u"scene_type"_s, 1);
+            QTest::newRow(row.name) << QJsonDocument::fromJson(row.user).object() << entry << row.showShop
+                                    << outcomeOf(row.kind, row.message);
+        }
     }
     void startFlowOutcomes()
     {
         QFETCH(QJsonObject, record);
-        QFETCH(int, sceneState);
-        QFETCH(int, zone);
-        QFETCH(QString, useType);
+        QFETCH(QJsonObject, entry);
         QFETCH(QString, showShop);
         QFETCH(QString, outcome);
         waitForThrottle();
         PageWorld page(record, showShop);
         page.server.answer(u"queryresource"_s, {stub_api::ok(machine())});
-        QJsonObject entry{{u"scene_type"_s, 1}, {u"zone_id"_s, zone}, {u"res_state"_s, sceneState},
-                          {u"use_type"_s, useType}};
         page.page->actions()->startFlowFn(entry);
         if (outcome == u"nothing"_s) {
             QTest::qWait(300);
@@ -318,7 +346,7 @@ private Q_SLOTS:
             return;
         const QJsonObject sent = page.server.requests(u"applyresource"_s).first();
         QCOMPARE(sent.value(u"zone_id"_s).toInt(), 101);
-        QCOMPARE(sent.value(u"type"_s).toInt(), useType.toInt());
+        QCOMPARE(sent.value(u"type"_s).toInt(), entry.value(u"use_type"_s).toString().toInt());
         QCOMPARE(sent.value(u"scene_type"_s).toInt(), 1);
         QTRY_VERIFY(page.toMethods.contains(u"getUserInfo"_s));
     }
@@ -364,12 +392,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("applied") << 6 << "提醒" << "确定取消申请资源?";
-        QTest::newRow("queue") << 4 << "提醒" << "确定取消区服排队?";
-        QTest::newRow("in use") << 2 << "确定结束本次服务"
-                                << "结束服务下机后，将断开连接并自动结算本次消费，本次数据将丢失，下次连接需重新排队。";
-        QTest::newRow("applying") << 1 << "提醒" << "确定取消申请资源?";
-        QTest::newRow("free") << 0 << "提醒" << "确定取消操作吗";
+        for (const EndDialogRow& row : endDialogRows())
+            QTest::newRow(row.name) << row.state << row.title << row.text;
     }
     // The cancel button opens the end dialog with the state's texts.
     void endDialogTexts()

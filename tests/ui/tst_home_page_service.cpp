@@ -2,6 +2,7 @@
 
 #include "root_world.h"
 
+#include "net/probe/latency_probe.h"
 #include "ui/home/home_model.h"
 #include "ui/scenes/home_page.h"
 #include "ui/scenes/scene_board.h"
@@ -25,8 +26,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("heldZone");
         QTest::addColumn<QString>("sceneOneZone");
         QTest::addColumn<QString>("sceneOneButton");
-        QTest::newRow("nothing held: no line beats a line") << 0 << "华东一区" << "立即进入";
-        QTest::newRow("queued in zone 102: only it shows") << 102 << "华南二区" << "排队中...";
+        QTest::newRow("nothing held: no line beats a line") << 0 << "华东一区"
+                                                            << "立即进入";
+        QTest::newRow("queued in zone 102: only it shows") << 102 << "华南二区"
+                                                           << "排队中...";
     }
     // The whole load against korvi-sim: scenes, zones, one probe per zone.
     // Scene 1: zone 101 has no line, 102 a line of 3. Scene 2: zone 202 has
@@ -44,7 +47,8 @@ private Q_SLOTS:
         const qint64 uid = world.scan(u"13800138000"_s);
         QTRY_VERIFY_WITH_TIMEOUT(loggedIn(), 5000);
         if (heldZone != 0) {
-            world.sim.admin(u"resource"_s, {{u"uid"_s, uid}, {u"action"_s, u"hold"_s}, {u"state"_s, 4}, {u"zone_id"_s, heldZone}});
+            world.sim.admin(u"resource"_s,
+                            {{u"uid"_s, uid}, {u"action"_s, u"hold"_s}, {u"state"_s, 4}, {u"zone_id"_s, heldZone}});
             QTRY_COMPARE_WITH_TIMEOUT(root->userRecord().value(u"zone_id"_s).toInt(), heldZone, 5000);
         }
         QWidget window;
@@ -66,6 +70,10 @@ private Q_SLOTS:
         QVERIFY(text(1, u"zoneDelay"_s).endsWith(u" ms"_s));
         QCOMPARE(page->board()->card(u"1"_s)->findChild<QPushButton*>(u"mainButton"_s)->text(), sceneOneButton);
         QTRY_COMPARE_WITH_TIMEOUT(text(2, u"zoneName"_s), u"成都渲染区"_s, 10000);
+        // Zone 202's probe hears its first echo, then nothing: it ends a whole
+        // time-out later. Only then has it had every chance to show a delay.
+        QTest::qWait(LatencyProbe::timeoutMs + 1000);
+        QCOMPARE(text(2, u"zoneName"_s), u"成都渲染区"_s);
         QVERIFY(!delayShown(2));
     }
 };

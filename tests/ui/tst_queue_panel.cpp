@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "position_tile_rows.h"
 #include "stub_api_server.h"
 
 #include "core/helpers/throttle.h"
@@ -109,18 +110,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("buttons");
         const QStringList none;
         const QStringList end{QStringLiteral("queueLogout"), QStringLiteral("reconnect")};
-        QTest::newRow("queued 7") << record(4, 12, 7) << "华东一区 排队中..." << QStringList{u"7"_s} << none << none
-                                  << QStringList{u"cancelQueue"_s};
-        QTest::newRow("queued 10") << record(4, 12, 10) << "华东一区 排队中..." << QStringList{u"1"_s, u"0"_s} << none
-                                   << none << QStringList{u"cancelQueue"_s};
-        QTest::newRow("queued 100") << record(4, 12, 100) << "华东一区 排队中..." << QStringList{u"1"_s, u"0"_s, u"0"_s}
-                                    << none << none << QStringList{u"cancelQueue"_s};
-        QTest::newRow("queued 1234") << record(4, 12, 1234) << "华东一区 排队中..."
-                                     << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s} << none << none
-                                     << QStringList{u"cancelQueue"_s};
-        QTest::newRow("queued 12345: last four")
-            << record(4, 12, 12345) << "华东一区 排队中..." << QStringList{u"2"_s, u"3"_s, u"4"_s, u"5"_s} << none
-            << none << QStringList{u"cancelQueue"_s};
+        for (const PositionTileRow& row : positionTileRows()) {
+            const QByteArray name = "queued " + QByteArray(row.name);
+            QTest::newRow(name.constData()) << record(4, 12, row.position) << "华东一区 排队中..." << row.tiles << none
+                                            << none << QStringList{u"cancelQueue"_s};
+        }
         QTest::newRow("assigned") << record(6) << "华东一区 申请成功" << none << none << none << end;
         QTest::newRow("in use 3725 s") << record(2, 12, 0, 3725) << "华东一区 使用中..." << none
                                        << QStringList{u"0"_s, u"1"_s} << QStringList{u"0"_s, u"2"_s} << end;
@@ -197,14 +191,14 @@ private Q_SLOTS:
         QTest::newRow("queued to assigned") << record(4) << record(6) << "user res_state change 4=>6" << 1 << 12;
         QTest::newRow("queued to in use") << record(4) << record(2) << "user res_state change 4=>2" << 1 << 12;
         QTest::newRow("applying to assigned") << record(1) << record(6) << "user res_state change 1=>6" << 1 << 12;
-        QTest::newRow("free in zone 0 to assigned") << record(0, 0) << record(6, 15) << "user res_state change 0=>6" << 1
-                                                    << 15;
-        QTest::newRow("error in a stale zone to in use") << record(3, 9) << record(2, 15)
-                                                         << "user res_state change 3=>2" << 1 << 15;
+        QTest::newRow("free in zone 0 to assigned")
+            << record(0, 0) << record(6, 15) << "user res_state change 0=>6" << 1 << 15;
+        QTest::newRow("error in a stale zone to in use")
+            << record(3, 9) << record(2, 15) << "user res_state change 3=>2" << 1 << 15;
         QTest::newRow("assigned to in use") << record(6) << record(2) << "user res_state change 6=>2" << 0 << 0;
         QTest::newRow("new position only") << record(4, 12, 3) << record(4, 12, 2) << "" << 0 << 0;
-        QTest::newRow("record not loaded") << record(4) << QJsonObject{{QStringLiteral("res_state"), -1}} << "" << 0
-                                           << 0;
+        QTest::newRow("record not loaded")
+            << record(4) << QJsonObject{{QStringLiteral("res_state"), -1}} << "" << 0 << 0;
         QTest::newRow("to free") << record(2) << record(0) << "user res_state change 2=>0" << 0 << 0;
     }
     void toJudgeLaunchFn()
@@ -226,7 +220,8 @@ private Q_SLOTS:
                      QStringLiteral("10.0.0.8"));
             QCOMPARE(server.requests(QStringLiteral("queryresource")).first().value(QStringLiteral("zone_id")).toInt(),
                      zone);
-            QVERIFY(world.logText().contains(QStringLiteral("start flow===>coin:50 duration:30  zone_id=%1").arg(zone)));
+            QVERIFY(
+                world.logText().contains(QStringLiteral("start flow===>coin:50 duration:30  zone_id=%1").arg(zone)));
             QCOMPARE(panel.toasts(QStringLiteral("正在为您连接云电脑,请稍候")), 1);
         } else {
             QTest::qWait(100);

@@ -73,6 +73,11 @@ QString iconUrl(const QJsonObject& entry, const QString& themeMode)
     return readText(icons, light ? QStringLiteral("dark_icon") : QStringLiteral("light_icon"));
 }
 
+QString billingUseType(const QJsonObject& entry)
+{
+    return readText(entry, QStringLiteral("use_type"), SceneCharge::coinUseType);
+}
+
 QString billingModeText(const QString& useType)
 {
     return useType == SceneCharge::coinUseType ? QStringLiteral("金币") : QStringLiteral("时长卡");
@@ -80,9 +85,8 @@ QString billingModeText(const QString& useType)
 
 QString billingMinutes(const QJsonObject& entry)
 {
-    const QString useType = readText(entry, QStringLiteral("use_type"), SceneCharge::coinUseType);
     const QJsonObject byMode = entry.value(QStringLiteral("charge_list_map")).toObject();
-    return readText(byMode, useType, QStringLiteral("0"));
+    return readText(byMode, billingUseType(entry), QStringLiteral("0"));
 }
 
 QString minutesAvailableText(const QString& minutes)

@@ -33,11 +33,14 @@ QString tagsText(const QJsonObject& entry);
 // light theme, its `light_icon` otherwise; empty when the config has none.
 QString iconUrl(const QJsonObject& entry, const QString& themeMode);
 
+// The entry's billing mode: its `use_type`, "0" (coins) when missing.
+QString billingUseType(const QJsonObject& entry);
+
 // The billing chip: "金币" for use type "0", "时长卡" otherwise.
 QString billingModeText(const QString& useType);
 
-// The billing row's minutes: `charge_list_map` under the entry's `use_type`
-// ("0" when the mode is missing), "0" when the map has no such entry.
+// The billing row's minutes: `charge_list_map` under `billingUseType`, "0"
+// when the map has no such entry.
 QString billingMinutes(const QJsonObject& entry);
 
 // Minutes of a billing row or option: "N 分钟可用".

@@ -5,19 +5,29 @@
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
+#include <chrono>
+
 namespace {
 
 constexpr int repliesAwaited = 7;
 const QString probePayload = QStringLiteral("1");
 
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
-LatencyProbe::LatencyProbe(QString id, QJsonObject zone, QObject* context, ProbeCallback callback, int timeout)
+LatencyProbe::LatencyProbe(QString id, QJsonObject zone, QObject* context, ProbeCallback callback, int timeout,
+                           ProbeClock clock)
     : m_id(std::move(id))
     , m_zone(std::move(zone))
     , m_context(context)
     , m_guarded(context != nullptr)
     , m_callback(std::move(callback))
+    , m_clock(clock ? std::move(clock) : ProbeClock(&steadyNowNs))
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(timeout);
@@ -61,9 +71,7 @@ void LatencyProbe::onConnected()
 
 void LatencyProbe::sendProbe()
 {
-    if (!m_clock.isValid())
-        m_clock.start();
-    m_lastSendNs = m_clock.nsecsElapsed();
+    m_lastSendNs = m_clock();
     m_socket->sendTextMessage(probePayload);
 }
 
@@ -74,7 +82,7 @@ void LatencyProbe::onMessage()
         finish(int(m_fastestNs / 2 / 1000000));
         return;
     }
-    const qint64 now = m_clock.nsecsElapsed();
+    const qint64 now = m_clock();
     // Each reply gives the echo a whole time-out for the next one; the first
     // also means the time-out no longer reports 99999.
     m_timeout.start();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +12,9 @@
 // Called with (id, delay, zone); delay is whole milliseconds or one of the
 // values that are not delays (core/flow/delay_style.h).
 using ProbeCallback = std::function<void(const QString& id, int delay, const QJsonObject& zone)>;
+
+// A monotonic time in nanoseconds; the probe only takes differences of it.
+using ProbeClock = std::function<qint64()>;
 
 // One latency measurement against a zone's echo endpoint: one connection,
 // seven replies; the first only shows that the echo works, the next five are
@@ -30,8 +32,9 @@ public:
     static constexpr int openSpreadMs = 40;
 
     // The callback runs only while `context` lives (a null context: always).
+    // Round trips are timed on `clock`; without one, on the system's steady clock.
     LatencyProbe(QString id, QJsonObject zone, QObject* context, ProbeCallback callback,
-                 int timeout = LatencyProbe::timeoutMs);
+                 int timeout = LatencyProbe::timeoutMs, ProbeClock clock = {});
 
     void start(const QUrl& address);
 
@@ -53,7 +56,7 @@ private:
     ProbeCallback m_callback;
     QWebSocket* m_socket = nullptr;
     QTimer m_timeout;
-    QElapsedTimer m_clock;
+    ProbeClock m_clock;
     qint64 m_lastSendNs = 0;
     qint64 m_fastestNs = -1;
     int m_replyCount = 0;

@@ -282,7 +282,7 @@ void SceneCard::refreshRows()
     m_zoneRow->setAccessibleName(QStringLiteral("区服 %1 %2").arg(zoneName, delayText).trimmed());
     m_zoneRow->setAccessibleDescription(QStringLiteral("打开区服选择"));
 
-    const QString useType = readText(m_entry, RecordKey::use_type, QStringLiteral("0"));
+    const QString useType = SceneCardText::billingUseType(m_entry);
     m_chip->setText(SceneCardText::billingModeText(useType));
     restyle(m_chip, BillingChip::styleSheet(useType));
     const QString minutes = SceneCardText::billingMinutes(m_entry);
