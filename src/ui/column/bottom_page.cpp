@@ -8,6 +8,8 @@
 #include "ui/column/user_row.h"
 #include "ui/style/asset_picture.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 #include "ui/style/theme_follower.h"
 
 #include <QHBoxLayout>
@@ -20,11 +22,6 @@ namespace {
 constexpr int boxWidth = 244;
 constexpr QSize warningSize{244, 50};
 constexpr QSize tipsSize{15, 15};
-
-QColor warningRed()
-{
-    return QColor::fromRgba(0xFFF5564F);
-}
 
 } // namespace
 
@@ -74,8 +71,7 @@ QWidget* BottomPage::buildWarning(QWidget* parent)
     box->setAttribute(Qt::WA_StyledBackground);
     box->setFixedSize(warningSize);
     // Light red in both skins: it must stand out from either background.
-    box->setStyleSheet(QStringLiteral("QWidget#lowBalance { background: %1; border-radius: 6px; }")
-                           .arg(Style::colorName(QColor(245, 86, 79, 36))));
+    box->setStyleSheet(Style::namedBox(box->objectName(), StyleColors::warningTint, 6));
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(6);
@@ -85,7 +81,7 @@ QWidget* BottomPage::buildWarning(QWidget* parent)
     auto* text = new QLabel(QStringLiteral("剩余时长即将不足，为避免影响体验，请尽快充值！"), box);
     text->setObjectName(QStringLiteral("lowBalanceText"));
     text->setWordWrap(true);
-    text->setStyleSheet(Style::text(12, warningRed()));
+    text->setStyleSheet(Style::text(12, StyleColors::warningRed));
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     layout->addWidget(text, 1);
     return box;
@@ -125,8 +121,7 @@ void BottomPage::refresh()
 void BottomPage::applyTheme()
 {
     const ThemeLeftNab& nab = GlobalNotify::instance().theme().leftNab;
-    m_box->setStyleSheet(QStringLiteral("QWidget#userCard { background: transparent; border-top: 1px solid %1; }")
-                             .arg(Style::colorName(nab.bgborder, Qt::gray)));
+    m_box->setStyleSheet(Style::topRule(m_box->objectName(), Style::themed(nab.bgborder, Qt::gray)));
 }
 
 void BottomPage::openActionFn(const QString& page)
