@@ -16,9 +16,7 @@ QString describe(const ThemeBorderValue& border)
 {
     if (!border)
         return QStringLiteral("none");
-    return QStringLiteral("border %1 width %2")
-        .arg(themeColorName(border->color))
-        .arg(border->width);
+    return QStringLiteral("border %1 width %2").arg(themeColorName(border->color)).arg(border->width);
 }
 
 QString describe(const ThemePicture& picture)
@@ -31,7 +29,8 @@ double contrastOver(const QColor& front, const QColor& back, const QColor& colum
 {
     const auto over = [](const QColor& top, const QColor& under) {
         const double a = top.alphaF();
-        return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)), float(top.greenF() * a + under.greenF() * (1 - a)),
+        return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)),
+                                float(top.greenF() * a + under.greenF() * (1 - a)),
                                 float(top.blueF() * a + under.blueF() * (1 - a)));
     };
     const auto luminance = [](const QColor& c) {
@@ -193,10 +192,8 @@ void ThemeTest::colourSpotValues_data()
     QTest::newRow("LIGHT account.unsel") << themeColorName(light.account.unsel) << "#FF3D3D3D";
 
     // Translucent values: the alpha must be the leading byte.
-    QTest::newRow("DARK login tab font")
-        << themeColorName(dark.login.loginRightTabFontColor) << "#99FFFFFF";
-    QTest::newRow("DARK setting label") << themeColorName(dark.setting.settingLabelColor)
-                                        << "#72FFFFFF";
+    QTest::newRow("DARK login tab font") << themeColorName(dark.login.loginRightTabFontColor) << "#99FFFFFF";
+    QTest::newRow("DARK setting label") << themeColorName(dark.setting.settingLabelColor) << "#72FFFFFF";
     QTest::newRow("DARK home.popShadow") << themeColorName(dark.home.popShadow) << "#80282828";
     QTest::newRow("LIGHT home.popShadow") << themeColorName(light.home.popShadow) << "#80D8D8D8";
     QTest::newRow("LIGHT home.usec") << themeColorName(light.home.usec) << "#7F000000";
@@ -204,10 +201,8 @@ void ThemeTest::colourSpotValues_data()
     QTest::newRow("LIGHT home.cancelbr") << themeColorName(light.home.cancelbr) << "#183B3B3B";
     QTest::newRow("LIGHT home.divder") << themeColorName(light.home.divder) << "#0C000000";
     // The ID text's grey: the table's faint olive "#62656A01" was unreadable on the button.
-    QTest::newRow("LIGHT leftNab.logouttext")
-        << themeColorName(light.leftNab.logouttext) << "#FF62656A";
-    QTest::newRow("DARK updateDialog.progressBg")
-        << themeColorName(dark.updateDialog.progressBg) << "#FF99FFFF";
+    QTest::newRow("LIGHT leftNab.logouttext") << themeColorName(light.leftNab.logouttext) << "#FF62656A";
+    QTest::newRow("DARK updateDialog.progressBg") << themeColorName(dark.updateDialog.progressBg) << "#FF99FFFF";
 }
 
 void ThemeTest::colourSpotValues()
@@ -250,8 +245,7 @@ void ThemeTest::colorNameFormat_data()
 
     QTest::newRow("none") << ThemeColor{} << "none";
     QTest::newRow("opaque") << ThemeColor{QColor(0x13, 0x19, 0x21)} << "#FF131921";
-    QTest::newRow("translucent, upper-case hex")
-        << ThemeColor{QColor(0xab, 0xcd, 0xef, 0x0c)} << "#0CABCDEF";
+    QTest::newRow("translucent, upper-case hex") << ThemeColor{QColor(0xab, 0xcd, 0xef, 0x0c)} << "#0CABCDEF";
     QTest::newRow("fully transparent") << ThemeColor{QColor(0, 0, 0, 0)} << "#00000000";
 }
 

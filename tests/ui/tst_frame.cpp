@@ -384,8 +384,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("iconChanges");
         QTest::addColumn<QColor>("selectedText");
         QTest::addColumn<QColor>("plainText");
-        QTest::newRow("dark") << QString(THEME_MODE::DARK) << true << QColor(Qt::white)
-                              << QColor::fromRgba(0xA8FFFFFF);
+        QTest::newRow("dark") << QString(THEME_MODE::DARK) << true << QColor(Qt::white) << QColor::fromRgba(0xA8FFFFFF);
         QTest::newRow("light") << QString(THEME_MODE::LIGHT) << false << QColor(Qt::black) << QColor(Qt::black);
     }
     // Only the dark skin marks the selection on the icon and the label.

@@ -110,7 +110,7 @@ void UpdateDialog::applyTheme()
     setColors({
         .card = cardColor(),
         .text = text,
-        .cancelBackground = Style::themed(theme.home.text_bg, QColor::fromRgba(0x19FFFFFF)),
+        .cancelBackground = Style::themed(theme.home.text_bg, StyleColors::faintWhite),
         .cancelText = text,
     });
     m_bar->setColors(Style::themed(theme.updateDialog.progressBg, Qt::white), StyleColors::progressOrange);
