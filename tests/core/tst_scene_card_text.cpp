@@ -92,7 +92,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("badge");
         QTest::newRow("free") << 0 << QString() << false << false << QString();
         QTest::newRow("applying") << 1 << QStringLiteral("取消") << true << false << QString();
-        QTest::newRow("in use") << 2 << QStringLiteral("注销") << false << true << QStringLiteral("已使用 01小时02分钟");
+        QTest::newRow("in use") << 2 << QStringLiteral("注销") << false << true
+                                << QStringLiteral("已使用 01小时02分钟");
         QTest::newRow("error") << 3 << QString() << false << false << QString();
         QTest::newRow("queued") << 4 << QStringLiteral("取消") << true << true << QStringLiteral("排队中...");
         QTest::newRow("assigned") << 6 << QStringLiteral("注销") << false << true << QStringLiteral("资源申请成功");
@@ -120,10 +121,10 @@ private Q_SLOTS:
                                << QStringLiteral("金币") << QStringLiteral("50");
         QTest::newRow("time card") << QByteArray(R"({"use_type":"1","charge_list_map":{"0":"50","1":"9"}})")
                                    << QStringLiteral("时长卡") << QStringLiteral("9");
-        QTest::newRow("mode missing reads coins") << QByteArray(R"({"charge_list_map":{"0":"-","1":"9"}})")
-                                                  << QStringLiteral("金币") << QStringLiteral("-");
-        QTest::newRow("no minutes for the mode") << QByteArray(R"({"use_type":"1"})") << QStringLiteral("时长卡")
-                                                 << QStringLiteral("0");
+        QTest::newRow("mode missing reads coins")
+            << QByteArray(R"({"charge_list_map":{"0":"-","1":"9"}})") << QStringLiteral("金币") << QStringLiteral("-");
+        QTest::newRow("no minutes for the mode")
+            << QByteArray(R"({"use_type":"1"})") << QStringLiteral("时长卡") << QStringLiteral("0");
     }
     void billingRow()
     {
