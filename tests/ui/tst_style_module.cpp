@@ -3,9 +3,9 @@
 
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
-#include "ui/style/banded_dialog_look.h"
 #include "ui/style/button_style.h"
 #include "ui/style/style.h"
+#include "ui/widgets/banded_dialog_look.h"
 #include "ui/widgets/plain_button.h"
 
 #include <QImage>

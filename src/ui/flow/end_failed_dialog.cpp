@@ -1,9 +1,9 @@
 #include "ui/flow/end_failed_dialog.h"
 
 #include "core/state/global_notify.h"
-#include "ui/style/banded_dialog_look.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
+#include "ui/widgets/banded_dialog_look.h"
 #include "ui/widgets/dialog_wait.h"
 #include "ui/widgets/keyboard_hold.h"
 #include "ui/widgets/plain_button.h"

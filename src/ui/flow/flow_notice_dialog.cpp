@@ -1,8 +1,8 @@
 #include "ui/flow/flow_notice_dialog.h"
 
 #include "core/state/global_notify.h"
-#include "ui/style/banded_dialog_look.h"
 #include "ui/style/theme_follower.h"
+#include "ui/widgets/banded_dialog_look.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/api/api_flow.h"
-#include "ui/style/banded_dialog_look.h"
 #include "ui/style/style_colors.h"
-#include "ui/widgets/dialog_closer.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
+#include "ui/widgets/banded_dialog_look.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/widgets/global_toast.h"
 
 #include <exception>

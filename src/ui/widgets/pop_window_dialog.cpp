@@ -1,8 +1,8 @@
 #include "ui/widgets/pop_window_dialog.h"
 
 #include "core/theme/skin.h"
-#include "ui/style/banded_dialog_look.h"
 #include "ui/style/theme_follower.h"
+#include "ui/widgets/banded_dialog_look.h"
 
 #include <QLabel>
 

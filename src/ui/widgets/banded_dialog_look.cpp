@@ -1,6 +1,7 @@
-#include "ui/style/banded_dialog_look.h"
+#include "ui/widgets/banded_dialog_look.h"
 
 #include "core/state/global_notify.h"
+#include "ui/style/style.h"
 #include "ui/style/style_colors.h"
 
 #include <QLabel>
