@@ -26,8 +26,7 @@ constexpr QSize tipsSize{15, 15};
 } // namespace
 
 BottomPage::BottomPage(QWidget* parent, std::function<void(const QString& page)> openAccount,
-                       std::function<void(MethodName name, const QJsonValue& data)> toMethod,
-                       CheckAndBind checkAndBind)
+                       std::function<void(MethodName name, const QJsonValue& data)> toMethod, CheckAndBind checkAndBind)
     : QWidget(parent)
     , m_openAccount(std::move(openAccount))
     , m_toMethod(std::move(toMethod))

@@ -1,12 +1,12 @@
 #include "ui/shell/top_menu.h"
 
 #include "core/codes/logout_type.h"
+#include "core/flow/end_service_texts.h"
 #include "core/flow/flow_rules.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "ui/flow/held_machine_end.h"
-#include "core/flow/end_service_texts.h"
 #include "ui/style/button_style.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
