@@ -144,9 +144,9 @@ private Q_SLOTS:
         QCOMPARE(SceneCardText::tagsText(entry), QStringLiteral("3A • 4K"));
         QCOMPARE(SceneCardText::zoneNameText(entry), QStringLiteral("-"));
         // The dark icon sits on the light theme's pale card and the other way round.
-        QCOMPARE(SceneCardText::iconUrl(entry, QStringLiteral("LIGHT")), QStringLiteral("http://x/dark.png"));
-        QCOMPARE(SceneCardText::iconUrl(entry, QStringLiteral("DARK")), QStringLiteral("http://x/light.png"));
-        QCOMPARE(SceneCardText::iconUrl(json(R"({"config":""})"), QStringLiteral("DARK")), QString());
+        QCOMPARE(SceneCardText::iconUrl(entry, Skin::light), QStringLiteral("http://x/dark.png"));
+        QCOMPARE(SceneCardText::iconUrl(entry, Skin::dark), QStringLiteral("http://x/light.png"));
+        QCOMPARE(SceneCardText::iconUrl(json(R"({"config":""})"), Skin::dark), QString());
     }
 };
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+Q_DECLARE_METATYPE(Skin)
+
 namespace {
 
 // Readable forms, so a failing comparison prints the values.
@@ -49,6 +51,8 @@ class ThemeTest : public QObject {
 private Q_SLOTS:
     void modeSelectsTable_data();
     void modeSelectsTable();
+    void modeNamesSkin_data();
+    void modeNamesSkin();
     void switchingBackGivesTheStartingTable();
     void keysMissingInOneModeReadAsNone();
     void bordersAreSolidOneUnitFrames();
@@ -84,6 +88,29 @@ void ThemeTest::modeSelectsTable()
     // The table itself, not a copy: the tables are built once, so screens may
     // keep references across refreshes.
     QCOMPARE(&themeForMode(mode), &expected);
+}
+
+void ThemeTest::modeNamesSkin_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Skin>("skin");
+
+    QTest::newRow("DARK") << QStringLiteral("DARK") << Skin::dark;
+    QTest::newRow("LIGHT") << QStringLiteral("LIGHT") << Skin::light;
+    // Only the exact stored texts name a skin; anything else is neither.
+    QTest::newRow("empty") << QString() << Skin::other;
+    QTest::newRow("lower-case light") << QStringLiteral("light") << Skin::other;
+    QTest::newRow("lower-case dark") << QStringLiteral("dark") << Skin::other;
+    QTest::newRow("padded") << QStringLiteral(" LIGHT") << Skin::other;
+    QTest::newRow("unknown") << QStringLiteral("BLUE") << Skin::other;
+}
+
+void ThemeTest::modeNamesSkin()
+{
+    QFETCH(QString, mode);
+    QFETCH(Skin, skin);
+
+    QCOMPARE(skinOfMode(mode), skin);
 }
 
 void ThemeTest::switchingBackGivesTheStartingTable()

@@ -383,8 +383,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("iconChanges");
         QTest::addColumn<QColor>("selectedText");
-        QTest::newRow("dark") << QString(THEME_MODE::DARK) << true << QColor(Qt::white);
-        QTest::newRow("light") << QString(THEME_MODE::LIGHT) << false << QColor(Qt::black);
+        QTest::addColumn<QColor>("plainText");
+        QTest::newRow("dark") << QString(THEME_MODE::DARK) << true << QColor(Qt::white) << QColor::fromRgba(0xA8FFFFFF);
+        QTest::newRow("light") << QString(THEME_MODE::LIGHT) << false << QColor(Qt::black) << QColor(Qt::black);
     }
     // Only the dark skin marks the selection on the icon and the label.
     void selectedLook()
@@ -392,13 +393,14 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(bool, iconChanges);
         QFETCH(QColor, selectedText);
+        QFETCH(QColor, plainText);
         GlobalNotify::instance().setThemeMode(mode);
         SideMenu menu(nullptr, {});
         menu.setSideMenuFn(1);
         SideMenuItem* selected = menu.item(1);
         SideMenuItem* plain = menu.item(0);
         QCOMPARE(selected->shownTextColor(), selectedText);
-        QCOMPARE(plain->shownTextColor(), Style::themed(GlobalNotify::instance().theme().leftNab.text, QColor()));
+        QCOMPARE(plain->shownTextColor(), plainText);
         QVERIFY(!selected->shownIcon().isNull());
         const QPixmap plainStore = Style::assetPicture(GlobalNotify::instance().theme().leftNab.shop, {20, 20});
         QCOMPARE(selected->shownIcon().toImage() != plainStore.toImage(), iconChanges);

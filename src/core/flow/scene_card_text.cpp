@@ -6,7 +6,6 @@
 #include "core/flow/use_time.h"
 #include "core/helpers/json_decode.h"
 #include "core/record/record_read.h"
-#include "core/state/names.h"
 
 #include <QJsonArray>
 #include <QStringList>
@@ -65,11 +64,11 @@ QString tagsText(const QJsonObject& entry)
     return tags.join(QStringLiteral(" • "));
 }
 
-QString iconUrl(const QJsonObject& entry, const QString& themeMode)
+QString iconUrl(const QJsonObject& entry, Skin skin)
 {
     const QJsonValue config = entry.value(QStringLiteral("config"));
     const QJsonObject icons = config.isObject() ? config.toObject() : getJsonDecode(config.toString()).toObject();
-    const bool light = themeMode == THEME_MODE::LIGHT;
+    const bool light = skin == Skin::light;
     return readText(icons, light ? QStringLiteral("dark_icon") : QStringLiteral("light_icon"));
 }
 

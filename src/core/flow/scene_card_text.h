@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/skin.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -31,7 +33,7 @@ QString tagsText(const QJsonObject& entry);
 
 // The scene icon's address from the `config` text: its `dark_icon` in the
 // light theme, its `light_icon` otherwise; empty when the config has none.
-QString iconUrl(const QJsonObject& entry, const QString& themeMode);
+QString iconUrl(const QJsonObject& entry, Skin skin);
 
 // The entry's billing mode: its `use_type`, "0" (coins) when missing.
 QString billingUseType(const QJsonObject& entry);

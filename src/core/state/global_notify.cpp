@@ -12,7 +12,7 @@ GlobalNotify::GlobalNotify()
     : m_loginState(LOGIN_STATE::NOT_LOGIN)
     , m_loginType(LOGIN_TYPE::QRCODE)
     , m_themeMode(THEME_MODE::DARK)
-    , m_theme(&themeForMode(THEME_MODE::DARK))
+    , m_theme(&themeForSkin(Skin::dark))
 {
 }
 
@@ -39,6 +39,7 @@ HALVANE_NOTIFY_SETTER(setFlowDialogShow, bool, m_flowDialogShow)
 void GlobalNotify::setThemeMode(const QString& value)
 {
     m_themeMode = value;
-    m_theme = &themeForMode(value);
+    m_skin = skinOfMode(value);
+    m_theme = &themeForSkin(m_skin);
     Q_EMIT changed();
 }

@@ -23,6 +23,8 @@ public:
     bool queueDialogShow() const { return m_queueDialogShow; }
     bool flowDialogShow() const { return m_flowDialogShow; }
     QString themeMode() const { return m_themeMode; }
+    // The stored mode read once, for looks that differ between the skins.
+    Skin skin() const { return m_skin; }
     const Theme& theme() const { return *m_theme; }
 
     void setWxQrcode(const QString& value);
@@ -55,5 +57,6 @@ private:
     bool m_queueDialogShow = false;
     bool m_flowDialogShow = false;
     QString m_themeMode;
+    Skin m_skin = Skin::dark;
     const Theme* m_theme = nullptr;
 };

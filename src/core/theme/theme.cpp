@@ -390,9 +390,14 @@ const Theme& lightTheme()
     return theme;
 }
 
+const Theme& themeForSkin(Skin skin)
+{
+    return skin == Skin::light ? lightTheme() : darkTheme();
+}
+
 const Theme& themeForMode(const QString& mode)
 {
-    return mode == u"LIGHT" ? lightTheme() : darkTheme();
+    return themeForSkin(skinOfMode(mode));
 }
 
 QString themeColorName(const ThemeColor& color)

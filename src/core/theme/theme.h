@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/skin.h"
+
 #include <QColor>
 #include <QString>
 
@@ -185,8 +187,9 @@ struct Theme {
 const Theme& darkTheme();
 const Theme& lightTheme();
 
-// "LIGHT" gives the light table; any other mode (including an unknown or empty
-// stored value) falls back to the dark one, the skin the client starts with.
+// The light skin has the light table; the dark one and any other mode share
+// the dark table, the skin the client starts with.
+const Theme& themeForSkin(Skin skin);
 const Theme& themeForMode(const QString& mode);
 
 // "#AARRGGBB" in upper-case hex, or "none" for an empty value.

@@ -5,6 +5,7 @@
 #include "ui/login/tap_label.h"
 #include "ui/style/asset_picture.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,11 +18,6 @@ constexpr QSize rechargeSize{56, 30};
 constexpr QSize exchangeSize{56, 24};
 constexpr QSize balanceIconSize{16, 16};
 constexpr int balanceWidth = 104;
-
-QColor softWhite()
-{
-    return QColor(255, 255, 255, 204);
-}
 
 } // namespace
 
@@ -93,7 +89,7 @@ QWidget* AccountCard::buildBalance(const QString& icon, const QString& label, QL
     picture->setFixedSize(balanceIconSize);
     picture->setPixmap(Style::assetPicture(icon, balanceIconSize));
     auto* name = new QLabel(label, column);
-    name->setStyleSheet(Style::text(12, softWhite()));
+    name->setStyleSheet(Style::text(12, StyleColors::softWhite));
     caption->addWidget(picture);
     caption->addWidget(name);
     caption->addStretch(1);

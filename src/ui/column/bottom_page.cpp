@@ -7,6 +7,8 @@
 #include "ui/column/user_row.h"
 #include "ui/style/asset_picture.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/tasks/run_for.h"
 
@@ -20,16 +22,10 @@ constexpr int boxWidth = 244;
 constexpr QSize warningSize{244, 50};
 constexpr QSize tipsSize{15, 15};
 
-QColor warningRed()
-{
-    return QColor::fromRgba(0xFFF5564F);
-}
-
 } // namespace
 
 BottomPage::BottomPage(QWidget* parent, std::function<void(const QString& page)> openAccount,
-                       std::function<void(MethodName name, const QJsonValue& data)> toMethod,
-                       CheckAndBind checkAndBind)
+                       std::function<void(MethodName name, const QJsonValue& data)> toMethod, CheckAndBind checkAndBind)
     : QWidget(parent)
     , m_openAccount(std::move(openAccount))
     , m_toMethod(std::move(toMethod))
@@ -73,8 +69,7 @@ QWidget* BottomPage::buildWarning(QWidget* parent)
     box->setAttribute(Qt::WA_StyledBackground);
     box->setFixedSize(warningSize);
     // Light red in both skins: it must stand out from either background.
-    box->setStyleSheet(QStringLiteral("QWidget#lowBalance { background: %1; border-radius: 6px; }")
-                           .arg(Style::colorName(QColor(245, 86, 79, 36))));
+    box->setStyleSheet(Style::namedBox(box->objectName(), StyleColors::warningTint, 6));
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(6);
@@ -84,7 +79,7 @@ QWidget* BottomPage::buildWarning(QWidget* parent)
     auto* text = new QLabel(QStringLiteral("剩余时长即将不足，为避免影响体验，请尽快充值！"), box);
     text->setObjectName(QStringLiteral("lowBalanceText"));
     text->setWordWrap(true);
-    text->setStyleSheet(Style::text(12, warningRed()));
+    text->setStyleSheet(Style::text(12, StyleColors::warningRed));
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     layout->addWidget(text, 1);
     return box;
@@ -124,8 +119,7 @@ void BottomPage::refresh()
 void BottomPage::applyTheme()
 {
     const ThemeLeftNab& nab = GlobalNotify::instance().theme().leftNab;
-    m_box->setStyleSheet(QStringLiteral("QWidget#userCard { background: transparent; border-top: 1px solid %1; }")
-                             .arg(Style::colorName(nab.bgborder, Qt::gray)));
+    m_box->setStyleSheet(Style::topRule(m_box->objectName(), Style::themed(nab.bgborder, Qt::gray)));
 }
 
 void BottomPage::openActionFn(const QString& page)

@@ -1,4 +1,5 @@
 #include "ui/column/card_button.h"
+#include "ui/style/style_colors.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -45,8 +46,8 @@ void CardButton::paintEvent(QPaintEvent*)
         return;
     }
     QLinearGradient fill(rect().topLeft(), rect().topRight());
-    fill.setColorAt(0, QColor(0xFF, 0x5A, 0x3C));
-    fill.setColorAt(1, QColor(0xFF, 0x9A, 0x3C));
+    fill.setColorAt(0, StyleColors::cardGradientFrom);
+    fill.setColorAt(1, StyleColors::cardGradientTo);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);

@@ -2,7 +2,6 @@
 
 #include "core/log/log.h"
 #include "core/state/global_notify.h"
-#include "core/state/names.h"
 #include "ui/column/side_menu_item.h"
 #include "ui/style/asset_picture.h"
 #include "ui/style/style.h"
@@ -105,7 +104,7 @@ void SideMenu::applyTheme()
     const ThemeLeftNab& nab = GlobalNotify::instance().theme().leftNab;
     // The selection shows on the icon and the label only in the dark skin; the
     // light one marks it with the background alone.
-    const bool dark = GlobalNotify::instance().themeMode() == THEME_MODE::DARK;
+    const bool dark = GlobalNotify::instance().skin() == Skin::dark;
     const QColor text = Style::themed(nab.text, Qt::white);
     const std::array<ItemPictures, 3> pictures = picturesOf(nab);
     for (std::size_t i = 0; i < m_items.size(); ++i) {

@@ -1,8 +1,9 @@
 #include "ui/flow/end_failed_dialog.h"
 
-#include "ui/flow/flow_dialog_look.h"
+#include "core/state/global_notify.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
+#include "ui/widgets/banded_dialog_look.h"
 #include "ui/widgets/dialog_wait.h"
 #include "ui/widgets/keyboard_hold.h"
 #include "ui/widgets/plain_button.h"
@@ -20,10 +21,10 @@ ConfirmTexts texts(EndFailedDialog::Purpose purpose)
 } // namespace
 
 EndFailedDialog::EndFailedDialog(QWidget* window, Purpose purpose)
-    : ConfirmDialog(window, FlowDialogLook::twoButtons(), texts(purpose))
+    : ConfirmDialog(window, BandedDialogLook::twoButtons(), texts(purpose))
 {
     setObjectName(QStringLiteral("endFailedDialog"));
-    FlowDialogLook::inset(this);
+    BandedDialogLook::inset(this);
     closeOnAnswer();
     // Going on leaves a machine that may bill: a stray Space or Escape must
     // not choose it. The keyboard starts on "重试", and Escape does nothing.
@@ -45,5 +46,5 @@ QCoro::Task<bool> EndFailedDialog::askRetry(QWidget* host, Purpose purpose)
 
 void EndFailedDialog::applyTheme()
 {
-    setColors(FlowDialogLook::colors());
+    setColors(BandedDialogLook::colors(GlobalNotify::instance().skin()));
 }

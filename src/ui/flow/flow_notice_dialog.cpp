@@ -1,7 +1,8 @@
 #include "ui/flow/flow_notice_dialog.h"
 
-#include "ui/flow/flow_dialog_look.h"
+#include "core/state/global_notify.h"
 #include "ui/style/theme_follower.h"
+#include "ui/widgets/banded_dialog_look.h"
 
 namespace {
 
@@ -15,17 +16,17 @@ ConfirmTexts texts(const QString& message, const QString& action)
 } // namespace
 
 FlowNoticeDialog::FlowNoticeDialog(QWidget* window, const QString& message, const QString& action)
-    : ConfirmDialog(window, action.isEmpty() ? FlowDialogLook::oneButton() : FlowDialogLook::twoButtons(),
+    : ConfirmDialog(window, action.isEmpty() ? BandedDialogLook::oneButton() : BandedDialogLook::twoButtons(),
                     texts(message, action))
 {
-    FlowDialogLook::inset(this);
+    BandedDialogLook::inset(this);
     closeOnAnswer();
     Style::followTheme(this, &FlowNoticeDialog::applyTheme);
 }
 
 void FlowNoticeDialog::applyTheme()
 {
-    setColors(FlowDialogLook::colors());
+    setColors(BandedDialogLook::colors(GlobalNotify::instance().skin()));
 }
 
 QWidget* FlowNoticeDialog::windowOf(QWidget* host)

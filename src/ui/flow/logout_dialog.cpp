@@ -7,11 +7,12 @@
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/api/api_flow.h"
-#include "ui/flow/flow_dialog_look.h"
-#include "ui/widgets/dialog_closer.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/tasks/run_for.h"
 #include "ui/widgets/accent_button.h"
+#include "ui/widgets/banded_dialog_look.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/widgets/global_toast.h"
 
 namespace {
@@ -53,14 +54,14 @@ LogoutDialog* LogoutDialog::open(QWidget* host, LogoutDialogVariant variant, Log
 }
 
 LogoutDialog::LogoutDialog(QWidget* window, LogoutDialogVariant variant, LogoutDialogInputs inputs, KillFlow killFlow)
-    : ConfirmDialog(window, FlowDialogLook::twoButtons(), texts(inputs))
+    : ConfirmDialog(window, BandedDialogLook::twoButtons(), texts(inputs))
     , m_variant(variant)
     , m_inputs(std::move(inputs))
     , m_killFlow(std::move(killFlow))
 {
     setObjectName(variant == LogoutDialogVariant::Home ? QStringLiteral("logoutDialogHome")
                                                        : QStringLiteral("logoutDialogQueue"));
-    FlowDialogLook::inset(this);
+    BandedDialogLook::inset(this);
     throttleConfirm(lockMs(variant));
     connect(this, &ConfirmDialog::answered, this, &LogoutDialog::onAnswered);
     Style::followTheme(this, &LogoutDialog::applyTheme);
@@ -154,7 +155,7 @@ QCoro::Task<void> LogoutDialog::releaseStep(TaskLife life, LogoutDialogVariant v
 
 void LogoutDialog::applyTheme()
 {
-    ConfirmColors colors = FlowDialogLook::colors();
-    colors.text = QColor::fromRgba(FlowDialogLook::logoutTextGrey);
+    ConfirmColors colors = BandedDialogLook::colors(GlobalNotify::instance().skin());
+    colors.text = StyleColors::slateGrey;
     setColors(colors);
 }

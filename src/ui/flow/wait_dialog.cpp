@@ -4,9 +4,12 @@
 #include "core/flow/delay_style.h"
 #include "core/flow/flow_dialog_texts.h"
 #include "core/record/record_read.h"
-#include "ui/flow/flow_dialog_look.h"
+#include "core/state/global_notify.h"
+#include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
+#include "ui/widgets/banded_dialog_look.h"
 #include "ui/widgets/dialog_card.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/keyboard_hold.h"
@@ -25,11 +28,6 @@ constexpr int textPixelSize = 14;
 constexpr QSize buttonSize{160, 36};
 constexpr int closedByCancel = 0;
 constexpr int closedByConfirm = 1;
-
-QColor positionRed()
-{
-    return QColor::fromRgba(0xFFFF3B30);
-}
 
 QLabel* textLabel(const QString& text, QWidget* parent, const QString& name)
 {
@@ -58,7 +56,7 @@ WaitDialog* WaitDialog::open(QWidget* host, const QJsonObject& zone, const QStri
 }
 
 WaitDialog::WaitDialog(QWidget* window, const QJsonObject& zone, const QString& notice, std::function<void()> onConfirm)
-    : DialogFrame(window, cardSize, FlowDialogLook::cornerRadius)
+    : DialogFrame(window, cardSize, BandedDialogLook::cornerRadius)
     , m_zone(zone)
     , m_onConfirm(std::move(onConfirm))
 {
@@ -158,7 +156,7 @@ void WaitDialog::cancel()
 
 void WaitDialog::applyTheme()
 {
-    const ConfirmColors colors = FlowDialogLook::colors();
+    const ConfirmColors colors = BandedDialogLook::colors(GlobalNotify::instance().skin());
     card()->setColor(colors.card);
     m_cancel->setColors(colors.cancelBackground, colors.cancelText);
     m_title->setStyleSheet(Style::text(16, colors.title, 800));
@@ -168,10 +166,9 @@ void WaitDialog::applyTheme()
         label->setStyleSheet(caption);
     m_zoneName->setStyleSheet(value);
     m_notice->setStyleSheet(caption);
-    m_position->setStyleSheet(Style::text(textPixelSize, positionRed(), 700));
+    m_position->setStyleSheet(Style::text(textPixelSize, StyleColors::queueRed, 700));
 
     const QColor delayColor = getNetworkStyle(int(readInt(m_zone, RecordKey::delay_time, unmeasuredDelay)));
     m_delay->setStyleSheet(Style::text(textPixelSize, delayColor));
-    m_dot->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: %2px;").arg(Style::colorName(delayColor)).arg(dotSize / 2));
+    m_dot->setStyleSheet(Style::roundFill(delayColor, dotSize / 2));
 }

@@ -7,6 +7,8 @@
 #include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "ui/home/frame_link.h"
+#include "ui/style/field_style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/tasks/run_for.h"
 #include "ui/widgets/accent_button.h"
@@ -28,11 +30,6 @@ constexpr int titleRowHeight = 30;
 constexpr int tipsIconSize = 14;
 constexpr int successToastWidth = 200;
 const QSize fieldSize = Style::fieldSize;
-
-QColor descriptionGrey()
-{
-    return QColor::fromRgba(0xFF8A8F99);
-}
 
 } // namespace
 
@@ -173,15 +170,17 @@ QCoro::Task<void> Identity::send(TaskLife life, QString name, QString idCard)
 void Identity::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
-    card()->setColor(Style::themed(theme.identity.identityBg, Style::nightCard()));
+    card()->setColor(Style::themed(theme.identity.identityBg, StyleColors::night));
     const QColor text = Style::themed(theme.fontNormal, Qt::white);
     m_title->setStyleSheet(Style::text(16, text, 700));
     m_close->setColor(text);
-    m_notice->setStyleSheet(Style::text(14, descriptionGrey()));
-    m_tips->setStyleSheet(Style::text(12, descriptionGrey()));
-    const QString input = QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px;"
-                                         " padding: 0 14px; font-size: 14px; color: %2; }")
-                              .arg(Style::colorName(theme.identity.inputBg, Qt::transparent), Style::colorName(text));
+    m_notice->setStyleSheet(Style::text(14, StyleColors::descriptionGrey));
+    m_tips->setStyleSheet(Style::text(12, StyleColors::descriptionGrey));
+    const QString input = Style::lineEdit({.background = Style::themed(theme.identity.inputBg, Qt::transparent),
+                                           .border = std::nullopt,
+                                           .text = text,
+                                           .radius = 8,
+                                           .padding = 14});
     m_name->setStyleSheet(input);
     m_idCard->setStyleSheet(input);
 }

@@ -8,6 +8,7 @@
 #include "net/api/api_login.h"
 #include "ui/login/phone_code_fields.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/tasks/run_for.h"
 #include "ui/widgets/accent_button.h"
@@ -36,7 +37,7 @@ BindPhoneView::BindPhoneView(QWidget* parent)
     layout->addWidget(m_title);
     m_fields = new PhoneCodeFields(bindMode, this);
     layout->addWidget(m_fields);
-    m_bindButton = new AccentButton(QStringLiteral("绑定"), submitShape, this, Style::loginAccent());
+    m_bindButton = new AccentButton(QStringLiteral("绑定"), submitShape, this, StyleColors::loginAccent);
     m_bindButton->setObjectName(QStringLiteral("bindButton"));
     layout->addWidget(m_bindButton);
     connect(m_bindButton, &QPushButton::clicked, this,

@@ -3,6 +3,7 @@
 #include "ui/login/login_right.h"
 #include "ui/login/qrcode_login.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -105,7 +106,7 @@ void Login::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect column(0, 0, leftWidth(), height());
     if (m_background.isNull())
-        painter.fillRect(column, QColor::fromRgba(0xFF1B2A4A));
+        painter.fillRect(column, StyleColors::loginColumn);
     else
         painter.drawPixmap(column, m_background);
 }

@@ -7,6 +7,7 @@
 #include "ui/login/qrcode_login.h"
 #include "ui/login/tap_label.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 
 #include <QHBoxLayout>
@@ -110,8 +111,8 @@ void LoginRight::styleTabs()
     for (TapLabel* tab : {m_qrTab, m_smsTab}) {
         const bool selected = (tab == m_qrTab ? qrTab : smsTab) == m_currentIndex;
         const QColor color = selected ? Style::themed(login.loginRightTabFontColorBold, Qt::white)
-                                      : Style::themed(login.loginRightTabFontColor, Style::mutedGrey());
-        tab->setStyleSheet(Style::tab(tabPixelSize, color, selected, Style::loginAccent()));
+                                      : Style::themed(login.loginRightTabFontColor, StyleColors::mutedGrey);
+        tab->setStyleSheet(Style::tab(tabPixelSize, color, selected, StyleColors::loginAccent));
     }
 }
 

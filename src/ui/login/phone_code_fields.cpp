@@ -7,7 +7,10 @@
 #include "net/api/api_answer.h"
 #include "net/api/api_login.h"
 #include "ui/login/tap_label.h"
+#include "ui/style/field_style.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/tasks/run_for.h"
 #include "ui/widgets/global_toast.h"
@@ -33,7 +36,7 @@ PhoneCodeFields::PhoneCodeFields(int mode, QWidget* parent)
     layout->addWidget(m_codeRow);
     m_hint = new QLabel(QStringLiteral("若未收到验证码，请使用微信扫码登录或5分钟后再试。"), this);
     m_hint->setObjectName(QStringLiteral("codeHint"));
-    m_hint->setStyleSheet(Style::text(13, Style::mutedGrey()));
+    m_hint->setStyleSheet(Style::text(13, StyleColors::mutedGrey));
     layout->addWidget(m_hint);
     connect(m_send, &TapLabel::tapped, this, [this] {
         if (m_onSendTapped)
@@ -95,13 +98,18 @@ QString PhoneCodeFields::code() const
 void PhoneCodeFields::applyTheme()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    const QString field = Style::inputBox(login.loginRightInputBg, login.loginRightInputBorder, login.fontNormal);
-    m_phone->setStyleSheet(QStringLiteral("QLineEdit#phoneField { %1 padding: 0 12px; }").arg(field));
-    m_codeRow->setStyleSheet(QStringLiteral("QFrame#codeRow { %1 }").arg(field));
-    m_code->setStyleSheet(QStringLiteral("QLineEdit#codeField { background: transparent; border: none; color: %1;"
-                                         " font-size: 14px; padding: 0 12px; }")
-                              .arg(Style::colorName(login.fontNormal, Qt::white)));
-    const QColor quiet = Style::themed(login.loginRightTabFontColor, Style::mutedGrey());
+    const QColor text = Style::themed(login.fontNormal, Qt::white);
+    m_phone->setStyleSheet(Style::lineEdit({.background = Style::themed(login.loginRightInputBg, Qt::transparent),
+                                            .border = login.loginRightInputBorder,
+                                            .text = text,
+                                            .radius = 4,
+                                            .padding = 12}));
+    m_codeRow->setStyleSheet(Style::inputFrame(m_codeRow->objectName(), login.loginRightInputBg,
+                                               login.loginRightInputBorder, login.fontNormal));
+    // The code sits inside the framed row, which draws its box.
+    m_code->setStyleSheet(Style::lineEdit(
+        {.background = Qt::transparent, .border = std::nullopt, .text = text, .radius = 0, .padding = 12}));
+    const QColor quiet = Style::themed(login.loginRightTabFontColor, StyleColors::mutedGrey);
     for (QLineEdit* edit : {m_phone, m_code}) {
         // Polish first: a later first polish would put the style sheet's own
         // placeholder colour over this one.
@@ -110,13 +118,13 @@ void PhoneCodeFields::applyTheme()
         palette.setColor(QPalette::PlaceholderText, quiet);
         edit->setPalette(palette);
     }
-    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(Style::colorName(quiet)));
+    m_divider->setStyleSheet(Style::roundFill(quiet));
 }
 
 void PhoneCodeFields::styleSendControl()
 {
     m_sendCounting = m_countdown->counting();
-    m_send->setStyleSheet(Style::text(14, m_sendCounting ? Style::mutedGrey() : Style::loginAccent()));
+    m_send->setStyleSheet(Style::text(14, m_sendCounting ? StyleColors::mutedGrey : StyleColors::loginAccent));
     m_send->setCursor(m_sendCounting ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 

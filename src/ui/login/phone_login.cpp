@@ -13,6 +13,7 @@
 #include "ui/login/phone_code_fields.h"
 #include "ui/login/protocol_row.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/tasks/run_for.h"
 #include "ui/widgets/accent_button.h"
@@ -45,7 +46,7 @@ PhoneLogin::PhoneLogin(std::function<void(QJsonObject)> tryLogin, QWidget* paren
     m_autoLoginBox->setObjectName(QStringLiteral("autoLogin"));
     m_autoLoginBox->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_autoLoginBox);
-    m_loginButton = new AccentButton(QStringLiteral("登录"), submitShape, this, Style::loginAccent());
+    m_loginButton = new AccentButton(QStringLiteral("登录"), submitShape, this, StyleColors::loginAccent);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     layout->addWidget(m_loginButton);
     m_protocolRow = new ProtocolRow(this);
@@ -78,8 +79,8 @@ QCoro::Task<void> PhoneLogin::intProtocol(TaskLife life)
 void PhoneLogin::applyTheme()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    m_autoLoginBox->setStyleSheet(
-        Style::checkBox(14, Style::themed(login.loginRightTabFontColor, Style::mutedGrey()), Style::loginAccent()));
+    m_autoLoginBox->setStyleSheet(Style::checkBox(
+        14, Style::themed(login.loginRightTabFontColor, StyleColors::mutedGrey), StyleColors::loginAccent));
 }
 
 void PhoneLogin::toProtocol(const QString& kind)

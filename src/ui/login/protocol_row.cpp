@@ -4,6 +4,7 @@
 #include "core/state/global_notify.h"
 #include "ui/login/tap_label.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 
 #include <QDesktopServices>
@@ -35,7 +36,7 @@ ProtocolRow::ProtocolRow(QWidget* parent)
     layout->addStretch();
     for (TapLabel* link : {m_user, m_privacy}) {
         link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(Style::text(pixelSize, Style::loginAccent()));
+        link->setStyleSheet(Style::text(pixelSize, StyleColors::loginAccent));
     }
     connect(m_user, &TapLabel::tapped, this, [this] { Q_EMIT protocolTapped(QStringLiteral("u")); });
     connect(m_privacy, &TapLabel::tapped, this, [this] { Q_EMIT protocolTapped(QStringLiteral("p")); });
@@ -52,7 +53,7 @@ void ProtocolRow::setUrls(const ProtocolUrls& urls)
 void ProtocolRow::applyTheme()
 {
     const ThemeLogin& login = GlobalNotify::instance().theme().login;
-    m_lead->setStyleSheet(Style::text(pixelSize, Style::themed(login.loginRightTabFontColor, Style::mutedGrey())));
+    m_lead->setStyleSheet(Style::text(pixelSize, Style::themed(login.loginRightTabFontColor, StyleColors::mutedGrey)));
 }
 
 void ProtocolRow::refresh()

@@ -1,6 +1,8 @@
 #include "ui/login/qr_square.h"
 
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 #include "ui/widgets/qr_image.h"
 
 #include <QLabel>
@@ -32,7 +34,7 @@ QWidget* QrSquare::buildVeil()
     veil->setGeometry(0, 0, side, side);
     veil->setAttribute(Qt::WA_StyledBackground);
     veil->setAttribute(Qt::WA_TransparentForMouseEvents);
-    veil->setStyleSheet(QStringLiteral("QWidget#qrVeil { background: #E6FFFFFF; border-radius: 8px; }"));
+    veil->setStyleSheet(Style::namedBox(veil->objectName(), StyleColors::codeVeilWhite, 8));
     auto* layout = new QVBoxLayout(veil);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -41,7 +43,7 @@ QWidget* QrSquare::buildVeil()
         auto* label = new QLabel(line, veil);
         label->setObjectName(QStringLiteral("qrVeilLine"));
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(Style::text(14, QColor::fromRgba(0xFF131921)));
+        label->setStyleSheet(Style::text(14, StyleColors::night));
         layout->addWidget(label);
     }
     layout->addStretch();
@@ -74,7 +76,7 @@ void QrSquare::paintEvent(QPaintEvent*)
                                                  -borderWidth / 2.0);
     QPainterPath shape;
     shape.addRoundedRect(outer, cornerRadius, cornerRadius);
-    painter.fillPath(shape, m_image.isNull() ? Style::squareGrey() : QColor(Qt::white));
+    painter.fillPath(shape, m_image.isNull() ? StyleColors::squareGrey : QColor(Qt::white));
     if (!m_image.isNull()) {
         painter.save();
         painter.setClipPath(shape);
@@ -82,7 +84,7 @@ void QrSquare::paintEvent(QPaintEvent*)
         painter.drawImage(rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth), m_image);
         painter.restore();
     }
-    painter.setPen(QPen(Style::squareGrey(), borderWidth));
+    painter.setPen(QPen(StyleColors::squareGrey, borderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 }

@@ -5,6 +5,7 @@
 #include "ui/flow/end_flow_opener.h"
 #include "ui/home/frame_link.h"
 #include "ui/queue/queue_launcher.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/digit_tiles.h"
@@ -194,7 +195,7 @@ void QueuePanel::applyTheme()
     m_title->setStyleSheet(Style::text(14, text, 700));
     for (QLabel* label : std::as_const(m_captions))
         label->setStyleSheet(Style::text(captionPixelSize, text));
-    const QColor cancelBackground = Style::themed(home.cancelbg, QColor::fromRgba(0x19FFFFFF));
+    const QColor cancelBackground = Style::themed(home.cancelbg, StyleColors::faintWhite);
     const QColor cancelText = Style::themed(home.canceltext, Qt::white);
     m_cancelQueue->setColors(cancelBackground, cancelText);
     m_logout->setColors(cancelBackground, cancelText);

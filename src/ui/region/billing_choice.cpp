@@ -2,7 +2,9 @@
 
 #include "core/flow/scene_charge.h"
 #include "core/state/global_notify.h"
+#include "ui/style/field_style.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 
 #include <QButtonGroup>
@@ -13,9 +15,6 @@
 
 namespace {
 
-const QColor noteRed(0xFFFA514B);
-const QColor accent(0xFF006BFD);
-const QColor ringGrey(0xFF78808F);
 // The note's room beside its label on the panel; longer notes are cut.
 constexpr int noteWidth = 490;
 
@@ -76,14 +75,8 @@ void BillingChoice::applyTheme()
     const QColor text = Style::themed(theme.home.text, Qt::white);
     for (QLabel* label : {m_label, m_noteLabel})
         label->setStyleSheet(Style::text(14, text));
-    m_note->setStyleSheet(Style::text(14, noteRed));
-    const QString radio = QStringLiteral(
-                              "QRadioButton { color: %1; font-size: 14px; spacing: 6px; background: transparent; }"
-                              " QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px;"
-                              " border: 1px solid %2; background: transparent; }"
-                              " QRadioButton::indicator:checked { width: 6px; height: 6px; border: 4px solid %3;"
-                              " background: #FFFFFFFF; }")
-                              .arg(Style::colorName(text), Style::colorName(ringGrey), Style::colorName(accent));
+    m_note->setStyleSheet(Style::text(14, StyleColors::noteRed));
+    const QString radio = Style::radioButton(text, StyleColors::slateGrey, StyleColors::accent);
     m_timeCard->setStyleSheet(radio);
     m_coins->setStyleSheet(radio);
 }

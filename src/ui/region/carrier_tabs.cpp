@@ -2,7 +2,9 @@
 
 #include "core/flow/operator_map.h"
 #include "core/state/global_notify.h"
+#include "ui/style/field_style.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 
 #include <QButtonGroup>
@@ -12,8 +14,6 @@
 namespace {
 
 constexpr int tabHeight = 30;
-const QColor unselectedText(0xFF78808F);
-const QColor accent(0xFF006BFD);
 
 } // namespace
 
@@ -59,14 +59,10 @@ void CarrierTabs::refresh(const RegionRules::ZoneLists& lists, const QString& se
 void CarrierTabs::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
-    const QString text = Style::colorName(theme.home.text, Qt::white);
-    setStyleSheet(
-        QStringLiteral("QWidget#carrierTabs { background: %1; border-radius: 4px; }"
-                       " QPushButton { color: %2; background: transparent; border: none; font-size: 14px;"
-                       " border-radius: 4px; }"
-                       " QPushButton:checked { color: %3; background: %4; font-weight: 700;"
-                       " border-bottom: 2px solid %5; border-bottom-left-radius: 0; border-bottom-right-radius: 0; }"
-                       " QPushButton:focus { outline: none; text-decoration: underline; }")
-            .arg(Style::colorName(theme.home.regionTab, Qt::transparent), Style::colorName(unselectedText), text,
-                 Style::colorName(theme.home.regionSelTab, Qt::transparent), Style::colorName(accent)));
+    setStyleSheet(Style::segmentTabs(objectName(),
+                                     {.strip = Style::themed(theme.home.regionTab, Qt::transparent),
+                                      .text = StyleColors::slateGrey,
+                                      .selectedText = Style::themed(theme.home.text, Qt::white),
+                                      .selectedFill = Style::themed(theme.home.regionSelTab, Qt::transparent),
+                                      .accent = StyleColors::accent}));
 }

@@ -5,15 +5,13 @@
 #include "ui/region/region_model.h"
 #include "ui/region/zone_card.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
-
-const QColor lowestBadge(0xFF38D0AF);
-const QColor queueBadge(0xFF5240FF);
 
 } // namespace
 
@@ -24,8 +22,8 @@ RecommendRow::RecommendRow(QWidget* parent)
     , m_shortest(new ZoneCard(this, cardWidth))
 {
     setFixedHeight(ZoneCard::cardHeight);
-    m_lowest->setBadge(QStringLiteral("最低延迟"), lowestBadge);
-    m_shortest->setBadge(QStringLiteral("智能排队"), queueBadge);
+    m_lowest->setBadge(QStringLiteral("最低延迟"), StyleColors::lowestDelayBadge);
+    m_shortest->setBadge(QStringLiteral("智能排队"), StyleColors::shortQueueBadge);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);

@@ -10,6 +10,7 @@
 #include "ui/region/region_model.h"
 #include "ui/region/region_sure.h"
 #include "ui/region/zone_grid.h"
+#include "ui/style/button_style.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/blur_veil.h"
@@ -26,8 +27,6 @@ constexpr int panelRadius = 12;
 constexpr int closeSize = 32;
 constexpr int closeGap = 12;
 constexpr QSize buttonSize{140, 36};
-const QColor confirmBlue(0xFF006BFD);
-const QColor confirmPale(0xFFC1D7F7);
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
@@ -70,7 +69,7 @@ void Region::build()
     m_close->setFlat(true);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setAccessibleName(QStringLiteral("关闭"));
-    m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_close->setStyleSheet(Style::iconButton());
 
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(24, 22, 24, 22);
@@ -187,17 +186,10 @@ void Region::applyTheme()
     for (QLabel* label : {m_recommendTitle, m_zonesTitle})
         label->setStyleSheet(Style::text(15, text, 600));
     m_remeasure->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
-                       " font-size: 14px; }"
-                       " QPushButton:disabled { color: %4; }")
-            .arg(Style::colorName(theme.home.testSpeed, Qt::white),
-                 Style::colorName(theme.home.testSpeedBg, Qt::transparent),
-                 Style::colorName(theme.home.testSpeedBorder, Qt::transparent),
-                 Style::colorName(theme.home.text_desc, Qt::gray)));
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { color: #FFFFFFFF; background: %1; border: none;"
-                                            " border-radius: 8px; font-size: 14px; }"
-                                            " QPushButton:pressed { background: %2; }"
-                                            " QPushButton:disabled { background: %3; }")
-                                 .arg(Style::colorName(confirmBlue), Style::colorName(confirmBlue.darker(115)),
-                                      Style::colorName(confirmPale)));
+        Style::outlineButton({.text = Style::themed(theme.home.testSpeed, Qt::white),
+                              .background = Style::themed(theme.home.testSpeedBg, Qt::transparent),
+                              .border = Style::themed(theme.home.testSpeedBorder, Qt::transparent),
+                              .disabledText = Style::themed(theme.home.text_desc, Qt::gray)},
+                             8, 14));
+    m_confirm->setStyleSheet(Style::accentButton(ButtonShape{.size = buttonSize, .radius = 8}));
 }

@@ -4,6 +4,7 @@
 #include "core/flow/delay_style.h"
 #include "core/flow/region_zones.h"
 #include "core/record/record_read.h"
+#include "ui/style/style_colors.h"
 
 #include <QPainter>
 
@@ -14,7 +15,6 @@ constexpr int inset = 12;
 constexpr int dotSize = 8;
 constexpr int badgeHeight = 20;
 constexpr int checkSize = 18;
-const QColor selectedBorder(0xFF006BFD);
 
 QFont pixelFont(const QFont& base, int pixels, int weight = QFont::Normal)
 {
@@ -84,7 +84,7 @@ void ZoneCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(m_selected ? QPen(selectedBorder, 1.5) : Qt::NoPen);
+    painter.setPen(m_selected ? QPen(StyleColors::accent, 1.5) : Qt::NoPen);
     painter.setBrush(m_background);
     painter.drawRoundedRect(box, radius, radius);
 
@@ -118,7 +118,7 @@ void ZoneCard::paintEvent(QPaintEvent*)
     if (m_selected && !m_check.isNull())
         painter.drawPixmap(QRect(width() - checkSize - 8, cardHeight - checkSize - 8, checkSize, checkSize), m_check);
     if (hasFocus()) {
-        painter.setPen(QPen(selectedBorder, 1, Qt::DotLine));
+        painter.setPen(QPen(StyleColors::accent, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), radius - 2, radius - 2);
     }

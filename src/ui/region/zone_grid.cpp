@@ -4,6 +4,7 @@
 #include "core/state/global_notify.h"
 #include "ui/region/region_model.h"
 #include "ui/region/zone_card.h"
+#include "ui/style/field_style.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
 
@@ -17,6 +18,7 @@ ZoneGrid::ZoneGrid(QWidget* parent)
     , m_layout(new QGridLayout(m_content))
     , m_empty(new QLabel(QStringLiteral("暂无区服"), m_content))
 {
+    setObjectName(QStringLiteral("zoneGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
@@ -74,12 +76,11 @@ void ZoneGrid::colorCard(ZoneCard* card) const
 void ZoneGrid::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                 " QWidget#zoneGridContent { background: transparent; }"
-                                 " QScrollBar:vertical { width: 4px; background: transparent; }"
-                                 " QScrollBar::handle:vertical { background: %1; border-radius: 2px; }"
-                                 " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
-                      .arg(Style::colorName(theme.home.gap, Qt::gray)));
+    setStyleSheet(Style::scrollArea({.areaName = objectName(),
+                                     .contentName = m_content->objectName(),
+                                     .background = Qt::transparent,
+                                     .handle = Style::themed(theme.home.gap, Qt::gray),
+                                     .barWidth = 4}));
     viewport()->setAutoFillBackground(false);
     m_empty->setStyleSheet(Style::text(14, Style::themed(theme.home.text_desc, Qt::gray)));
     for (ZoneCard* card : m_cards)

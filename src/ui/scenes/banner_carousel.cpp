@@ -1,6 +1,7 @@
 #include "ui/scenes/banner_carousel.h"
 
 #include "core/record/record_read.h"
+#include "ui/style/style_colors.h"
 #include "ui/widgets/picture_fetcher.h"
 
 #include <QPainter>
@@ -179,7 +180,7 @@ void BannerCarousel::paintDots(QPainter& painter) const
     const int shown = m_progress >= 0.5 ? nextIndex() : m_current;
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < count; ++i) {
-        painter.setBrush(i == shown ? QColor(Qt::white) : QColor(255, 255, 255, 110));
+        painter.setBrush(i == shown ? QColor(Qt::white) : StyleColors::dotWhite);
         const int w = i == shown ? dotSize * 3 : dotSize;
         painter.drawRoundedRect(QRect(x, y, w, dotSize), dotSize / 2.0, dotSize / 2.0);
         x += w + dotGap;

@@ -4,7 +4,10 @@
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "ui/scenes/billing_chip.h"
+#include "ui/style/button_style.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -67,9 +70,8 @@ QPushButton* FeePopup::makeOption(const QJsonObject& option, bool selected)
     button->setProperty("selected", selected);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(optionHeight);
-    const QColor fill = Style::themed(selected ? theme.home.selfee : theme.home.nosel, Style::nightCard());
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; }")
-                              .arg(Style::colorName(fill)));
+    const QColor fill = Style::themed(selected ? theme.home.selfee : theme.home.nosel, StyleColors::night);
+    button->setStyleSheet(Style::fillButton(fill, 6));
     const QString modeText = SceneCardText::billingModeText(type);
     const QString minutesText = SceneCardText::minutesAvailableText(desc);
     button->setAccessibleName(modeText + QLatin1Char(' ') + minutesText);
@@ -79,9 +81,7 @@ QPushButton* FeePopup::makeOption(const QJsonObject& option, bool selected)
     QLabel* chipLabel = optionLabel(button, modeText, BillingChip::styleSheet(type), 11);
     chipLabel->setFixedHeight(18);
     row->addWidget(chipLabel);
-    row->addWidget(optionLabel(
-        button, minutesText,
-        QStringLiteral("color: %1; background: transparent;").arg(Style::colorName(theme.home.text, Qt::white)), 13));
+    row->addWidget(optionLabel(button, minutesText, Style::textColor(Style::themed(theme.home.text, Qt::white)), 13));
     row->addStretch(1);
     connect(button, &QPushButton::clicked, this, [this, type] { Q_EMIT optionChosen(m_sceneType, type); });
     return button;
@@ -106,7 +106,7 @@ void FeePopup::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(shape, Style::themed(theme.home.popbg, Style::nightCard()));
+    painter.fillPath(shape, Style::themed(theme.home.popbg, StyleColors::night));
     painter.setPen(QPen(Style::themed(theme.home.popShadow, Qt::gray), 1));
     painter.drawPath(shape);
 }

@@ -9,7 +9,9 @@
 #include "ui/scenes/scene_board.h"
 #include "ui/scenes/scene_card.h"
 #include "ui/scenes/scene_flow_actions.h"
+#include "ui/style/field_style.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/picture_fetcher.h"
 
@@ -137,10 +139,10 @@ void HomePage::renderSceneList()
 void HomePage::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
-    const QString background = Style::colorName(theme.homeBg, Style::nightCard());
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#homeScroll, QWidget#homeContent { background: %1; }"
-                                           " QScrollBar:vertical { width: 6px; background: transparent; }"
-                                           " QScrollBar::handle:vertical { background: %2; border-radius: 3px; }"
-                                           " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
-                                .arg(background, Style::colorName(theme.home.gap, Qt::gray)));
+    const QColor background = Style::themed(theme.homeBg, StyleColors::night);
+    m_scroll->setStyleSheet(Style::scrollArea({.areaName = m_scroll->objectName(),
+                                               .contentName = m_scroll->widget()->objectName(),
+                                               .background = background,
+                                               .handle = Style::themed(theme.home.gap, Qt::gray),
+                                               .barWidth = 6}));
 }

@@ -6,13 +6,14 @@
 #include "ui/scenes/fee_popup.h"
 #include "ui/scenes/scene_card.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 
 #include <QLabel>
 #include <QTimer>
 
 namespace {
 
-const QColor emptyGrey = QColor::fromRgba(0xFF6C6C6C);
 constexpr int emptyHeight = 160;
 
 QPoint cardPosition(int index)
@@ -35,7 +36,7 @@ SceneBoard::SceneBoard(QWidget* parent, PictureFetcher* fetcher)
     QFont font;
     font.setPixelSize(14);
     m_empty->setFont(font);
-    m_empty->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Style::colorName(emptyGrey)));
+    m_empty->setStyleSheet(Style::textColor(StyleColors::emptyGrey));
     const int width = columns * SceneCard::cardWidth + (columns - 1) * gap;
     setFixedWidth(width);
     m_empty->setGeometry(0, 0, width, emptyHeight);

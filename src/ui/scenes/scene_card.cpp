@@ -5,9 +5,11 @@
 #include "core/flow/scene_card_text.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
-#include "core/state/names.h"
 #include "ui/scenes/billing_chip.h"
+#include "ui/style/button_style.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/picture_fetcher.h"
 
@@ -33,13 +35,6 @@ constexpr int buttonHeight = 36;
 constexpr int buttonGap = 10;
 constexpr int badgeHeight = 24;
 constexpr int cornerRadius = 12;
-
-const QColor highlightColor = QColor::fromRgba(0xFF49EAEA);
-const QColor badgeText = QColor::fromRgba(0xFF06383A);
-const QColor minutesOrange = QColor::fromRgba(0xFFFF8800);
-const QColor mainBlue = QColor::fromRgba(0xFF006BFD);
-const QColor dimmedBlue = QColor::fromRgba(0x2D5096FF);
-const QColor dimmedLightText = QColor::fromRgba(0xFF3A78E0);
 
 QFont pixelFont(int pixels, int weight = QFont::Normal)
 {
@@ -67,11 +62,6 @@ void restyle(QWidget* widget, const QString& style)
 {
     if (widget->styleSheet() != style)
         widget->setStyleSheet(style);
-}
-
-QString colorOnly(const QColor& color)
-{
-    return QStringLiteral("color: %1; background: transparent;").arg(Style::colorName(color));
 }
 
 // A row is a flat button holding labels: a click on any of them is the row's.
@@ -166,7 +156,7 @@ void SceneCard::buildBillingRow()
     m_feeToggle->setFixedSize(20, 20);
     m_feeToggle->setIconSize(QSize(14, 14));
     m_feeToggle->setFlat(true);
-    m_feeToggle->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_feeToggle->setStyleSheet(Style::iconButton());
     layout->addWidget(m_billingLabel);
     layout->addSpacing(4);
     layout->addWidget(m_chip);
@@ -205,34 +195,27 @@ void SceneCard::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
     const QColor text = Style::themed(theme.home.text, Qt::white);
-    const QColor desc = Style::themed(theme.home.text_desc, Style::mutedGrey());
-    m_name->setStyleSheet(colorOnly(text));
-    m_tags->setStyleSheet(colorOnly(desc));
-    m_zoneLabel->setStyleSheet(colorOnly(desc));
-    m_billingLabel->setStyleSheet(colorOnly(desc));
-    m_zoneName->setStyleSheet(colorOnly(text));
-    m_minutes->setStyleSheet(colorOnly(minutesOrange));
-    m_minutesUnit->setStyleSheet(colorOnly(desc));
-    const QString row = QStringLiteral(
-                            "QPushButton { background: %1; border: none; border-radius: 8px; text-align: left; }"
-                            " QPushButton:hover { background: %2; }")
-                            .arg(Style::colorName(theme.home.textbg, Style::nightCard()),
-                                 Style::colorName(theme.home.gap, Style::nightCard()));
+    const QColor desc = Style::themed(theme.home.text_desc, StyleColors::mutedGrey);
+    m_name->setStyleSheet(Style::textColor(text));
+    m_tags->setStyleSheet(Style::textColor(desc));
+    m_zoneLabel->setStyleSheet(Style::textColor(desc));
+    m_billingLabel->setStyleSheet(Style::textColor(desc));
+    m_zoneName->setStyleSheet(Style::textColor(text));
+    m_minutes->setStyleSheet(Style::textColor(StyleColors::minutesOrange));
+    m_minutesUnit->setStyleSheet(Style::textColor(desc));
+    const QString row = Style::hoverRow(Style::themed(theme.home.textbg, StyleColors::night),
+                                        Style::themed(theme.home.gap, StyleColors::night), 8);
     m_zoneRow->setStyleSheet(row);
     m_billingRow->setStyleSheet(row);
     // An icon still loading (or not given) shows as a quiet square.
-    m_icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                              .arg(Style::colorName(theme.home.textbg, Style::nightCard())));
+    m_icon->setStyleSheet(Style::roundFill(Style::themed(theme.home.textbg, StyleColors::night), 10));
     m_selRegion->setPixmap(themePicture(theme.home.selregion));
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                           " border-radius: 8px; }")
-                                .arg(Style::colorName(theme.home.cancelbg, Style::nightCard()),
-                                     Style::colorName(theme.home.canceltext, Qt::white),
-                                     Style::colorName(theme.home.cancelbr, Qt::transparent)));
-    m_badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-top-right-radius: %3px;"
-                                          " border-bottom-left-radius: 10px; padding: 0 10px;")
-                               .arg(Style::colorName(highlightColor), Style::colorName(badgeText))
-                               .arg(cornerRadius));
+    m_cancel->setStyleSheet(Style::outlineButton({.text = Style::themed(theme.home.canceltext, Qt::white),
+                                                  .background = Style::themed(theme.home.cancelbg, StyleColors::night),
+                                                  .border = Style::themed(theme.home.cancelbr, Qt::transparent),
+                                                  .disabledText = {}},
+                                                 8));
+    m_badge->setStyleSheet(Style::cornerBadge(StyleColors::heldCyan, StyleColors::heldInk, cornerRadius));
     styleMainButton();
     refreshRows();
     fetchIcon();
@@ -278,7 +261,7 @@ void SceneCard::refreshRows()
     m_zoneName->setText(m_zoneName->fontMetrics().elidedText(zoneName, Qt::ElideRight, 130));
     m_delay->setText(delayText);
     m_delay->setVisible(!delayText.isEmpty());
-    restyle(m_delay, colorOnly(getNetworkStyle(delay)));
+    restyle(m_delay, Style::textColor(getNetworkStyle(delay)));
     m_zoneRow->setAccessibleName(QStringLiteral("区服 %1 %2").arg(zoneName, delayText).trimmed());
     m_zoneRow->setAccessibleDescription(QStringLiteral("打开区服选择"));
 
@@ -315,11 +298,11 @@ void SceneCard::styleMainButton()
 {
     const bool dimmed = SceneCardText::isMainButtonDimmed(m_state);
     const Theme& theme = GlobalNotify::instance().theme();
-    const QColor background = dimmed ? dimmedBlue : mainBlue;
+    const QColor background = dimmed ? StyleColors::accentDimmed : StyleColors::accent;
     // The light skin's "ready" lettering is white, which cannot be read on the
     // pale dimmed fill there: it takes the fill's own blue instead.
-    const bool light = GlobalNotify::instance().themeMode() == THEME_MODE::LIGHT;
-    const QColor dimmedText = light ? dimmedLightText : Style::themed(theme.home.ready, Qt::white);
+    const bool light = GlobalNotify::instance().skin() == Skin::light;
+    const QColor dimmedText = light ? StyleColors::accentDimmedText : Style::themed(theme.home.ready, Qt::white);
     const QColor text = dimmed ? dimmedText : QColor(Qt::white);
     m_main->setStyleSheet(Style::button(background, text, ButtonShape{QSize(), 8, 14, 600}));
     m_main->setCursor(dimmed ? Qt::ArrowCursor : Qt::PointingHandCursor);
@@ -338,7 +321,7 @@ void SceneCard::refreshBadge(const QJsonObject& user)
 
 void SceneCard::fetchIcon()
 {
-    const QString url = SceneCardText::iconUrl(m_entry, GlobalNotify::instance().themeMode());
+    const QString url = SceneCardText::iconUrl(m_entry, GlobalNotify::instance().skin());
     if (url == m_iconUrl)
         return;
     m_iconUrl = url;
@@ -358,7 +341,7 @@ void SceneCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
-    painter.fillPath(shape, Style::themed(theme.home.cardbg, Style::nightCard()));
+    painter.fillPath(shape, Style::themed(theme.home.cardbg, StyleColors::night));
     if (!SceneCardText::isHighlighted(m_state))
         return;
     // A held machine's card: the selection picture under a cyan frame.
@@ -368,6 +351,6 @@ void SceneCard::paintEvent(QPaintEvent*)
     // (from the picture cache after the first time), not by every card.
     painter.drawPixmap(rect(), themePicture(theme.home.selzone));
     painter.restore();
-    painter.setPen(QPen(highlightColor, 2));
+    painter.setPen(QPen(StyleColors::heldCyan, 2));
     painter.drawPath(shape);
 }

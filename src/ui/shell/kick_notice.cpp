@@ -1,6 +1,7 @@
 #include "ui/shell/kick_notice.h"
 
 #include "core/state/global_notify.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
 
@@ -35,7 +36,7 @@ void Notice::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
     setColors({
-        .card = Style::themed(theme.identity.identityBg, Style::nightCard()),
+        .card = Style::themed(theme.identity.identityBg, StyleColors::night),
         .text = Style::themed(theme.fontNormal, Qt::white),
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/codes/kick_choice.h"
 #include "core/state/global_notify.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
 
@@ -46,9 +47,9 @@ void Loginkick::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
     setColors({
-        .card = Style::themed(theme.identity.identityBg, Style::nightCard()),
+        .card = Style::themed(theme.identity.identityBg, StyleColors::night),
         .text = Style::themed(theme.fontNormal, Qt::white),
-        .cancelBackground = QColor::fromRgba(0xFFDCDDE0),
+        .cancelBackground = StyleColors::kickCancelGrey,
         .cancelText = Qt::black,
     });
 }

@@ -2,13 +2,13 @@
 
 #include "core/record/record_keys.h"
 #include "core/codes/logout_type.h"
+#include "core/flow/end_service_texts.h"
 #include "core/flow/flow_rules.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
-#include "core/state/names.h"
 #include "ui/flow/held_machine_end.h"
-#include "core/flow/end_service_texts.h"
+#include "ui/style/button_style.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/pop_window_dialog.h"
@@ -59,7 +59,7 @@ QPushButton* flatButton(QWidget* parent, const QString& name, QSize size)
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(size);
     button->setIconSize(size);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    button->setStyleSheet(Style::iconButton());
     return button;
 }
 
@@ -80,7 +80,7 @@ TopMenu::TopMenu(QWidget* parent)
 void TopMenu::applyTheme()
 {
     const GlobalNotify& shared = GlobalNotify::instance();
-    const bool dark = shared.themeMode() == THEME_MODE::DARK;
+    const bool dark = shared.skin() == Skin::dark;
     m_minimise->setIcon(minimiseIcon(dark ? Qt::white : Qt::black));
     m_close->setIcon(closeIcon(Style::themed(shared.theme().iconColor, Qt::white)));
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/update_dialog.h"
 
 #include "core/state/global_notify.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/dialog_card.h"
@@ -56,7 +57,7 @@ void UpdateDialog::buildProgressView()
     m_status = new QLabel(card());
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setStyleSheet(Style::text(questionPixelSize, Style::orange()));
+    m_status->setStyleSheet(Style::text(questionPixelSize, StyleColors::progressOrange));
     m_bar = new RoundProgressBar(card());
     m_bar->setObjectName(QStringLiteral("progress"));
     m_bar->setFixedSize(cardSize.width(), barHeight);
@@ -99,7 +100,7 @@ QColor UpdateDialog::cardColor() const
 {
     if (m_downloading && !failed())
         return Qt::transparent;
-    return Style::themed(GlobalNotify::instance().theme().updateDialog.bgColor, Style::nightCard());
+    return Style::themed(GlobalNotify::instance().theme().updateDialog.bgColor, StyleColors::night);
 }
 
 void UpdateDialog::applyTheme()
@@ -109,10 +110,10 @@ void UpdateDialog::applyTheme()
     setColors({
         .card = cardColor(),
         .text = text,
-        .cancelBackground = Style::themed(theme.home.text_bg, QColor::fromRgba(0x19FFFFFF)),
+        .cancelBackground = Style::themed(theme.home.text_bg, StyleColors::faintWhite),
         .cancelText = text,
     });
-    m_bar->setColors(Style::themed(theme.updateDialog.progressBg, Qt::white), Style::orange());
+    m_bar->setColors(Style::themed(theme.updateDialog.progressBg, Qt::white), StyleColors::progressOrange);
 }
 
 void UpdateDialog::refresh()

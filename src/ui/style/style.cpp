@@ -2,36 +2,6 @@
 
 namespace Style {
 
-QColor accentBlue()
-{
-    return QColor::fromRgba(0xFF006BFD);
-}
-
-QColor loginAccent()
-{
-    return QColor::fromRgba(0xFF2F6BFF);
-}
-
-QColor orange()
-{
-    return QColor::fromRgba(0xFFFF9534);
-}
-
-QColor mutedGrey()
-{
-    return QColor::fromRgba(0xFF9B9FA8);
-}
-
-QColor squareGrey()
-{
-    return QColor::fromRgba(0xFFE5E6EB);
-}
-
-QColor nightCard()
-{
-    return QColor::fromRgba(0xFF131921);
-}
-
 QColor themed(const ThemeColor& color, const QColor& fallback)
 {
     return color.value_or(fallback);

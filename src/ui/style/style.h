@@ -15,8 +15,10 @@ struct ButtonShape {
     int weight = 400;
 };
 
-// The one place where the typed theme and the design's fixed colours become
-// widget styles. A screen picks its colours here in its applyTheme(), which
+// The one place where the typed theme and the design's fixed colours
+// (StyleColors) become widget styles; the makers of buttons, fields and
+// filled areas are beside this one (button_style.h, field_style.h,
+// surface_style.h). A screen picks its colours here in its applyTheme(), which
 // runs only when the theme changes, and keeps its data refresh free of style
 // sheets:
 //
@@ -33,21 +35,6 @@ struct ButtonShape {
 //   }
 //   void Screen::refresh() { ... }                      // texts and visibility only
 namespace Style {
-
-// ---- fixed colours (the same in both skins) ----------------------------------
-
-// The accent of dialogs and their buttons ("更新", "确定", "登录" of the kick prompt).
-QColor accentBlue();
-// The login window's own accent: tabs, links, "登录" and "绑定".
-QColor loginAccent();
-// Download progress and its status text.
-QColor orange();
-// Secondary text and counting controls of the login forms.
-QColor mutedGrey();
-// The empty login code square and its border.
-QColor squareGrey();
-// The dark card colour used when a skin has none for a dialog card.
-QColor nightCard();
 
 // ---- sizes shared by forms ---------------------------------------------------
 

@@ -8,14 +8,14 @@ void followTheme(QObject* screen, std::function<void()> applyTheme)
 {
     GlobalNotify& shared = GlobalNotify::instance();
     applyTheme();
-    // The mode, not the table: an unknown mode shares the dark table but not
-    // every mode-dependent look (the title bar's minimise bar).
+    // The skin, not the table: an unknown mode shares the dark table but not
+    // every skin-dependent look (the title bar's minimise bar).
     QObject::connect(&shared, &GlobalNotify::changed, screen,
-                     [applied = shared.themeMode(), apply = std::move(applyTheme)]() mutable {
-                         const QString mode = GlobalNotify::instance().themeMode();
-                         if (mode == applied)
+                     [applied = shared.skin(), apply = std::move(applyTheme)]() mutable {
+                         const Skin skin = GlobalNotify::instance().skin();
+                         if (skin == applied)
                              return;
-                         applied = mode;
+                         applied = skin;
                          apply();
                      });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 
 #include <QPushButton>
 
@@ -10,5 +11,5 @@ class AccentButton : public QPushButton {
     Q_OBJECT
 public:
     AccentButton(const QString& label, const ButtonShape& shape, QWidget* parent,
-                 const QColor& accent = Style::accentBlue());
+                 const QColor& accent = StyleColors::accent);
 };

@@ -5,6 +5,7 @@
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
 #include "ui/style/theme_follower.h"
 #include "ui/tasks/run_for.h"
 #include "ui/widgets/close_cross.h"
@@ -110,7 +111,7 @@ void BingWechatDialog::applyTheme()
 {
     const Theme& theme = GlobalNotify::instance().theme();
     const QColor text = Style::themed(theme.setting.fontNormal, Qt::white);
-    card()->setColor(Style::themed(theme.homeBg, Style::nightCard()));
+    card()->setColor(Style::themed(theme.homeBg, StyleColors::night));
     m_close->setColor(Style::themed(theme.setting.iconColor, Qt::white));
     m_title->setStyleSheet(Style::text(16, text, 800));
     m_hint->setStyleSheet(Style::text(14, text));

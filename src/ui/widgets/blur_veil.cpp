@@ -1,4 +1,5 @@
 #include "ui/widgets/blur_veil.h"
+#include "ui/style/style_colors.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int veilAlpha = 128; // black at 50 %
 
 // One horizontal box-blur pass over every row of a premultiplied ARGB image.
 void boxBlurRows(QImage& image, int radius)
@@ -92,8 +91,7 @@ QImage BlurVeil::grabBeneath() const
         auto* sibling = qobject_cast<QWidget*>(child);
         if (!sibling || !sibling->isVisible() || sibling->isWindow())
             continue;
-        sibling->render(&painter, sibling->pos(), QRegion(),
-                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        sibling->render(&painter, sibling->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
     painter.end();
     // The layer may sit anywhere in its parent; keep the part it covers.
@@ -114,7 +112,7 @@ void BlurVeil::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     if (!m_backdrop.isNull())
         painter.drawImage(QPoint(0, 0), m_backdrop);
-    painter.fillRect(rect(), QColor(0, 0, 0, veilAlpha));
+    painter.fillRect(rect(), StyleColors::veilBlack);
 }
 
 void BlurVeil::mousePressEvent(QMouseEvent* event)

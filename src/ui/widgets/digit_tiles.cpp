@@ -1,20 +1,9 @@
 #include "ui/widgets/digit_tiles.h"
 
-#include "ui/style/style.h"
+#include "ui/style/surface_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-
-namespace {
-
-QString tileStyle()
-{
-    return QStringLiteral("QLabel { background: %1; color: #ff000000; border-radius: 3px;"
-                          " font-size: 14px; font-weight: 700; }")
-        .arg(Style::colorName(QColor::fromRgba(0xFF00FFB7)));
-}
-
-} // namespace
 
 DigitTiles::DigitTiles(QWidget* parent)
     : QWidget(parent)
@@ -30,7 +19,7 @@ QLabel* DigitTiles::makeTile()
     tile->setObjectName(QStringLiteral("tile"));
     tile->setFixedSize(tileSize);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(tileStyle());
+    tile->setStyleSheet(Style::digitTile());
     return tile;
 }
 

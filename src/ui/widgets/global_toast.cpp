@@ -2,6 +2,8 @@
 
 #include "core/state/global_notify.h"
 #include "ui/style/style.h"
+#include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -12,12 +14,6 @@
 namespace {
 
 constexpr int stackGap = 8;
-const QColor successGreen = QColor::fromRgba(0xFF018F0F);
-const QColor toastBorder = QColor::fromRgba(0xA7D4D4D4);
-const QColor toastWhite = QColor::fromRgba(0xFFFFFFFF);
-// Red and orange deep enough to read on the white box (at least 4.5:1).
-const QColor errorRed = QColor(0xD3, 0x2F, 0x2F);
-const QColor warningOrange = QColor(0xB3, 0x59, 0x00);
 
 QPointer<QWidget>& host()
 {
@@ -57,17 +53,17 @@ int GlobalToast::errorToastWidth(const QString& message)
 
 void GlobalToast::showSuccessToast(const QString& message, int width, int height)
 {
-    show(message, QSize(width, height), successGreen, toastWhite, defaultSeconds);
+    show(message, QSize(width, height), StyleColors::successGreen, Qt::white, defaultSeconds);
 }
 
 void GlobalToast::showErrorToast(const QString& message, int height)
 {
-    show(message, QSize(errorToastWidth(message), height), errorRed, toastWhite, defaultSeconds);
+    show(message, QSize(errorToastWidth(message), height), StyleColors::errorRed, Qt::white, defaultSeconds);
 }
 
 void GlobalToast::showWarningToast()
 {
-    show(QStringLiteral("请输入兑换码"), QSize(200, 36), warningOrange, toastWhite, defaultSeconds);
+    show(QStringLiteral("请输入兑换码"), QSize(200, 36), StyleColors::warningOrange, Qt::white, defaultSeconds);
 }
 
 void GlobalToast::showToast(const QString& message, int seconds, int width)
@@ -80,8 +76,7 @@ void GlobalToast::showToast(const QString& message, int seconds, int width)
     show(message, QSize(width, 36), text, box, seconds);
 }
 
-void GlobalToast::show(const QString& message, QSize box, const QColor& textColor, const QColor& boxColor,
-                       int seconds)
+void GlobalToast::show(const QString& message, QSize box, const QColor& textColor, const QColor& boxColor, int seconds)
 {
     QWidget* window = host();
     if (!window)
@@ -90,14 +85,11 @@ void GlobalToast::show(const QString& message, QSize box, const QColor& textColo
     toast->setObjectName(QStringLiteral("globalToast"));
     toast->setAlignment(Qt::AlignCenter);
     toast->setAttribute(Qt::WA_TransparentForMouseEvents);
-    toast->setStyleSheet(QStringLiteral("QLabel#globalToast { background: %1; color: %2; border: 1px solid %3;"
-                                        " border-radius: 5px; font-size: 14px; }")
-                             .arg(Style::colorName(boxColor), Style::colorName(textColor),
-                                  Style::colorName(toastBorder)));
+    toast->setStyleSheet(Style::toast(toast->objectName(), boxColor, textColor, StyleColors::toastBorder));
     auto* shadow = new QGraphicsDropShadowEffect(toast);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 60));
+    shadow->setColor(StyleColors::shadowBlack);
     toast->setGraphicsEffect(shadow);
     toast->setGeometry((window->width() - box.width()) / 2, nextTop(), box.width(), box.height());
     toast->show();

@@ -7,13 +7,11 @@
 // The two-button confirmation shown before logging out or closing the client.
 // "确定" runs the confirm action (through the shared throttle, 2200 ms) and
 // closes once it has completed; "取消" closes at once and leaves a running
-// action to complete on its own. Mode "LIGHT" uses fixed light colours; any
-// other mode follows the theme group `home`.
+// action to complete on its own. The mode it is opened with picks its skin
+// (the banded dialogs' look).
 class PopWindowDialog : public ConfirmDialog {
     Q_OBJECT
 public:
-    static constexpr QSize cardSize{400, 160};
-    static constexpr int cornerRadius = 8;
     static constexpr int confirmLockMs = 2200;
 
     // Shows the dialog over the whole window; await `finished` for its end.
