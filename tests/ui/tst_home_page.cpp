@@ -1,10 +1,11 @@
 #include "core/state/shop_offer.h"
 #include "test_registry.h"
 
-#include "stub_api_server.h"
+#include "api_answers.h"
+#include "stub_http_server.h"
 #include "text_contrast.h"
+#include "throttle_wait.h"
 
-#include "core/helpers/throttle.h"
 #include "core/state/event_bus.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
@@ -38,8 +39,8 @@ namespace {
 
 QJsonObject user(int state, int zone, int coin = 100, int duration = 30)
 {
-    return QJsonObject{{u"uid"_s, 7},         {u"coin"_s, coin},         {u"duration"_s, duration},
-                       {u"res_state"_s, state}, {u"zone_id"_s, zone},    {u"is_real_name"_s, 1},
+    return QJsonObject{{u"uid"_s, 7},           {u"coin"_s, coin},        {u"duration"_s, duration},
+                       {u"res_state"_s, state}, {u"zone_id"_s, zone},     {u"is_real_name"_s, 1},
                        {u"use_time"_s, 3725},   {u"wx_openid"_s, u"wx"_s}};
 }
 
@@ -57,9 +58,8 @@ QJsonArray scenes()
 
 QJsonObject zone(int id, int sceneType, int value, int unit)
 {
-    return QJsonObject{{u"zone_id"_s, id},           {u"scene_type"_s, sceneType}, {u"name"_s, u"华东一区"_s},
-                       {u"operator"_s, 1},           {u"queue_no"_s, 0},           {u"pay_rule_value"_s, value},
-                       {u"pay_rule_unit"_s, unit}};
+    return QJsonObject{{u"zone_id"_s, id}, {u"scene_type"_s, sceneType}, {u"name"_s, u"华东一区"_s}, {u"operator"_s, 1},
+                       {u"queue_no"_s, 0}, {u"pay_rule_value"_s, value}, {u"pay_rule_unit"_s, unit}};
 }
 
 QJsonObject zones(int value = 120, int unit = 60)
@@ -71,7 +71,7 @@ QJsonObject zones(int value = 120, int unit = 60)
 // A home page on a stub server, loaded with two scenes (zone 101 in scene 1,
 // zone 201 in scene 2); what it asks of the frame's root is recorded.
 struct PageWorld {
-    StubApiServer server;
+    StubHttpServer server;
     std::unique_ptr<StubWorld> world;
     std::unique_ptr<QWidget> window;
     QStringList toMethods;
@@ -80,7 +80,8 @@ struct PageWorld {
     HomeModel* model = nullptr;
     HomePage* page = nullptr;
 
-    explicit PageWorld(const QJsonObject& record, const QString& showShop = u"1"_s, const QJsonObject& zoneList = zones())
+    explicit PageWorld(const QJsonObject& record, const QString& showShop = u"1"_s,
+                       const QJsonObject& zoneList = zones())
     {
         world = std::make_unique<StubWorld>(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, u"1"_s);
@@ -104,8 +105,14 @@ struct PageWorld {
     ~PageWorld() { GlobalToast::setHost(nullptr); }
 
     SceneCard* card(int sceneType) const { return page->board()->card(QString::number(sceneType)); }
-    QPushButton* button(int sceneType, const QString& name) const { return card(sceneType)->findChild<QPushButton*>(name); }
-    QString label(int sceneType, const QString& name) const { return card(sceneType)->findChild<QLabel*>(name)->text(); }
+    QPushButton* button(int sceneType, const QString& name) const
+    {
+        return card(sceneType)->findChild<QPushButton*>(name);
+    }
+    QString label(int sceneType, const QString& name) const
+    {
+        return card(sceneType)->findChild<QLabel*>(name)->text();
+    }
     QStringList toasts() const
     {
         QStringList texts;
@@ -125,22 +132,18 @@ struct PageWorld {
             return u"noCoin:"_s + dialog->findChild<QLabel*>(u"text"_s)->text();
         if (window->findChild<NoApplyDialog*>())
             return u"noApply"_s;
-        if (server.count(u"applyresource"_s) > 0)
+        if (server.count(apiPath(u"applyresource"_s)) > 0)
             return u"apply"_s;
-        if (server.count(u"queryresource"_s) > 0)
+        if (server.count(apiPath(u"queryresource"_s)) > 0)
             return u"launch"_s;
         return u"nothing"_s;
     }
 };
 
-void waitForThrottle()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000);
-}
-
 QJsonObject machine()
 {
-    return QJsonObject{{u"resource_ipv4_address"_s, u"10.0.0.8"_s}, {u"flow_id"_s, u"F-1"_s}, {u"port_info"_s, u"{}"_s}};
+    return QJsonObject{
+        {u"resource_ipv4_address"_s, u"10.0.0.8"_s}, {u"flow_id"_s, u"F-1"_s}, {u"port_info"_s, u"{}"_s}};
 }
 
 } // namespace
@@ -168,8 +171,10 @@ private Q_SLOTS:
         QWidget window;
         window.resize(SceneCard::cardWidth, SceneCard::cardHeight);
         auto* card = new SceneCard(&window, nullptr);
-        card->setEntry(QJsonObject{{u"scene_type"_s, u"1"_s}, {u"scene_name"_s, u"云游戏大厅"_s},
-                                   {u"use_type"_s, useType}, {u"charge_list_map"_s, QJsonObject{{useType, u"50"_s}}}},
+        card->setEntry(QJsonObject{{u"scene_type"_s, u"1"_s},
+                                   {u"scene_name"_s, u"云游戏大厅"_s},
+                                   {u"use_type"_s, useType},
+                                   {u"charge_list_map"_s, QJsonObject{{useType, u"50"_s}}}},
                        user(0, 0));
         window.show();
         auto* chip = card->findChild<QLabel*>(u"billingMode"_s);
@@ -188,13 +193,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dimmed");
         QTest::addColumn<QString>("cancel");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("free") << 0 << 101 << "立即进入" << false << "" << "";
-        QTest::newRow("applying") << 1 << 101 << "资源准备中" << true << "取消" << "";
-        QTest::newRow("in use") << 2 << 101 << "重新连接" << false << "注销" << "已使用 01小时02分钟";
-        QTest::newRow("error") << 3 << 101 << "立即进入" << false << "" << "";
-        QTest::newRow("queue") << 4 << 101 << "排队中..." << true << "取消" << "排队中...";
-        QTest::newRow("applied") << 6 << 101 << "重新连接" << false << "注销" << "资源申请成功";
-        QTest::newRow("no zone") << 0 << 0 << "选择区服" << false << "" << "";
+        QTest::newRow("free") << 0 << 101 << "立即进入" << false << ""
+                              << "";
+        QTest::newRow("applying") << 1 << 101 << "资源准备中" << true << "取消"
+                                  << "";
+        QTest::newRow("in use") << 2 << 101 << "重新连接" << false << "注销"
+                                << "已使用 01小时02分钟";
+        QTest::newRow("error") << 3 << 101 << "立即进入" << false << ""
+                               << "";
+        QTest::newRow("queue") << 4 << 101 << "排队中..." << true << "取消"
+                               << "排队中...";
+        QTest::newRow("applied") << 6 << 101 << "重新连接" << false << "注销"
+                                 << "资源申请成功";
+        QTest::newRow("no zone") << 0 << 0 << "选择区服" << false << ""
+                                 << "";
     }
     // Each state's buttons and badge; only the held zone's scene shows the state.
     void cardPerState()
@@ -279,20 +291,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("showShop");
         QTest::addColumn<QString>("outcome");
         const QJsonObject noName = withField(user(2, 101), u"is_real_name"_s, 0);
-        QTest::newRow("identity before everything") << noName << 2 << 101 << "0" << "1" << "identity";
-        QTest::newRow("no zone") << user(0, 0) << 0 << 0 << "0" << "1" << "noZone";
-        QTest::newRow("applying does nothing") << user(1, 101) << 1 << 101 << "0" << "1" << "nothing";
-        QTest::newRow("queue does nothing") << user(4, 101) << 4 << 101 << "0" << "1" << "nothing";
-        QTest::newRow("in use launches") << user(2, 101) << 2 << 101 << "0" << "1" << "launch";
-        QTest::newRow("applied launches") << user(6, 101) << 6 << 101 << "0" << "1" << "launch";
-        QTest::newRow("no coins") << user(0, 0, 0) << 0 << 101 << "0" << "1" << "noCoin:金币不足,请充值后再试!";
-        QTest::newRow("no coins, no store") << user(0, 0, 0) << 0 << 101 << "0" << "0"
+        QTest::newRow("identity before everything") << noName << 2 << 101 << "0"
+                                                    << "1"
+                                                    << "identity";
+        QTest::newRow("no zone") << user(0, 0) << 0 << 0 << "0"
+                                 << "1"
+                                 << "noZone";
+        QTest::newRow("applying does nothing") << user(1, 101) << 1 << 101 << "0"
+                                               << "1"
+                                               << "nothing";
+        QTest::newRow("queue does nothing") << user(4, 101) << 4 << 101 << "0"
+                                            << "1"
+                                            << "nothing";
+        QTest::newRow("in use launches") << user(2, 101) << 2 << 101 << "0"
+                                         << "1"
+                                         << "launch";
+        QTest::newRow("applied launches") << user(6, 101) << 6 << 101 << "0"
+                                          << "1"
+                                          << "launch";
+        QTest::newRow("no coins") << user(0, 0, 0) << 0 << 101 << "0"
+                                  << "1"
+                                  << "noCoin:金币不足,请充值后再试!";
+        QTest::newRow("no coins, no store") << user(0, 0, 0) << 0 << 101 << "0"
+                                            << "0"
                                             << "noCoin:金币不足,请联系管理员充值后再试!";
-        QTest::newRow("no minutes") << user(0, 0, 100, 0) << 0 << 101 << "1" << "1" << "noCoin:时长不足,请充值后再试!";
-        QTest::newRow("no coins, minutes on the card") << user(0, 0, 0, 30) << 0 << 101 << "1" << "1" << "apply";
-        QTest::newRow("free applies") << user(0, 0) << 0 << 101 << "0" << "1" << "apply";
-        QTest::newRow("error applies") << user(3, 0) << 0 << 101 << "0" << "1" << "apply";
-        QTest::newRow("held in another zone") << user(2, 999) << 0 << 101 << "0" << "1" << "noApply";
+        QTest::newRow("no minutes") << user(0, 0, 100, 0) << 0 << 101 << "1"
+                                    << "1"
+                                    << "noCoin:时长不足,请充值后再试!";
+        QTest::newRow("no coins, minutes on the card") << user(0, 0, 0, 30) << 0 << 101 << "1"
+                                                       << "1"
+                                                       << "apply";
+        QTest::newRow("free applies") << user(0, 0) << 0 << 101 << "0"
+                                      << "1"
+                                      << "apply";
+        QTest::newRow("error applies") << user(3, 0) << 0 << 101 << "0"
+                                       << "1"
+                                       << "apply";
+        QTest::newRow("held in another zone") << user(2, 999) << 0 << 101 << "0"
+                                              << "1"
+                                              << "noApply";
     }
     void startFlowOutcomes()
     {
@@ -302,11 +339,11 @@ private Q_SLOTS:
         QFETCH(QString, useType);
         QFETCH(QString, showShop);
         QFETCH(QString, outcome);
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(record, showShop);
-        page.server.answer(u"queryresource"_s, {stub_api::ok(machine())});
-        QJsonObject entry{{u"scene_type"_s, 1}, {u"zone_id"_s, zone}, {u"res_state"_s, sceneState},
-                          {u"use_type"_s, useType}};
+        page.server.answerJson(apiPath(u"queryresource"_s), {stub_api::ok(machine())});
+        QJsonObject entry{
+            {u"scene_type"_s, 1}, {u"zone_id"_s, zone}, {u"res_state"_s, sceneState}, {u"use_type"_s, useType}};
         page.page->actions()->startFlowFn(entry);
         if (outcome == u"nothing"_s) {
             QTest::qWait(300);
@@ -316,7 +353,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page.outcome(), outcome);
         if (outcome != u"apply"_s)
             return;
-        const QJsonObject sent = page.server.requests(u"applyresource"_s).first();
+        const QJsonObject sent = page.server.jsonSentTo(apiPath(u"applyresource"_s)).first();
         QCOMPARE(sent.value(u"zone_id"_s).toInt(), 101);
         QCOMPARE(sent.value(u"type"_s).toInt(), useType.toInt());
         QCOMPARE(sent.value(u"scene_type"_s).toInt(), 1);
@@ -327,10 +364,10 @@ private Q_SLOTS:
     // launch after the kill.
     void launchIsThrottled()
     {
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(2, 101));
-        page.server.answer(u"getuserinfo"_s, {stub_api::ok(user(2, 101))});
-        page.server.answer(u"queryresource"_s, {stub_api::ok(machine())});
+        page.server.answerJson(apiPath(u"getuserinfo"_s), {stub_api::ok(user(2, 101))});
+        page.server.answerJson(apiPath(u"queryresource"_s), {stub_api::ok(machine())});
         QPushButton* reconnect = page.button(1, u"mainButton"_s);
         QCOMPARE(reconnect->text(), u"重新连接"_s);
         QTest::mouseClick(reconnect, Qt::LeftButton);
@@ -338,8 +375,8 @@ private Q_SLOTS:
         QTest::mouseClick(reconnect, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(page.launches.size(), 1, 5000);
         QCOMPARE(page.launches.first().value(u"flow_id"_s).toString(), u"F-1"_s);
-        QCOMPARE(page.server.count(u"queryresource"_s), 1);
-        QCOMPARE(page.server.requests(u"queryresource"_s).first().value(u"zone_id"_s).toInt(), 101);
+        QCOMPARE(page.server.count(apiPath(u"queryresource"_s)), 1);
+        QCOMPARE(page.server.jsonSentTo(apiPath(u"queryresource"_s)).first().value(u"zone_id"_s).toInt(), 101);
         QCOMPARE(page.kills, QStringList{u"kill Fennimar.exe - homepage"_s});
         QVERIFY(page.toasts().contains(u"正在为您连接云电脑,请稍候"_s));
         QVERIFY(page.world->logText().contains(u"launchFlow-homepage"_s));
@@ -348,9 +385,9 @@ private Q_SLOTS:
     // No machine address: the error toast, nothing killed or started.
     void launchWithoutAddress()
     {
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(6, 101));
-        page.server.answer(u"queryresource"_s, {stub_api::ok(QJsonObject{{u"flow_id"_s, u"F-2"_s}})});
+        page.server.answerJson(apiPath(u"queryresource"_s), {stub_api::ok(QJsonObject{{u"flow_id"_s, u"F-2"_s}})});
         page.page->actions()->launchFn();
         QTRY_VERIFY(page.toasts().contains(u"云电脑IP申请异常,请重新连接"_s));
         // Past the relaunch delay: still nothing started.
@@ -364,12 +401,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("applied") << 6 << "提醒" << "确定取消申请资源?";
-        QTest::newRow("queue") << 4 << "提醒" << "确定取消区服排队?";
+        QTest::newRow("applied") << 6 << "提醒"
+                                 << "确定取消申请资源?";
+        QTest::newRow("queue") << 4 << "提醒"
+                               << "确定取消区服排队?";
         QTest::newRow("in use") << 2 << "确定结束本次服务"
                                 << "结束服务下机后，将断开连接并自动结算本次消费，本次数据将丢失，下次连接需重新排队。";
-        QTest::newRow("applying") << 1 << "提醒" << "确定取消申请资源?";
-        QTest::newRow("free") << 0 << "提醒" << "确定取消操作吗";
+        QTest::newRow("applying") << 1 << "提醒"
+                                  << "确定取消申请资源?";
+        QTest::newRow("free") << 0 << "提醒"
+                              << "确定取消操作吗";
     }
     // The cancel button opens the end dialog with the state's texts.
     void endDialogTexts()
@@ -392,16 +433,16 @@ private Q_SLOTS:
     // is asked for a fresh record.
     void endFlowReturnsTheCardToFree()
     {
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(4, 101));
-        page.server.answer(u"releaseresource"_s, {stub_api::ok(QJsonObject{{u"res_state"_s, 0}})});
+        page.server.answerJson(apiPath(u"releaseresource"_s), {stub_api::ok(QJsonObject{{u"res_state"_s, 0}})});
         QTest::mouseClick(page.button(1, u"cancelButton"_s), Qt::LeftButton);
         LogoutDialog* dialog = page.window->findChild<LogoutDialog*>();
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
         QTRY_COMPARE(page.button(1, u"mainButton"_s)->text(), u"立即进入"_s);
         QVERIFY(!page.button(1, u"cancelButton"_s)->isVisibleTo(page.card(1)));
-        QCOMPARE(page.server.requests(u"releaseresource"_s).first().value(u"zone_id"_s).toInt(), 101);
+        QCOMPARE(page.server.jsonSentTo(apiPath(u"releaseresource"_s)).first().value(u"zone_id"_s).toInt(), 101);
         QVERIFY(page.toMethods.contains(u"getUserInfo"_s));
     }
 
@@ -410,15 +451,15 @@ private Q_SLOTS:
     // even the same as before, shows the machine again while it is held.
     void failedEndKeepsTheMachineOnItsCard()
     {
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(2, 101));
-        page.server.answer(u"releaseresource"_s,
-                           {stub_api::refusal(500), stub_api::ok(QJsonObject{{u"res_state"_s, 0}})});
+        page.server.answerJson(apiPath(u"releaseresource"_s),
+                               {stub_api::refusal(500), stub_api::ok(QJsonObject{{u"res_state"_s, 0}})});
         QTest::mouseClick(page.button(1, u"cancelButton"_s), Qt::LeftButton);
         QPointer<LogoutDialog> dialog = page.window->findChild<LogoutDialog*>();
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
-        QTRY_COMPARE(page.server.count(u"releaseresource"_s), 1);
+        QTRY_COMPARE(page.server.count(apiPath(u"releaseresource"_s)), 1);
         QTRY_VERIFY(dialog && !dialog->isReleasing());
         QTest::qWait(100);
         QCOMPARE(page.button(1, u"mainButton"_s)->text(), u"重新连接"_s);
@@ -426,7 +467,7 @@ private Q_SLOTS:
         QVERIFY(page.kills.isEmpty());
         QVERIFY(!page.toasts().contains(u"操作成功"_s));
 
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
         QTRY_COMPARE(page.button(1, u"mainButton"_s)->text(), u"立即进入"_s);
         // The service still holds it: the root's record, unchanged, repairs the card.
@@ -446,20 +487,20 @@ private Q_SLOTS:
     void mainButtonStartsOnce()
     {
         QFETCH(bool, otherCard);
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(0, 0));
-        page.server.answer(u"getuserinfo"_s, {stub_api::ok(user(0, 0))});
-        page.server.delay(u"getuserinfo"_s, 300);
+        page.server.answerJson(apiPath(u"getuserinfo"_s), {stub_api::ok(user(0, 0))});
+        page.server.delay(apiPath(u"getuserinfo"_s), 300);
         QTest::mouseClick(page.button(1, u"mainButton"_s), Qt::LeftButton);
         QTest::mouseClick(page.button(otherCard ? 2 : 1, u"mainButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(page.server.count(u"applyresource"_s), 1);
+        QTRY_COMPARE(page.server.count(apiPath(u"applyresource"_s)), 1);
         QTRY_VERIFY(!page.page->actions()->isStarting());
         QTest::qWait(100);
-        QCOMPARE(page.server.count(u"applyresource"_s), 1);
-        QCOMPARE(page.server.count(u"getuserinfo"_s), 1);
+        QCOMPARE(page.server.count(apiPath(u"applyresource"_s)), 1);
+        QCOMPARE(page.server.count(apiPath(u"getuserinfo"_s)), 1);
         // Once the start is over, the button works again.
         QTest::mouseClick(page.button(2, u"mainButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(page.server.count(u"applyresource"_s), 2);
+        QTRY_COMPARE(page.server.count(apiPath(u"applyresource"_s)), 2);
     }
 
     // A reconnect is on its way when the flow ends (the record turns free, or
@@ -478,12 +519,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, whileAsking);
         QFETCH(bool, byRecord);
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(2, 101));
-        page.server.answer(u"queryresource"_s, {stub_api::ok(machine())});
-        page.server.delay(u"queryresource"_s, 300);
+        page.server.answerJson(apiPath(u"queryresource"_s), {stub_api::ok(machine())});
+        page.server.delay(apiPath(u"queryresource"_s), 300);
         page.page->actions()->launchFn();
-        QTRY_COMPARE(page.server.count(u"queryresource"_s), 1);
+        QTRY_COMPARE(page.server.count(apiPath(u"queryresource"_s)), 1);
         if (!whileAsking)
             QTRY_VERIFY(page.model->launches()->pending());
         if (byRecord)

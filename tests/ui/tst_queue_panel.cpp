@@ -1,8 +1,9 @@
 #include "test_registry.h"
 
-#include "stub_api_server.h"
+#include "api_answers.h"
+#include "stub_http_server.h"
+#include "throttle_wait.h"
 
-#include "core/helpers/throttle.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
@@ -86,17 +87,12 @@ struct PanelWorld {
     QStringList methods;
 };
 
-void waitForThrottle()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000);
-}
-
 } // namespace
 
 class QueuePanelTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { waitForThrottle(); }
+    void init() { QVERIFY(waitForThrottle()); }
 
     // What the panel shows per state: title, tiles and buttons.
     void screenPerState_data()
@@ -138,7 +134,7 @@ private Q_SLOTS:
         QFETCH(QStringList, hours);
         QFETCH(QStringList, minutes);
         QFETCH(QStringList, buttons);
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         // Built empty first, as the column builds it, then handed the record.
         PanelWorld panel(record(0));
@@ -162,7 +158,7 @@ private Q_SLOTS:
     // whatever the states before it hid.
     void buttonsFollowEachRecord()
     {
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         PanelWorld panel(record(0));
         const QStringList end{QStringLiteral("queueLogout"), QStringLiteral("reconnect")};
@@ -197,14 +193,14 @@ private Q_SLOTS:
         QTest::newRow("queued to assigned") << record(4) << record(6) << "user res_state change 4=>6" << 1 << 12;
         QTest::newRow("queued to in use") << record(4) << record(2) << "user res_state change 4=>2" << 1 << 12;
         QTest::newRow("applying to assigned") << record(1) << record(6) << "user res_state change 1=>6" << 1 << 12;
-        QTest::newRow("free in zone 0 to assigned") << record(0, 0) << record(6, 15) << "user res_state change 0=>6" << 1
-                                                    << 15;
-        QTest::newRow("error in a stale zone to in use") << record(3, 9) << record(2, 15)
-                                                         << "user res_state change 3=>2" << 1 << 15;
+        QTest::newRow("free in zone 0 to assigned")
+            << record(0, 0) << record(6, 15) << "user res_state change 0=>6" << 1 << 15;
+        QTest::newRow("error in a stale zone to in use")
+            << record(3, 9) << record(2, 15) << "user res_state change 3=>2" << 1 << 15;
         QTest::newRow("assigned to in use") << record(6) << record(2) << "user res_state change 6=>2" << 0 << 0;
         QTest::newRow("new position only") << record(4, 12, 3) << record(4, 12, 2) << "" << 0 << 0;
-        QTest::newRow("record not loaded") << record(4) << QJsonObject{{QStringLiteral("res_state"), -1}} << "" << 0
-                                           << 0;
+        QTest::newRow("record not loaded")
+            << record(4) << QJsonObject{{QStringLiteral("res_state"), -1}} << "" << 0 << 0;
         QTest::newRow("to free") << record(2) << record(0) << "user res_state change 2=>0" << 0 << 0;
     }
     void toJudgeLaunchFn()
@@ -214,8 +210,8 @@ private Q_SLOTS:
         QFETCH(QString, changeLine);
         QFETCH(int, startFlows);
         QFETCH(int, zone);
-        StubApiServer server;
-        server.answer(QStringLiteral("queryresource"), {stub_api::ok(machine())});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("queryresource")), {stub_api::ok(machine())});
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         PanelWorld panel(first);
@@ -224,14 +220,18 @@ private Q_SLOTS:
             QTRY_COMPARE(panel.launches.size(), 1);
             QCOMPARE(panel.launches.first().value(QStringLiteral("resource_ipv4_address")).toString(),
                      QStringLiteral("10.0.0.8"));
-            QCOMPARE(server.requests(QStringLiteral("queryresource")).first().value(QStringLiteral("zone_id")).toInt(),
+            QCOMPARE(server.jsonSentTo(apiPath(QStringLiteral("queryresource")))
+                         .first()
+                         .value(QStringLiteral("zone_id"))
+                         .toInt(),
                      zone);
-            QVERIFY(world.logText().contains(QStringLiteral("start flow===>coin:50 duration:30  zone_id=%1").arg(zone)));
+            QVERIFY(
+                world.logText().contains(QStringLiteral("start flow===>coin:50 duration:30  zone_id=%1").arg(zone)));
             QCOMPARE(panel.toasts(QStringLiteral("正在为您连接云电脑,请稍候")), 1);
         } else {
             QTest::qWait(100);
         }
-        QCOMPARE(server.count(QStringLiteral("queryresource")), startFlows);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), startFlows);
         QVERIFY(panel.kills.isEmpty());
         QCOMPARE(panel.launches.size(), startFlows);
         const QString log = world.logText();
@@ -245,13 +245,13 @@ private Q_SLOTS:
     // ready states, a fresh panel's first record, and repeats launch nothing.
     void automaticLaunchOnlyOnce()
     {
-        StubApiServer server;
-        server.answer(QStringLiteral("queryresource"), {stub_api::ok(machine())});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("queryresource")), {stub_api::ok(machine())});
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         PanelWorld panel(record(6));
         QTest::qWait(100);
-        QCOMPARE(server.count(QStringLiteral("queryresource")), 0);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), 0);
         panel.hand(record(4, 12, 2));
         panel.hand(record(6));
         QTRY_COMPARE(panel.launches.size(), 1);
@@ -259,16 +259,16 @@ private Q_SLOTS:
         panel.hand(record(2, 12, 0, 60));
         panel.hand(record(2, 12, 0, 120));
         QTest::qWait(100);
-        QCOMPARE(server.count(QStringLiteral("queryresource")), 1);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), 1);
         QCOMPARE(panel.launches.size(), 1);
     }
 
     // start_flow without a machine: the error toast, no kill, no launch.
     void noMachineNoLaunch()
     {
-        StubApiServer server;
-        server.answer(QStringLiteral("queryresource"),
-                      {stub_api::ok(QJsonObject{{QStringLiteral("flow_id"), QStringLiteral("F")}})});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("queryresource")),
+                          {stub_api::ok(QJsonObject{{QStringLiteral("flow_id"), QStringLiteral("F")}})});
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         PanelWorld panel(record(6));
@@ -283,8 +283,8 @@ private Q_SLOTS:
     // client killed, the new one started after the relaunch delay.
     void reconnectThroughTheThrottle()
     {
-        StubApiServer server;
-        server.answer(QStringLiteral("queryresource"), {stub_api::ok(machine())});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("queryresource")), {stub_api::ok(machine())});
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         PanelWorld panel(record(2, 12, 0, 60));
@@ -296,20 +296,20 @@ private Q_SLOTS:
         QVERIFY(panel.launches.isEmpty());
         QVERIFY(panel.panel->launcher()->launchPending());
         QTRY_COMPARE_WITH_TIMEOUT(panel.launches.size(), 1, 10000);
-        QCOMPARE(server.count(QStringLiteral("queryresource")), 1);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), 1);
         QVERIFY(world.logText().contains(QStringLiteral("again start flow===>coin:50")));
     }
 
     // A copy without a zone launches nothing and logs why.
     void launchWithoutZone()
     {
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         PanelWorld panel(QJsonObject{{QStringLiteral("res_state"), 6}});
         panel.panel->launcher()->launchFn(0, QueueLauncher::Mode::Automatic);
         QVERIFY(world.logText().contains(QStringLiteral("launchFn zone_id null ")));
         QTest::qWait(50);
-        QCOMPARE(server.count(QStringLiteral("queryresource")), 0);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), 0);
     }
 
     // The end buttons open the queue's end dialog with the state's texts; the
@@ -337,8 +337,9 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        StubApiServer server;
-        server.answer(QStringLiteral("releaseresource"), {stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("releaseresource")),
+                          {stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         StubWorld world(server.url());
         PanelWorld panel(copy);
         QTest::mouseClick(panel.panel->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -350,7 +351,10 @@ private Q_SLOTS:
         QCOMPARE(dialog->textLabel()->text(), text);
         dialog->confirm();
         QTRY_COMPARE(panel.methods, QStringList{QStringLiteral("getUserInfo")});
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(),
+        QCOMPARE(server.jsonSentTo(apiPath(QStringLiteral("releaseresource")))
+                     .first()
+                     .value(QStringLiteral("zone_id"))
+                     .toInt(),
                  12);
         QTRY_COMPARE(panel.kills, QStringList{QStringLiteral("kill Fennimar.exe: queue")});
         QVERIFY(world.logText().contains(QStringLiteral("at queuepage")));
