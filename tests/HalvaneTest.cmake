@@ -1,10 +1,17 @@
-# halvane_area_tests(AREA name LIBS ... [TIMEOUT s])
+# halvane_area_tests(AREA name LIBS ... [SOURCES ...] [TIMEOUT s])
 # One test executable per area: every tst_*.cpp of the folder registers its
-# classes (HALVANE_TEST) and the shared main runs them. Tests run with the
-# offscreen platform and know the program folder through HALVANE_DIST_DIR.
+# classes (HALVANE_TEST) and the shared main runs them. An area split in parts
+# names each part's sources (the folder's headers come with them). Tests run
+# with the offscreen platform and know the program folder through
+# HALVANE_DIST_DIR.
 function(halvane_area_tests)
-  cmake_parse_arguments(T "" "AREA;TIMEOUT" "LIBS;EXTRA_SOURCES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(T "" "AREA;TIMEOUT" "LIBS;SOURCES;EXTRA_SOURCES" ${ARGN})
+  if(T_SOURCES)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(sources ${T_SOURCES} ${headers})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -14,10 +14,10 @@
 #include "stream/flow_launcher.h"
 #include "stream/stream_options.h"
 #include "streaming_client_lock.h"
+#include "streaming_clients.h"
 #include "test_registry.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -56,27 +56,6 @@ QJsonObject answer(const char* streamConfig, const QByteArray& ports, bool withI
 QCoro::Task<RegCommandResult> noRegistry(QStringList)
 {
     co_return RegCommandResult{0, QString()};
-}
-
-// Running streaming clients of this program folder, by their argument lists.
-QList<QStringList> runningStreamingClients()
-{
-    const QString executable = QDir::current().absoluteFilePath(QStringLiteral("Fennimar-SDK/Fennimar"));
-    QList<QStringList> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : entries) {
-        if (QFile::symLinkTarget(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")) != executable)
-            continue;
-        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        QStringList arguments;
-        for (const QByteArray& part : cmdline.readAll().split('\0'))
-            arguments << QString::fromUtf8(part);
-        arguments.removeLast(); // after the final NUL
-        found << arguments.mid(1);
-    }
-    return found;
 }
 
 // What the launcher tells the user, gathered for the test.
@@ -251,9 +230,9 @@ private Q_SLOTS:
         QVERIFY(bus.waitFor(FMCODE::heartbeat, 2, 8000));
         QVERIFY(bus.count(FMCODE::firstFrame) == 1);
 
-        const QList<QStringList> running = runningStreamingClients();
+        const QList<StreamingClient> running = runningStreamingClients();
         QCOMPARE(running.size(), 1);
-        const QStringList arguments = running.first();
+        const QStringList arguments = running.first().arguments;
         QCOMPARE(arguments.size(), 44);
         QCOMPARE(arguments.mid(0, 6),
                  (QStringList{QStringLiteral("-ip"), QStringLiteral("127.0.0.1"), QStringLiteral("-url"),
@@ -391,9 +370,9 @@ private Q_SLOTS:
         QCoro::Task<void> launch = launchFlow(answer(nullptr, portInfo), *m_config, noticesInto(&notices));
         QVERIFY(bus.waitFor(FMCODE::heartbeat, 1, 8000));
         QVERIFY(notices.isEmpty());
-        const QList<QStringList> running = runningStreamingClients();
+        const QList<StreamingClient> running = runningStreamingClients();
         QCOMPARE(running.size(), 1);
-        QCOMPARE(uiPortArgument(running.first()), cache.fmListenPort);
+        QCOMPARE(uiPortArgument(running.first().arguments), cache.fmListenPort);
 
         QCoro::waitFor(killFlow(QStringLiteral("test: occupied port"), &ChildProcessKiller::killOwnStreamingClients));
         QTRY_VERIFY_WITH_TIMEOUT(launch.isReady(), 3000);

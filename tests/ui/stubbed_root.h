@@ -1,6 +1,7 @@
 #pragma once
 
-#include "stub_api_server.h"
+#include "api_answers.h"
+#include "stub_http_server.h"
 
 #include "ui/shell/root_controller.h"
 
@@ -30,7 +31,7 @@ inline QJsonObject withField(QJsonObject map, const QString& key, const QJsonVal
 // A root controller on a stub server whose login code is scanned at once by
 // user 7 (answer `scan`); kills and binding checks are counted.
 struct StubbedRoot {
-    StubApiServer server;
+    StubHttpServer server;
     std::unique_ptr<StubWorld> world;
     std::unique_ptr<RootController> controller;
     QStringList kills;
@@ -38,18 +39,23 @@ struct StubbedRoot {
 
     explicit StubbedRoot(const QJsonObject& scan = loginAnswer(), int pushStartDelayMs = 50)
     {
-        server.answer(QStringLiteral("getwxqrcode"),
-                      {stub_api::ok(QJsonObject{{QStringLiteral("qrcode_buff"), QStringLiteral("data:image/png;base64,iVBORw0K")},
-                                                {QStringLiteral("expire_seconds"), 120}})});
-        server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(scan)});
-        const QJsonObject record{{QStringLiteral("uid"), 7},        {QStringLiteral("phone"), QStringLiteral("13800138000")},
-                                 {QStringLiteral("res_state"), 0},  {QStringLiteral("coin"), 10},
-                                 {QStringLiteral("duration"), 5},   {QStringLiteral("wx_openid"), QStringLiteral("o-7")}};
-        server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(record)});
+        server.answerJson(
+            apiPath(QStringLiteral("getwxqrcode")),
+            {stub_api::ok(QJsonObject{{QStringLiteral("qrcode_buff"), QStringLiteral("data:image/png;base64,iVBORw0K")},
+                                      {QStringLiteral("expire_seconds"), 120}})});
+        server.answerJson(apiPath(QStringLiteral("checkwxqrcodeinfo")), {stub_api::ok(scan)});
+        const QJsonObject record{
+            {QStringLiteral("uid"), 7},       {QStringLiteral("phone"), QStringLiteral("13800138000")},
+            {QStringLiteral("res_state"), 0}, {QStringLiteral("coin"), 10},
+            {QStringLiteral("duration"), 5},  {QStringLiteral("wx_openid"), QStringLiteral("o-7")}};
+        server.answerJson(apiPath(QStringLiteral("getuserinfo")), {stub_api::ok(record)});
         world = std::make_unique<StubWorld>(server.url());
         controller = std::make_unique<RootController>();
-        controller->setIntervals({.qrTickMs = 1000, .loginPollMs = 100, .userPollMs = 150,
-                                  .pushStartDelayMs = pushStartDelayMs, .newQrDelayMs = 50});
+        controller->setIntervals({.qrTickMs = 1000,
+                                  .loginPollMs = 100,
+                                  .userPollMs = 150,
+                                  .pushStartDelayMs = pushStartDelayMs,
+                                  .newQrDelayMs = 50});
         RootServices services;
         services.killFlow = [this](const QString& reason) { kills << reason; };
         services.checkAndBind = [this](QJsonObject) -> QCoro::Task<bool> {
@@ -61,7 +67,8 @@ struct StubbedRoot {
 
     void stopScanning()
     {
-        server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(QJsonObject{{QStringLiteral("uid"), 0}})});
+        server.answerJson(apiPath(QStringLiteral("checkwxqrcodeinfo")),
+                          {stub_api::ok(QJsonObject{{QStringLiteral("uid"), 0}})});
     }
 
     // What the log says after the latest logout began.

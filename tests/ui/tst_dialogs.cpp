@@ -1,11 +1,13 @@
 #include "test_registry.h"
 #include "test_window.h"
+#include "throttle_wait.h"
 
+#include "api_answers.h"
 #include "client_world.h"
+#include "stub_http_server.h"
 
 #include "core/codes/kick_choice.h"
 #include "core/config/client_config.h"
-#include "core/helpers/throttle.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
@@ -42,8 +44,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,18 +56,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using stub_api::ok;
 using test_window::button;
 using test_window::focusName;
 using test_window::inside;
 using test_window::makeActiveWindow;
 using test_window::makeWindow;
 using test_window::type;
-
-void waitForThrottle()
-{
-    // The throttle lock is one for the whole process; earlier tests may hold it.
-    QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 3000);
-}
 
 // A confirm action that counts its runs and finishes when `release` fires.
 struct GatedAction {
@@ -85,55 +80,7 @@ struct GatedAction {
     }
 };
 
-// Answers POSTs on loopback with a JSON per path (the last one for a path
-// repeats) and counts the requests per path. Enough for the request layer.
-class JsonResponder : public QObject {
-public:
-    JsonResponder()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onData(socket); });
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    void answers(const QString& path, QList<QJsonObject> bodies) { m_answers.insert(path, std::move(bodies)); }
-    int count(const QString& path) const { return m_counts.value(path); }
-
-private:
-    void onData(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const qsizetype lengthAt = buffer.toLower().indexOf("content-length:");
-        const qsizetype length = lengthAt < 0 || lengthAt > end
-            ? 0
-            : buffer.mid(lengthAt + 15, buffer.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
-        if (buffer.size() < end + 4 + length)
-            return;
-        const QString path = QString::fromLatin1(buffer.left(buffer.indexOf("\r\n")).split(' ').value(1));
-        buffer.clear();
-        const int seen = m_counts[path]++;
-        const QList<QJsonObject> bodies = m_answers.value(path);
-        const QJsonObject body = bodies.isEmpty() ? QJsonObject{}
-                                                  : bodies.value(std::min<int>(seen, bodies.size() - 1));
-        const QByteArray json = QJsonDocument(QJsonObject{{u"ret"_s, QJsonObject{{u"code"_s, 0}}}, {u"body"_s, body}})
-                                    .toJson(QJsonDocument::Compact);
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(json.size()) + "\r\n\r\n" + json);
-    }
-
-    QTcpServer m_server;
-    QHash<QString, QList<QJsonObject>> m_answers;
-    QHash<QString, int> m_counts;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-};
-
-// A client world pointed at a responder, with a logged-in user 7.
+// A client world pointed at a stub server, with a logged-in user 7.
 struct LoggedInWorld {
     ClientWorld client;
 
@@ -271,7 +218,7 @@ OpenedDialog openDialogOfKind(const QString& kind, FrameWithPopups& frame)
 class PopWindowDialogTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { waitForThrottle(); }
+    void init() { QVERIFY(waitForThrottle()); }
 
     void centredCardNotDismissedByAClickOutside()
     {
@@ -402,7 +349,7 @@ private Q_SLOTS:
         QSignalSpy finished(dialog.data(), &PopWindowDialog::finished);
         QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
         QCOMPARE(gate.started, 1);
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
         QCOMPARE(gate.started, runs);
         if (fails) {
@@ -608,13 +555,13 @@ private Q_SLOTS:
     // closes once bound with the toast, and the check still answers false.
     void unboundAccountIsOfferedTheBinding()
     {
-        JsonResponder server;
-        server.answers(
+        StubHttpServer server;
+        server.answerJson(
             wxQrPath,
-            {QJsonObject{{u"qrcode_buff"_s, QString(QStringLiteral("data:image/png;base64,") + tinyPngBase64())}}});
-        server.answers(userInfoPath,
-                       {QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u""_s}},
-                        QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u"o-7"_s}}});
+            {ok(QJsonObject{{u"qrcode_buff"_s, QString(QStringLiteral("data:image/png;base64,") + tinyPngBase64())}})});
+        server.answerJson(userInfoPath,
+                          {ok(QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u""_s}}),
+                           ok(QJsonObject{{u"uid"_s, 7}, {u"wx_openid"_s, u"o-7"_s}})});
         LoggedInWorld world(server.url());
         auto window = makeWindow();
         GlobalToast::setHost(window.get());
@@ -631,8 +578,8 @@ private Q_SLOTS:
     // No code in the answer: no dialog, false.
     void noBindingCodeShowsNothing()
     {
-        JsonResponder server;
-        server.answers(wxQrPath, {QJsonObject{}});
+        StubHttpServer server;
+        server.answerJson(wxQrPath, {ok()});
         LoggedInWorld world(server.url());
         auto window = makeWindow();
         QVERIFY(!QCoro::waitFor(WechatBindUtil::checkAndBind(window.get(), QJsonObject{{u"wx_openid"_s, u""_s}})));
@@ -731,7 +678,7 @@ HALVANE_TEST(UpdateDialogTest);
 class DialogKeyboardTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { waitForThrottle(); }
+    void init() { QVERIFY(waitForThrottle()); }
     void cleanup()
     {
         GlobalNotify::instance().setFlowDialogShow(false);

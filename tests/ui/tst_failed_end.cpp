@@ -1,9 +1,10 @@
 #include "test_registry.h"
 #include "test_window.h"
+#include "throttle_wait.h"
 
-#include "stub_api_server.h"
+#include "api_answers.h"
+#include "stub_http_server.h"
 
-#include "core/helpers/throttle.h"
 #include "ui/flow/end_failed_dialog.h"
 #include "ui/frame/home.h"
 #include "ui/shell/top_menu.h"
@@ -56,7 +57,7 @@ const QJsonObject inUse{{QStringLiteral("uid"), 7},
 class FailedEndTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000); }
+    void init() { QVERIFY(waitForThrottle()); }
 
     void failedEndAsksBeforeGoingOn_data()
     {
@@ -71,9 +72,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, close);
         QFETCH(bool, retry);
-        StubApiServer server;
-        server.answer(QStringLiteral("releaseresource"),
-                      {stub_api::refusal(500), stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("releaseresource")),
+                          {stub_api::refusal(500), stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         StubWorld world(server.url());
         Recorder root;
         const auto shown = makeWindow();
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QTest::mouseClick(button(asked, retry ? "confirm" : "cancel"), Qt::LeftButton);
         QTRY_COMPARE(root.logouts.size(), 1);
         QCOMPARE(root.closes, close ? 1 : 0);
-        QCOMPARE(server.count(QStringLiteral("releaseresource")), retry ? 2 : 1);
+        QCOMPARE(server.count(apiPath(QStringLiteral("releaseresource"))), retry ? 2 : 1);
         QCOMPARE(world.logText().contains(QStringLiteral("possibly still held")), !retry);
         QTRY_VERIFY(!confirmation);
     }

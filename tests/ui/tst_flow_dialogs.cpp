@@ -1,8 +1,10 @@
 #include "core/state/shop_offer.h"
 #include "test_registry.h"
 #include "test_window.h"
+#include "throttle_wait.h"
 
-#include "stub_api_server.h"
+#include "api_answers.h"
+#include "stub_http_server.h"
 
 #include "core/flow/flow_dialog_texts.h"
 #include "core/helpers/throttle.h"
@@ -27,8 +29,8 @@
 
 namespace {
 
-using test_window::makeWindow;
 using test_window::button;
+using test_window::makeWindow;
 
 int toastsSaying(QWidget* window, const QString& text)
 {
@@ -36,12 +38,6 @@ int toastsSaying(QWidget* window, const QString& text)
     for (QLabel* toast : window->findChildren<QLabel*>(QStringLiteral("globalToast")))
         count += toast->text() == text ? 1 : 0;
     return count;
-}
-
-void waitForThrottle()
-{
-    // The throttle lock is one for the whole process; earlier tests may hold it.
-    QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000);
 }
 
 // The request layer's failures shown as toasts, as in the running client.
@@ -84,7 +80,7 @@ class FlowDialogsTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         GlobalNotify::instance().setFlowDialogShow(false);
         GlobalNotify::instance().setQueueDialogShow(false);
     }
@@ -222,10 +218,11 @@ private Q_SLOTS:
     void endDialogReleasesOnce()
     {
         QFETCH(bool, afterLock);
-        StubApiServer server;
-        server.answer(QStringLiteral("releaseresource"), {stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("releaseresource")),
+                          {stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         if (afterLock)
-            server.delay(QStringLiteral("releaseresource"), 3000);
+            server.delay(apiPath(QStringLiteral("releaseresource")), 3000);
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::flow_id, QStringLiteral("F-77"));
         auto window = makeWindow();
@@ -239,13 +236,16 @@ private Q_SLOTS:
         QPushButton* confirm = button(dialog, "confirm");
         QTest::mouseClick(confirm, Qt::LeftButton);
         if (afterLock)
-            waitForThrottle();
+            QVERIFY(waitForThrottle());
         if (dialog)
             dialog->confirm();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog, 10000);
 
-        QCOMPARE(server.count(QStringLiteral("releaseresource")), 1);
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(),
+        QCOMPARE(server.count(apiPath(QStringLiteral("releaseresource"))), 1);
+        QCOMPARE(server.jsonSentTo(apiPath(QStringLiteral("releaseresource")))
+                     .first()
+                     .value(QStringLiteral("zone_id"))
+                     .toInt(),
                  12);
         QCOMPARE(probe.released, QList<QJsonValue>{QJsonValue(0)});
         QCOMPARE(probe.kills, QStringList{QStringLiteral("kill Fennimar.exe: endFlow homepage")});
@@ -265,7 +265,7 @@ private Q_SLOTS:
     {
         QFETCH(int, variant);
         const auto kind = LogoutDialogVariant(variant);
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         auto window = makeWindow();
         GlobalToast::setHost(window.get());
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(!DialogCloser::flag(LogoutDialog::sharedKind(kind)));
         QTRY_VERIFY(!dialog);
         QTest::qWait(50);
-        QCOMPARE(server.count(QStringLiteral("releaseresource")), 0);
+        QCOMPARE(server.count(apiPath(QStringLiteral("releaseresource"))), 0);
         QVERIFY(probe.released.isEmpty());
         QVERIFY(probe.kills.isEmpty());
         QCOMPARE(toastsSaying(window.get(), QStringLiteral("操作成功")), 0);
@@ -293,13 +293,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("variant");
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("queue, refused") << int(LogoutDialogVariant::Queue) << stub_api::refusal(500, QStringLiteral("服务繁忙"))
+        QTest::newRow("queue, refused") << int(LogoutDialogVariant::Queue)
+                                        << stub_api::refusal(500, QStringLiteral("服务繁忙"))
                                         << QStringLiteral("服务繁忙");
-        QTest::newRow("home, no state in the answer") << int(LogoutDialogVariant::Home) << stub_api::ok()
-                                                      << QStringLiteral("结束服务失败,请重试");
-        QTest::newRow("home, a null state") << int(LogoutDialogVariant::Home)
-                                            << stub_api::ok(QJsonObject{{QStringLiteral("res_state"), QJsonValue()}})
-                                            << QStringLiteral("结束服务失败,请重试");
+        QTest::newRow("home, no state in the answer")
+            << int(LogoutDialogVariant::Home) << stub_api::ok() << QStringLiteral("结束服务失败,请重试");
+        QTest::newRow("home, a null state")
+            << int(LogoutDialogVariant::Home) << stub_api::ok(QJsonObject{{QStringLiteral("res_state"), QJsonValue()}})
+            << QStringLiteral("结束服务失败,请重试");
     }
     void failedReleaseKeepsTheMachine()
     {
@@ -307,8 +308,9 @@ private Q_SLOTS:
         QFETCH(QJsonObject, answer);
         QFETCH(QString, toast);
         const auto kind = LogoutDialogVariant(variant);
-        StubApiServer server;
-        server.answer(QStringLiteral("releaseresource"), {answer, stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("releaseresource")),
+                          {answer, stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         StubWorld world(server.url());
         auto window = makeWindow();
         GlobalToast::setHost(window.get());
@@ -328,10 +330,10 @@ private Q_SLOTS:
         QVERIFY(DialogCloser::flag(LogoutDialog::sharedKind(kind)));
 
         // Try again once the lock of the first press has passed.
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         QTest::mouseClick(button(dialog, "confirm"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog, 10000);
-        QCOMPARE(server.count(QStringLiteral("releaseresource")), 2);
+        QCOMPARE(server.count(apiPath(QStringLiteral("releaseresource"))), 2);
         QCOMPARE(probe.released, QList<QJsonValue>{QJsonValue(0)});
         QCOMPARE(probe.kills, QStringList{LogoutDialog::killReason(kind)});
         QCOMPARE(toastsSaying(window.get(), QStringLiteral("操作成功")), 1);
@@ -342,7 +344,7 @@ private Q_SLOTS:
     // dropped: nothing is released and the dialog stays.
     void endDialogWaitsForTheSharedLock()
     {
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         auto window = makeWindow();
         EndDialogProbe probe;
@@ -354,7 +356,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(launches, 1);
         QVERIFY(dialog && !dialog->isClosing() && !dialog->isReleasing());
-        QCOMPARE(server.count(QStringLiteral("releaseresource")), 0);
+        QCOMPARE(server.count(apiPath(QStringLiteral("releaseresource"))), 0);
         QVERIFY(GlobalNotify::instance().flowDialogShow());
     }
 
@@ -365,7 +367,7 @@ private Q_SLOTS:
     {
         QFETCH(int, variant);
         const auto kind = LogoutDialogVariant(variant);
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         auto window = makeWindow();
         DialogCloser closer;
@@ -377,7 +379,7 @@ private Q_SLOTS:
         closer.closeOpenDialogs();
         QVERIFY(!DialogCloser::flag(LogoutDialog::sharedKind(kind)));
         QTRY_VERIFY(!dialog);
-        QCOMPARE(server.count(QStringLiteral("releaseresource")), 0);
+        QCOMPARE(server.count(apiPath(QStringLiteral("releaseresource"))), 0);
         QVERIFY(probe.kills.isEmpty());
     }
 };

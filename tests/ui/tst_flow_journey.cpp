@@ -4,9 +4,10 @@
 #include "root_world.h"
 #include "streaming_client_lock.h"
 #include "streaming_clients.h"
+#include "start_flow_options.h"
+#include "throttle_wait.h"
 
 #include "core/codes/fm_code.h"
-#include "core/helpers/throttle.h"
 #include "core/state/event_bus.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QVERIFY2(!m_calls.join(u'|').contains(u"kill"_s), qPrintable(m_calls.join(u'|')));
 
         // "重新连接" twice at once: one start_flow, the old client killed, a new one.
-        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), slowMs);
+        QVERIFY(waitForThrottle(slowMs));
         QPushButton* reconnect = visibleButton(queuePanel(), u"reconnect"_s);
         QVERIFY(reconnect);
         m_calls.clear();
@@ -191,7 +192,7 @@ private Q_SLOTS:
 
         // End of service from the queue panel.
         const int costsBefore = simUser(uid).value(u"costs"_s).toInt();
-        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), slowMs);
+        QVERIFY(waitForThrottle(slowMs));
         QTest::mouseClick(visibleButton(queuePanel(), u"queueLogout"_s), Qt::LeftButton);
         auto* dialog = m_window->findChild<LogoutDialog*>(u"logoutDialogQueue"_s);
         QVERIFY(dialog);
@@ -286,7 +287,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(card->findChild<QPushButton*>(u"mainButton"_s)->text(), u"重新连接"_s, slowMs);
         // The panel only judges changes: it never starts a flow it found running.
         QCOMPARE(m_calls.count(u"launch"_s), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), slowMs);
+        QVERIFY(waitForThrottle(slowMs));
         QTest::mouseClick(card->findChild<QPushButton*>(u"mainButton"_s), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(runningStreamingClients().size(), 1, slowMs);
         QCOMPARE(m_calls, (QStringList{u"kill: kill Fennimar.exe - homepage"_s, u"launch"_s}));
@@ -305,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel*>(u"title"_s)->text(), title);
         QCOMPARE(dialog->findChild<QLabel*>(u"body"_s)->text(), body);
         QVERIFY(m_window->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), slowMs);
+        QVERIFY(waitForThrottle(slowMs));
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
 
         QTRY_VERIFY_WITH_TIMEOUT(runningStreamingClients().isEmpty(), slowMs);
@@ -361,7 +362,7 @@ private Q_SLOTS:
             dialog = m_window->homePage()->homeStateKey()->openDialog();
         }
         QVERIFY(dialog);
-        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), slowMs);
+        QVERIFY(waitForThrottle(slowMs));
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
 
         QPointer<EndFailedDialog> asked;
@@ -381,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(visibleButton(queuePanel(), u"queueLogout"_s));
 
         QVERIFY(!m_world->sim.admin(u"fault"_s, {{u"clear"_s, true}}).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), slowMs);
+        QVERIFY(waitForThrottle(slowMs));
         if (asked)
             QTest::mouseClick(asked->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
         else

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
-#include "stub_api_server.h"
+#include "api_answers.h"
+#include "stub_http_server.h"
 
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
@@ -24,8 +25,6 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +47,7 @@ struct Frame {
     SideMenu* menu() const { return home->userInfoStateKey()->sideMenuKey(); }
     BottomPage* card() const { return home->userInfoStateKey()->bottomPage(); }
 
-    stub_api::StubApiServer server;
+    StubHttpServer server;
     stub_api::StubWorld world;
     QWidget window;
     Home* home = nullptr;
@@ -77,38 +76,6 @@ QStringList shownPages(const Home* home)
     }
     return names;
 }
-
-// Serves one answer to every HTTP request on loopback and counts them.
-class PictureServer : public QObject {
-public:
-    PictureServer(int status, QByteArray body)
-        : m_status(status)
-        , m_body(std::move(body))
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-        });
-    }
-    QString url() const { return u"http://127.0.0.1:%1/avatar.png"_s.arg(m_server.serverPort()); }
-    int served = 0;
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        if (!socket->readAll().contains("\r\n\r\n"))
-            return;
-        ++served;
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: image/png\r\nContent-Length: "
-                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    int m_status;
-    QByteArray m_body;
-};
 
 QByteArray redSquare()
 {
@@ -285,10 +252,11 @@ private Q_SLOTS:
         QFETCH(QString, scheme);
         QFETCH(int, status);
         QFETCH(bool, ownPicture);
-        PictureServer server(status, redSquare());
+        StubHttpServer server;
+        server.answer(u"/avatar.png"_s, {status, redSquare(), false, "image/png"});
         BottomPage card(nullptr, {}, {});
         const QImage ours = avatarOf(card);
-        QString url = server.url();
+        QString url = server.url(u"/avatar.png"_s);
         if (scheme != u"http"_s)
             url = u"file:///etc/hostname"_s;
         card.setUserRecord(QJsonObject{{u"uid"_s, 7}, {u"headerurl"_s, url}});
@@ -298,7 +266,7 @@ private Q_SLOTS:
             return;
         }
         if (scheme == u"http"_s)
-            QTRY_COMPARE(server.served, 1);
+            QTRY_COMPARE(server.count(u"/avatar.png"_s), 1);
         QTest::qWait(50);
         QCOMPARE(avatarOf(card), ours);
     }
@@ -357,9 +325,10 @@ private Q_SLOTS:
         QJsonObject record{{u"uid"_s, 7}, {u"coin"_s, 50}};
         if (bound)
             record.insert(u"wx_openid"_s, u"wx-7"_s);
-        frame.server.answer(u"getuserinfo"_s, {stub_api::ok(record)});
-        frame.server.answer(u"getwxqrcode"_s,
-                            {stub_api::ok(QJsonObject{{u"qrcode_buff"_s, u"data:image/png;base64,iVBORw0KGgo="_s}})});
+        frame.server.answerJson(apiPath(u"getuserinfo"_s), {stub_api::ok(record)});
+        frame.server.answerJson(
+            apiPath(u"getwxqrcode"_s),
+            {stub_api::ok(QJsonObject{{u"qrcode_buff"_s, u"data:image/png;base64,iVBORw0KGgo="_s}})});
         int exchanged = 0;
         connect(frame.home->userInfoStateKey(), &UserInfo::exchangeRequested, this, [&exchanged] { ++exchanged; });
         QTest::mouseClick(frame.card()->findChild<CardButton*>(button), Qt::LeftButton);

@@ -1,10 +1,11 @@
 #include "test_registry.h"
 
+#include "api_answers.h"
 #include "root_world.h"
-#include "stub_api_server.h"
+#include "stub_http_server.h"
+#include "throttle_wait.h"
 
 #include "core/codes/fm_code.h"
-#include "core/helpers/throttle.h"
 #include "core/state/event_bus.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
@@ -277,9 +278,10 @@ private Q_SLOTS:
         QFETCH(QString, showSignIn);
         QFETCH(QString, netType);
         QFETCH(bool, fallsBack);
-        StubApiServer server;
-        server.answer(QStringLiteral("userconfig"),
-                      {stub_api::ok(QJsonObject{{QStringLiteral("user_config"), userConfig}, {QStringLiteral("stream_config"), streamConfig}})});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("userconfig")),
+                          {stub_api::ok(QJsonObject{{QStringLiteral("user_config"), userConfig},
+                                                    {QStringLiteral("stream_config"), streamConfig}})});
         StubWorld world(server.url(), QJsonObject{{QStringLiteral("show_shop"), QStringLiteral("0")}, {QStringLiteral("show_checkin"), QStringLiteral("0")}});
         StubbedFrame root;
         HomeModel frame(root.callbacks(), QJsonObject{});
@@ -304,8 +306,9 @@ private Q_SLOTS:
     void logoutUsesTheStateItWasOpenedFor()
     {
         QFETCH(QJsonObject, replacement);
-        StubApiServer server;
-        server.answer(QStringLiteral("releaseresource"), {stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("releaseresource")),
+                          {stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         StubWorld world(server.url());
         StubbedFrame root;
         QWidget window;
@@ -319,21 +322,25 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("body"))->text(),
                  QStringLiteral("退出登录后将断开服务连接并停止计费"));
         home->setUserRecord(replacement);
-        QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 3000);
+        QVERIFY(waitForThrottle());
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirm")), Qt::LeftButton);
         QTRY_COMPARE(root.logouts, QList<int>{1});
         QCOMPARE(root.kills, QStringList{QStringLiteral("kill Fennimar.exe: setPage")});
-        QCOMPARE(server.count(QStringLiteral("releaseresource")), 1);
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(), 101);
+        QCOMPARE(server.count(apiPath(QStringLiteral("releaseresource"))), 1);
+        QCOMPARE(server.jsonSentTo(apiPath(QStringLiteral("releaseresource")))
+                     .first()
+                     .value(QStringLiteral("zone_id"))
+                     .toInt(),
+                 101);
         QVERIFY(world.logText().contains(QStringLiteral("user logout cur res_state=2")));
     }
 
     // The frame's own fetch answering with an error keeps the machine it knew.
     void ownFetchErrorKeepsTheHeldMachine()
     {
-        StubApiServer server;
+        StubHttpServer server;
         // The login ended elsewhere: the answer is the service's refusal.
-        server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(3584909)});
+        server.answerJson(apiPath(QStringLiteral("getuserinfo")), {stub_api::refusal(3584909)});
         StubWorld world(server.url());
         StubbedFrame root;
         HomeModel frame(root.callbacks(), QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 4}, {QStringLiteral("zone_id"), 102}, {QStringLiteral("coin"), 3}});

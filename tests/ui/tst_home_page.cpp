@@ -1,12 +1,14 @@
 #include "core/state/shop_offer.h"
 #include "test_registry.h"
 
+#include "api_answers.h"
 #include "end_dialog_rows.h"
 #include "home_start_rows.h"
-#include "stub_api_server.h"
+#include "stub_http_server.h"
+#include "throttle_wait.h"
 #include "text_contrast.h"
+#include "throttle_wait.h"
 
-#include "core/helpers/throttle.h"
 #include "core/state/event_bus.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
@@ -73,7 +75,7 @@ QJsonObject zones(int value = 120, int unit = 60)
 // A home page on a stub server, loaded with two scenes (zone 101 in scene 1,
 // zone 201 in scene 2); what it asks of the frame's root is recorded.
 struct PageWorld {
-    StubApiServer server;
+    StubHttpServer server;
     std::unique_ptr<StubWorld> world;
     std::unique_ptr<QWidget> window;
     QStringList toMethods;
@@ -134,18 +136,13 @@ struct PageWorld {
             return u"noCoin:"_s + dialog->findChild<QLabel*>(u"text"_s)->text();
         if (window->findChild<NoApplyDialog*>())
             return u"noApply"_s;
-        if (server.count(u"applyresource"_s) > 0)
+        if (server.count(apiPath(u"applyresource"_s)) > 0)
             return u"apply"_s;
-        if (server.count(u"queryresource"_s) > 0)
+        if (server.count(apiPath(u"queryresource"_s)) > 0)
             return u"launch"_s;
         return u"nothing"_s;
     }
 };
-
-void waitForThrottle()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000);
-}
 
 QJsonObject machine()
 {
@@ -332,9 +329,9 @@ private Q_SLOTS:
         QFETCH(QJsonObject, entry);
         QFETCH(QString, showShop);
         QFETCH(QString, outcome);
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(record, showShop);
-        page.server.answer(u"queryresource"_s, {stub_api::ok(machine())});
+        page.server.answerJson(apiPath(u"queryresource"_s), {stub_api::ok(machine())});
         page.page->actions()->startFlowFn(entry);
         if (outcome == u"nothing"_s) {
             QTest::qWait(300);
@@ -344,7 +341,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page.outcome(), outcome);
         if (outcome != u"apply"_s)
             return;
-        const QJsonObject sent = page.server.requests(u"applyresource"_s).first();
+        const QJsonObject sent = page.server.jsonSentTo(apiPath(u"applyresource"_s)).first();
         QCOMPARE(sent.value(u"zone_id"_s).toInt(), 101);
         QCOMPARE(sent.value(u"type"_s).toInt(), entry.value(u"use_type"_s).toString().toInt());
         QCOMPARE(sent.value(u"scene_type"_s).toInt(), 1);
@@ -355,10 +352,10 @@ private Q_SLOTS:
     // launch after the kill.
     void launchIsThrottled()
     {
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(2, 101));
-        page.server.answer(u"getuserinfo"_s, {stub_api::ok(user(2, 101))});
-        page.server.answer(u"queryresource"_s, {stub_api::ok(machine())});
+        page.server.answerJson(apiPath(u"getuserinfo"_s), {stub_api::ok(user(2, 101))});
+        page.server.answerJson(apiPath(u"queryresource"_s), {stub_api::ok(machine())});
         QPushButton* reconnect = page.button(1, u"mainButton"_s);
         QCOMPARE(reconnect->text(), u"重新连接"_s);
         QTest::mouseClick(reconnect, Qt::LeftButton);
@@ -366,8 +363,8 @@ private Q_SLOTS:
         QTest::mouseClick(reconnect, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(page.launches.size(), 1, 5000);
         QCOMPARE(page.launches.first().value(u"flow_id"_s).toString(), u"F-1"_s);
-        QCOMPARE(page.server.count(u"queryresource"_s), 1);
-        QCOMPARE(page.server.requests(u"queryresource"_s).first().value(u"zone_id"_s).toInt(), 101);
+        QCOMPARE(page.server.count(apiPath(u"queryresource"_s)), 1);
+        QCOMPARE(page.server.jsonSentTo(apiPath(u"queryresource"_s)).first().value(u"zone_id"_s).toInt(), 101);
         QCOMPARE(page.kills, QStringList{u"kill Fennimar.exe - homepage"_s});
         QVERIFY(page.toasts().contains(u"正在为您连接云电脑,请稍候"_s));
         QVERIFY(page.world->logText().contains(u"launchFlow-homepage"_s));
@@ -376,9 +373,9 @@ private Q_SLOTS:
     // No machine address: the error toast, nothing killed or started.
     void launchWithoutAddress()
     {
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(6, 101));
-        page.server.answer(u"queryresource"_s, {stub_api::ok(QJsonObject{{u"flow_id"_s, u"F-2"_s}})});
+        page.server.answerJson(apiPath(u"queryresource"_s), {stub_api::ok(QJsonObject{{u"flow_id"_s, u"F-2"_s}})});
         page.page->actions()->launchFn();
         QTRY_VERIFY(page.toasts().contains(u"云电脑IP申请异常,请重新连接"_s));
         // Past the relaunch delay: still nothing started.
@@ -416,16 +413,16 @@ private Q_SLOTS:
     // is asked for a fresh record.
     void endFlowReturnsTheCardToFree()
     {
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(4, 101));
-        page.server.answer(u"releaseresource"_s, {stub_api::ok(QJsonObject{{u"res_state"_s, 0}})});
+        page.server.answerJson(apiPath(u"releaseresource"_s), {stub_api::ok(QJsonObject{{u"res_state"_s, 0}})});
         QTest::mouseClick(page.button(1, u"cancelButton"_s), Qt::LeftButton);
         LogoutDialog* dialog = page.window->findChild<LogoutDialog*>();
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
         QTRY_COMPARE(page.button(1, u"mainButton"_s)->text(), u"立即进入"_s);
         QVERIFY(!page.button(1, u"cancelButton"_s)->isVisibleTo(page.card(1)));
-        QCOMPARE(page.server.requests(u"releaseresource"_s).first().value(u"zone_id"_s).toInt(), 101);
+        QCOMPARE(page.server.jsonSentTo(apiPath(u"releaseresource"_s)).first().value(u"zone_id"_s).toInt(), 101);
         QVERIFY(page.toMethods.contains(u"getUserInfo"_s));
     }
 
@@ -434,15 +431,15 @@ private Q_SLOTS:
     // even the same as before, shows the machine again while it is held.
     void failedEndKeepsTheMachineOnItsCard()
     {
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(2, 101));
-        page.server.answer(u"releaseresource"_s,
-                           {stub_api::refusal(500), stub_api::ok(QJsonObject{{u"res_state"_s, 0}})});
+        page.server.answerJson(apiPath(u"releaseresource"_s),
+                               {stub_api::refusal(500), stub_api::ok(QJsonObject{{u"res_state"_s, 0}})});
         QTest::mouseClick(page.button(1, u"cancelButton"_s), Qt::LeftButton);
         QPointer<LogoutDialog> dialog = page.window->findChild<LogoutDialog*>();
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
-        QTRY_COMPARE(page.server.count(u"releaseresource"_s), 1);
+        QTRY_COMPARE(page.server.count(apiPath(u"releaseresource"_s)), 1);
         QTRY_VERIFY(dialog && !dialog->isReleasing());
         QTest::qWait(100);
         QCOMPARE(page.button(1, u"mainButton"_s)->text(), u"重新连接"_s);
@@ -450,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(page.kills.isEmpty());
         QVERIFY(!page.toasts().contains(u"操作成功"_s));
 
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirm"_s), Qt::LeftButton);
         QTRY_COMPARE(page.button(1, u"mainButton"_s)->text(), u"立即进入"_s);
         // The service still holds it: the root's record, unchanged, repairs the card.
@@ -470,20 +467,20 @@ private Q_SLOTS:
     void mainButtonStartsOnce()
     {
         QFETCH(bool, otherCard);
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(0, 0));
-        page.server.answer(u"getuserinfo"_s, {stub_api::ok(user(0, 0))});
-        page.server.delay(u"getuserinfo"_s, 300);
+        page.server.answerJson(apiPath(u"getuserinfo"_s), {stub_api::ok(user(0, 0))});
+        page.server.delay(apiPath(u"getuserinfo"_s), 300);
         QTest::mouseClick(page.button(1, u"mainButton"_s), Qt::LeftButton);
         QTest::mouseClick(page.button(otherCard ? 2 : 1, u"mainButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(page.server.count(u"applyresource"_s), 1);
+        QTRY_COMPARE(page.server.count(apiPath(u"applyresource"_s)), 1);
         QTRY_VERIFY(!page.page->actions()->isStarting());
         QTest::qWait(100);
-        QCOMPARE(page.server.count(u"applyresource"_s), 1);
-        QCOMPARE(page.server.count(u"getuserinfo"_s), 1);
+        QCOMPARE(page.server.count(apiPath(u"applyresource"_s)), 1);
+        QCOMPARE(page.server.count(apiPath(u"getuserinfo"_s)), 1);
         // Once the start is over, the button works again.
         QTest::mouseClick(page.button(2, u"mainButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(page.server.count(u"applyresource"_s), 2);
+        QTRY_COMPARE(page.server.count(apiPath(u"applyresource"_s)), 2);
     }
 
     // A reconnect is on its way when the flow ends (the record turns free, or
@@ -502,12 +499,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, whileAsking);
         QFETCH(bool, byRecord);
-        waitForThrottle();
+        QVERIFY(waitForThrottle());
         PageWorld page(user(2, 101));
-        page.server.answer(u"queryresource"_s, {stub_api::ok(machine())});
-        page.server.delay(u"queryresource"_s, 300);
+        page.server.answerJson(apiPath(u"queryresource"_s), {stub_api::ok(machine())});
+        page.server.delay(apiPath(u"queryresource"_s), 300);
         page.page->actions()->launchFn();
-        QTRY_COMPARE(page.server.count(u"queryresource"_s), 1);
+        QTRY_COMPARE(page.server.count(apiPath(u"queryresource"_s)), 1);
         if (!whileAsking)
             QTRY_VERIFY(page.model->launches()->pending());
         if (byRecord)

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
-#include "stub_api_server.h"
+#include "api_answers.h"
+#include "stub_http_server.h"
 
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, idCard);
         QFETCH(QString, toast);
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld stub(server.url());
         IdentityWorld world;
         world.identity->nameField()->setText(name);
@@ -127,7 +128,7 @@ private Q_SLOTS:
         world.submit();
         QCOMPARE(world.toasts(), QStringList{toast});
         QTest::qWait(100);
-        QCOMPARE(server.count(QStringLiteral("verified_idcard")), 0);
+        QCOMPARE(server.count(apiPath(QStringLiteral("verified_idcard"))), 0);
         QVERIFY(world.popupShown());
     }
 
@@ -148,15 +149,15 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QJsonObject, answer);
         QFETCH(bool, verified);
-        StubApiServer server;
-        server.answer(QStringLiteral("verified_idcard"), {answer});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("verified_idcard")), {answer});
         StubWorld stub(server.url());
         IdentityWorld world;
         world.identity->nameField()->setText(name);
         world.identity->idCardField()->setText(validId);
         world.submit();
-        QTRY_COMPARE(server.count(QStringLiteral("verified_idcard")), 1);
-        const QJsonObject sent = server.requests(QStringLiteral("verified_idcard")).first();
+        QTRY_COMPARE(server.count(apiPath(QStringLiteral("verified_idcard"))), 1);
+        const QJsonObject sent = server.jsonSentTo(apiPath(QStringLiteral("verified_idcard"))).first();
         QCOMPARE(sent.value(QStringLiteral("name")).toString(), name);
         QCOMPARE(sent.value(QStringLiteral("id_card")).toString(), validId);
         if (verified) {
@@ -187,10 +188,10 @@ private Q_SLOTS:
         QFETCH(bool, refusedFirst);
         QFETCH(int, requests);
         const QString refusal = QStringLiteral("身份信息不匹配");
-        StubApiServer server;
-        server.answer(QStringLiteral("verified_idcard"),
-                      {refusedFirst ? stub_api::refusal(4001, refusal) : stub_api::ok(), stub_api::ok()});
-        server.delay(QStringLiteral("verified_idcard"), 300);
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("verified_idcard")),
+                          {refusedFirst ? stub_api::refusal(4001, refusal) : stub_api::ok(), stub_api::ok()});
+        server.delay(apiPath(QStringLiteral("verified_idcard")), 300);
         StubWorld stub(server.url());
         IdentityWorld world;
         world.identity->nameField()->setText(QStringLiteral("张三"));
@@ -202,21 +203,21 @@ private Q_SLOTS:
         world.submit();
         QTRY_VERIFY(!world.popupShown());
         QTest::qWait(50);
-        QCOMPARE(server.count(QStringLiteral("verified_idcard")), requests);
+        QCOMPARE(server.count(apiPath(QStringLiteral("verified_idcard"))), requests);
         QCOMPARE(world.rootMethods, QStringList{QStringLiteral("getUserInfo")});
     }
 
     // The cross closes the popup without sending anything.
     void closeSendsNothing()
     {
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld stub(server.url());
         IdentityWorld world;
         QVERIFY(world.popupShown());
         QTest::mouseClick(world.identity->findChild<QAbstractButton*>(QStringLiteral("close")), Qt::LeftButton);
         QVERIFY(!world.popupShown());
         QVERIFY(world.rootMethods.isEmpty());
-        QCOMPARE(server.count(QStringLiteral("verified_idcard")), 0);
+        QCOMPARE(server.count(apiPath(QStringLiteral("verified_idcard"))), 0);
     }
 };
 

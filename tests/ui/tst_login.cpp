@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "client_world.h"
+#include "stub_http_server.h"
 
 #include "core/config/client_config.h"
 #include "core/log/log.h"
@@ -33,8 +34,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -65,70 +64,6 @@ QString codeImageBase64()
 }
 
 } // namespace
-
-// The API server on loopback: one staged answer per path, every request kept.
-class CaptchaServer : public QObject {
-    Q_OBJECT
-public:
-    struct Request {
-        QString path;
-        QJsonObject body;
-    };
-
-    CaptchaServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, &CaptchaServer::onConnection);
-    }
-
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    void answer(const QString& path, const QByteArray& json) { m_answers.insert(path, json); }
-    QList<Request> requestsTo(const QString& path) const
-    {
-        QList<Request> out;
-        for (const Request& r : m_requests)
-            if (r.path == path)
-                out << r;
-        return out;
-    }
-
-private:
-    void onConnection()
-    {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-
-    void onData(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        const QByteArray head = buffer.left(headerEnd);
-        qsizetype length = 0;
-        for (const QByteArray& line : head.split('\n'))
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        if (buffer.size() < headerEnd + 4 + length)
-            return;
-        const QString path = QString::fromLatin1(head.split(' ').value(1));
-        m_requests.append({path, QJsonDocument::fromJson(buffer.mid(headerEnd + 4, length)).object()});
-        m_buffers.remove(socket);
-        const QByteArray json = m_answers.value(path, accepted());
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                      + QByteArray::number(json.size()) + "\r\n\r\n" + json);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QString, QByteArray> m_answers;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-    QList<Request> m_requests;
-};
 
 // Stands in for the system browser for web and file addresses: records what
 // would have been opened.
@@ -169,7 +104,7 @@ class LoginTest : public QObject {
     };
 
     std::unique_ptr<ClientWorld> m_world;
-    std::unique_ptr<CaptchaServer> m_server;
+    std::unique_ptr<StubHttpServer> m_server;
     std::unique_ptr<ClientConfig> m_config;
     std::unique_ptr<QWidget> m_window;
     QPointer<Login> m_login;
@@ -246,11 +181,13 @@ private Q_SLOTS:
     void init()
     {
         m_world = std::make_unique<ClientWorld>();
-        m_server = std::make_unique<CaptchaServer>();
+        m_server = std::make_unique<StubHttpServer>();
+        m_server->setDefault({200, accepted()});
         m_world->startLog();
         Log::setReportSink(&m_reports);
         RequestLayer::shared().setFeedback(&m_feedback);
-        writeConfig(QStringLiteral("https://example.com/user.html"), QStringLiteral("https://example.com/privacy.html"));
+        writeConfig(QStringLiteral("https://example.com/user.html"),
+                    QStringLiteral("https://example.com/privacy.html"));
         m_window = std::make_unique<QWidget>();
         m_window->resize(1200, 700);
         GlobalToast::setHost(m_window.get());
@@ -404,8 +341,7 @@ private Q_SLOTS:
             QCOMPARE(row->urls().privacy, privacy.isNull() ? QString() : privacy);
             QCOMPARE(row->isVisibleTo(panel), !user.isEmpty() || !privacy.isEmpty());
             QCOMPARE(row->findChild<QLabel*>(QStringLiteral("userProtocol"))->isVisibleTo(row), !user.isEmpty());
-            QCOMPARE(row->findChild<QLabel*>(QStringLiteral("privacyProtocol"))->isVisibleTo(row),
-                     !privacy.isEmpty());
+            QCOMPARE(row->findChild<QLabel*>(QStringLiteral("privacyProtocol"))->isVisibleTo(row), !privacy.isEmpty());
         }
     }
 
@@ -461,14 +397,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("toast");
         const QString badPhone = QStringLiteral("请输入正确的手机号");
-        QTest::newRow("send, starts with 2") << "login" << "send" << "23800138000" << "" << badPhone;
-        QTest::newRow("send, too short") << "login" << "send" << "1380013800" << "" << badPhone;
-        QTest::newRow("bind send, empty") << "bind" << "send" << "" << "" << badPhone;
-        QTest::newRow("login, empty phone") << "login" << "submit" << "" << "123456" << badPhone;
-        QTest::newRow("login, starts with 2") << "login" << "submit" << "23800138000" << "1" << badPhone;
-        QTest::newRow("bind, empty phone") << "bind" << "submit" << "" << "123456" << "请输入手机号";
-        QTest::newRow("bind, empty code") << "bind" << "submit" << "13800138000" << "" << "请输入验证码";
-        QTest::newRow("bind, starts with 2") << "bind" << "submit" << "23800138000" << "1234" << badPhone;
+        QTest::newRow("send, starts with 2") << "login"
+                                             << "send"
+                                             << "23800138000"
+                                             << "" << badPhone;
+        QTest::newRow("send, too short") << "login"
+                                         << "send"
+                                         << "1380013800"
+                                         << "" << badPhone;
+        QTest::newRow("bind send, empty") << "bind"
+                                          << "send"
+                                          << ""
+                                          << "" << badPhone;
+        QTest::newRow("login, empty phone") << "login"
+                                            << "submit"
+                                            << ""
+                                            << "123456" << badPhone;
+        QTest::newRow("login, starts with 2") << "login"
+                                              << "submit"
+                                              << "23800138000"
+                                              << "1" << badPhone;
+        QTest::newRow("bind, empty phone") << "bind"
+                                           << "submit"
+                                           << ""
+                                           << "123456"
+                                           << "请输入手机号";
+        QTest::newRow("bind, empty code") << "bind"
+                                          << "submit"
+                                          << "13800138000"
+                                          << ""
+                                          << "请输入验证码";
+        QTest::newRow("bind, starts with 2") << "bind"
+                                             << "submit"
+                                             << "23800138000"
+                                             << "1234" << badPhone;
     }
 
     void refusedBeforeAnyRequest()
@@ -528,10 +490,10 @@ private Q_SLOTS:
         QCOMPARE(send->cursor().shape(), Qt::ArrowCursor);
         tap(send);
         QTest::qWait(60);
-        const QList<CaptchaServer::Request> sent = m_server->requestsTo(getcaptchaPath);
+        const QList<QJsonObject> sent = m_server->jsonSentTo(getcaptchaPath);
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().body.value(QStringLiteral("phone")).toString(), goodPhone);
-        QCOMPARE(sent.first().body.value(QStringLiteral("mode")).toInt(), mode);
+        QCOMPARE(sent.first().value(QStringLiteral("phone")).toString(), goodPhone);
+        QCOMPARE(sent.first().value(QStringLiteral("mode")).toInt(), mode);
 
         form == QLatin1String("bind") ? tapSms() : tapQr();
         QVERIFY(fields->countdown()->counting());
@@ -548,7 +510,7 @@ private Q_SLOTS:
 
     void refusedSendDoesNotCount()
     {
-        m_server->answer(getcaptchaPath, refused(QStringLiteral("发送太频繁")));
+        m_server->answerJson(getcaptchaPath, refused(QStringLiteral("发送太频繁")));
         tapSms();
         PhoneCodeFields* fields = fieldsOf(QStringLiteral("login"));
         QTest::keyClicks(edit(fields, "phoneField"), goodPhone);
@@ -561,9 +523,9 @@ private Q_SLOTS:
     // An accepted login stores the gift, reports LOGIN_2 and hands the body on.
     void acceptedLoginCompletes()
     {
-        m_server->answer(checkcaptchaPath,
-                         accepted(R"({"token":"t-1","uid":7,"is_login":0,"phone":"13800138000",)"
-                                  R"("prize_list":[{"sale_list":[{"sale_type":2,"sale_value":30}]}]})"));
+        m_server->answerJson(checkcaptchaPath,
+                             accepted(R"({"token":"t-1","uid":7,"is_login":0,"phone":"13800138000",)"
+                                      R"("prize_list":[{"sale_list":[{"sale_type":2,"sale_value":30}]}]})"));
         tapSms();
         PhoneCodeFields* fields = fieldsOf(QStringLiteral("login"));
         QTest::keyClicks(edit(fields, "phoneField"), goodPhone);
@@ -573,7 +535,7 @@ private Q_SLOTS:
         QCOMPARE(m_logins.first().value(QStringLiteral("uid")).toInt(), 7);
         QCOMPARE(getDataFromCache(PrefKey::new_user_ctivity), QStringLiteral("2-30-24"));
         QVERIFY(m_reports.flows.contains(QStringLiteral("LOGIN_2|mobile login 13800138000")));
-        const QJsonObject sent = m_server->requestsTo(checkcaptchaPath).first().body;
+        const QJsonObject sent = m_server->jsonSentTo(checkcaptchaPath).first();
         QCOMPARE(sent.value(QStringLiteral("code")).toString(), QStringLiteral("246810"));
         QCOMPARE(sent.value(QStringLiteral("mode")).toInt(), 0);
         QCOMPARE(sent.value(QStringLiteral("access_key")).toString(), QStringLiteral("test-access"));
@@ -596,7 +558,7 @@ private Q_SLOTS:
         QFETCH(bool, ticked);
         QFETCH(QString, phone);
         PreferenceStore::instance().setValue(PrefKey::uid, 42);
-        m_server->answer(checkcaptchaPath, refused(QStringLiteral("验证码错误")));
+        m_server->answerJson(checkcaptchaPath, refused(QStringLiteral("验证码错误")));
         tapSms();
         auto* box = phoneLogin()->findChild<QCheckBox*>(QStringLiteral("autoLogin"));
         QVERIFY(!box->isChecked());
@@ -630,8 +592,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, form);
         QFETCH(bool, accept);
-        m_server->answer(checkcaptchaPath, accept ? accepted(R"({"token":"t-1","uid":7,"is_login":0,"phone":"13800138000"})")
-                                                  : refused(QStringLiteral("验证码错误")));
+        m_server->answerJson(checkcaptchaPath,
+                             accept ? accepted(R"({"token":"t-1","uid":7,"is_login":0,"phone":"13800138000"})")
+                                    : refused(QStringLiteral("验证码错误")));
         const bool bind = form == QLatin1String("bind");
         if (bind)
             GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_NOT_BIND);
@@ -664,15 +627,16 @@ private Q_SLOTS:
     // Binding succeeds without logging in: the root controller's poll does that.
     void bindingStoresTheGiftOnly()
     {
-        m_server->answer(checkcaptchaPath,
-                         accepted(R"({"prize_list":[{"sale_list":[{"sale_type":1,"sale_value":60,"sale_period":"72"}]}]})"));
+        m_server->answerJson(
+            checkcaptchaPath,
+            accepted(R"({"prize_list":[{"sale_list":[{"sale_type":1,"sale_value":60,"sale_period":"72"}]}]})"));
         GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_NOT_BIND);
         PhoneCodeFields* fields = fieldsOf(QStringLiteral("bind"));
         QTest::keyClicks(edit(fields, "phoneField"), goodPhone);
         QTest::keyClicks(edit(fields, "codeField"), QStringLiteral("1357"));
         tap(qrPanel()->bindView()->findChild<QPushButton*>(QStringLiteral("bindButton")));
         QTRY_COMPARE(windowToasts(), QStringList{QStringLiteral("手机号绑定成功")});
-        QCOMPARE(m_server->requestsTo(checkcaptchaPath).first().body.value(QStringLiteral("mode")).toInt(), 1);
+        QCOMPARE(m_server->jsonSentTo(checkcaptchaPath).first().value(QStringLiteral("mode")).toInt(), 1);
         QCOMPARE(getDataFromCache(PrefKey::new_user_ctivity), QStringLiteral("1-60-72"));
         QCOMPARE(logCount(QStringLiteral("二维码扫码成功, 绑定手机号成功 13800138000")), 1);
         QVERIFY(m_logins.isEmpty());
@@ -686,10 +650,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QColor>("hint");
         for (const char* form : {"login", "bind"}) {
-            QTest::addRow("DARK %s", form) << QString(THEME_MODE::DARK) << QString::fromLatin1(form)
-                                          << QColor::fromRgba(0x99FFFFFF);
-            QTest::addRow("LIGHT %s", form) << QString(THEME_MODE::LIGHT) << QString::fromLatin1(form)
-                                           << QColor::fromRgba(0xFF78808F);
+            QTest::addRow("DARK %s", form)
+                << QString(THEME_MODE::DARK) << QString::fromLatin1(form) << QColor::fromRgba(0x99FFFFFF);
+            QTest::addRow("LIGHT %s", form)
+                << QString(THEME_MODE::LIGHT) << QString::fromLatin1(form) << QColor::fromRgba(0xFF78808F);
         }
     }
     void hintColourOfAFreshForm()

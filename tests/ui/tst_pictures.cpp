@@ -2,12 +2,11 @@
 
 #include "drip_server.h"
 #include "hostile_pictures.h"
+#include "stub_http_server.h"
 #include "ui/scenes/banner_carousel.h"
 #include "ui/widgets/picture_fetcher.h"
 
 #include <QFutureWatcher>
-#include <QHttpServer>
-#include <QHttpServerResponse>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -27,28 +26,27 @@ using hostile_pictures::pngDeclaring;
 namespace {
 
 // Pictures on loopback: /big.png (2000 x 1000), /big.jpg (the same),
-// whatever `serve` names, anything else not a picture; and a count of
-// requests per path.
-class PictureServer {
+// /cut.png (big.png with the connection closed half-way), whatever `serve`
+// names, anything else not a picture; and a count of requests per name.
+class Pictures {
 public:
-    PictureServer()
+    Pictures()
     {
-        m_server.route(u"/<arg>"_s, [this](const QString& name) {
-            ++m_requests[name];
-            return QHttpServerResponse("image/png", m_bodies.value(name, QByteArray("not a picture")));
-        });
-        m_port = m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.setDefault(picture("not a picture"));
+        serve(u"big.png"_s, halves({2000, 1000}));
+        serve(u"big.jpg"_s, halves({2000, 1000}, "JPEG"));
+        StubHttpServer::Reply cut = picture(halves({2000, 1000}));
+        cut.cutAfter = cut.body.size() / 2;
+        m_server.answer(u"/cut.png"_s, cut);
     }
-    void serve(const QString& name, const QByteArray& body) { m_bodies.insert(name, body); }
-    QString url(const QString& name) const { return u"http://127.0.0.1:%1/%2"_s.arg(m_port).arg(name); }
-    int requests(const QString& name) const { return m_requests.value(name); }
+    void serve(const QString& name, const QByteArray& body) { m_server.answer(u'/' + name, picture(body)); }
+    QString url(const QString& name) const { return m_server.url(u'/' + name); }
+    int requests(const QString& name) const { return m_server.count(u'/' + name); }
 
 private:
-    QHttpServer m_server;
-    quint16 m_port = 0;
-    QHash<QString, QByteArray> m_bodies{{u"big.png"_s, halves({2000, 1000})},
-                                        {u"big.jpg"_s, halves({2000, 1000}, "JPEG")}};
-    QHash<QString, int> m_requests;
+    static StubHttpServer::Reply picture(const QByteArray& body) { return {200, body, false, "image/png"}; }
+
+    StubHttpServer m_server;
 };
 
 // What a fetch handed back, and how often.
@@ -134,7 +132,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, picture);
         QFETCH(QSize, drawn);
-        PictureServer server;
+        Pictures server;
         PictureFetcher fetcher;
         const Outcome got = fetchAndWait(fetcher, server.url(picture), drawn);
         QCOMPARE(got.calls, 1);
@@ -167,7 +165,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         QFETCH(QSize, drawn);
-        PictureServer server;
+        Pictures server;
         server.serve(u"hostile.png"_s, body);
         PictureFetcher fetcher;
         const Outcome got = fetchAndWait(fetcher, server.url(u"hostile.png"_s), drawn);
@@ -199,6 +197,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::newRow("not a picture") << u"broken.png"_s;
+        QTest::newRow("cut off half-way") << u"cut.png"_s;
         QTest::newRow("not http") << u"file:///etc/passwd"_s;
         QTest::newRow("no host") << u"http:///big.png"_s;
     }
@@ -206,7 +205,7 @@ private Q_SLOTS:
     void failures()
     {
         QFETCH(QString, address);
-        PictureServer server;
+        Pictures server;
         PictureFetcher fetcher;
         QObject context;
         int calls = 0;
@@ -225,7 +224,7 @@ private Q_SLOTS:
     // A context deleted while its picture is fetched or decoded never hears of it.
     void deadContextHearsNothing()
     {
-        PictureServer server;
+        Pictures server;
         PictureFetcher fetcher;
         constexpr int contexts = 5;
         std::array<bool, contexts> dead{};
@@ -252,7 +251,7 @@ private Q_SLOTS:
     // while a living context of the same moment gets its picture.
     void contextGoneDuringDecodeHearsNothing()
     {
-        PictureServer server;
+        Pictures server;
         PictureFetcher fetcher;
         PoolHold pool;
         auto* doomed = new QObject;
@@ -294,7 +293,7 @@ private Q_SLOTS:
     // once; the same size again fetches nothing; a new size fetches again.
     void carouselFetchesOncePerSize()
     {
-        PictureServer server;
+        Pictures server;
         PictureFetcher fetcher;
         QWidget window;
         auto* carousel = new BannerCarousel(&window, &fetcher);

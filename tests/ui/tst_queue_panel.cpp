@@ -1,9 +1,10 @@
 #include "test_registry.h"
 
+#include "api_answers.h"
 #include "position_tile_rows.h"
-#include "stub_api_server.h"
+#include "stub_http_server.h"
+#include "throttle_wait.h"
 
-#include "core/helpers/throttle.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
@@ -87,17 +88,12 @@ struct PanelWorld {
     QStringList methods;
 };
 
-void waitForThrottle()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!throttleLocked(), 5000);
-}
-
 } // namespace
 
 class QueuePanelTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { waitForThrottle(); }
+    void init() { QVERIFY(waitForThrottle()); }
 
     // What the panel shows per state: title, tiles and buttons.
     void screenPerState_data()
@@ -132,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QStringList, hours);
         QFETCH(QStringList, minutes);
         QFETCH(QStringList, buttons);
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         // Built empty first, as the column builds it, then handed the record.
         PanelWorld panel(record(0));
@@ -156,7 +152,7 @@ private Q_SLOTS:
     // whatever the states before it hid.
     void buttonsFollowEachRecord()
     {
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         PanelWorld panel(record(0));
         const QStringList end{QStringLiteral("queueLogout"), QStringLiteral("reconnect")};
@@ -208,8 +204,8 @@ private Q_SLOTS:
         QFETCH(QString, changeLine);
         QFETCH(int, startFlows);
         QFETCH(int, zone);
-        StubApiServer server;
-        server.answer(QStringLiteral("queryresource"), {stub_api::ok(machine())});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("queryresource")), {stub_api::ok(machine())});
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         PanelWorld panel(first);
@@ -218,7 +214,10 @@ private Q_SLOTS:
             QTRY_COMPARE(panel.launches.size(), 1);
             QCOMPARE(panel.launches.first().value(QStringLiteral("resource_ipv4_address")).toString(),
                      QStringLiteral("10.0.0.8"));
-            QCOMPARE(server.requests(QStringLiteral("queryresource")).first().value(QStringLiteral("zone_id")).toInt(),
+            QCOMPARE(server.jsonSentTo(apiPath(QStringLiteral("queryresource")))
+                         .first()
+                         .value(QStringLiteral("zone_id"))
+                         .toInt(),
                      zone);
             QVERIFY(
                 world.logText().contains(QStringLiteral("start flow===>coin:50 duration:30  zone_id=%1").arg(zone)));
@@ -226,7 +225,7 @@ private Q_SLOTS:
         } else {
             QTest::qWait(100);
         }
-        QCOMPARE(server.count(QStringLiteral("queryresource")), startFlows);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), startFlows);
         QVERIFY(panel.kills.isEmpty());
         QCOMPARE(panel.launches.size(), startFlows);
         const QString log = world.logText();
@@ -240,13 +239,13 @@ private Q_SLOTS:
     // ready states, a fresh panel's first record, and repeats launch nothing.
     void automaticLaunchOnlyOnce()
     {
-        StubApiServer server;
-        server.answer(QStringLiteral("queryresource"), {stub_api::ok(machine())});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("queryresource")), {stub_api::ok(machine())});
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         PanelWorld panel(record(6));
         QTest::qWait(100);
-        QCOMPARE(server.count(QStringLiteral("queryresource")), 0);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), 0);
         panel.hand(record(4, 12, 2));
         panel.hand(record(6));
         QTRY_COMPARE(panel.launches.size(), 1);
@@ -254,16 +253,16 @@ private Q_SLOTS:
         panel.hand(record(2, 12, 0, 60));
         panel.hand(record(2, 12, 0, 120));
         QTest::qWait(100);
-        QCOMPARE(server.count(QStringLiteral("queryresource")), 1);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), 1);
         QCOMPARE(panel.launches.size(), 1);
     }
 
     // start_flow without a machine: the error toast, no kill, no launch.
     void noMachineNoLaunch()
     {
-        StubApiServer server;
-        server.answer(QStringLiteral("queryresource"),
-                      {stub_api::ok(QJsonObject{{QStringLiteral("flow_id"), QStringLiteral("F")}})});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("queryresource")),
+                          {stub_api::ok(QJsonObject{{QStringLiteral("flow_id"), QStringLiteral("F")}})});
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         PanelWorld panel(record(6));
@@ -278,8 +277,8 @@ private Q_SLOTS:
     // client killed, the new one started after the relaunch delay.
     void reconnectThroughTheThrottle()
     {
-        StubApiServer server;
-        server.answer(QStringLiteral("queryresource"), {stub_api::ok(machine())});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("queryresource")), {stub_api::ok(machine())});
         StubWorld world(server.url());
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         PanelWorld panel(record(2, 12, 0, 60));
@@ -291,20 +290,20 @@ private Q_SLOTS:
         QVERIFY(panel.launches.isEmpty());
         QVERIFY(panel.panel->launcher()->launchPending());
         QTRY_COMPARE_WITH_TIMEOUT(panel.launches.size(), 1, 10000);
-        QCOMPARE(server.count(QStringLiteral("queryresource")), 1);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), 1);
         QVERIFY(world.logText().contains(QStringLiteral("again start flow===>coin:50")));
     }
 
     // A copy without a zone launches nothing and logs why.
     void launchWithoutZone()
     {
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         PanelWorld panel(QJsonObject{{QStringLiteral("res_state"), 6}});
         panel.panel->launcher()->launchFn(0, QueueLauncher::Mode::Automatic);
         QVERIFY(world.logText().contains(QStringLiteral("launchFn zone_id null ")));
         QTest::qWait(50);
-        QCOMPARE(server.count(QStringLiteral("queryresource")), 0);
+        QCOMPARE(server.count(apiPath(QStringLiteral("queryresource"))), 0);
     }
 
     // The end buttons open the queue's end dialog with the state's texts; the
@@ -332,8 +331,9 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        StubApiServer server;
-        server.answer(QStringLiteral("releaseresource"), {stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("releaseresource")),
+                          {stub_api::ok(QJsonObject{{QStringLiteral("res_state"), 0}})});
         StubWorld world(server.url());
         PanelWorld panel(copy);
         QTest::mouseClick(panel.panel->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -345,7 +345,10 @@ private Q_SLOTS:
         QCOMPARE(dialog->textLabel()->text(), text);
         dialog->confirm();
         QTRY_COMPARE(panel.methods, QStringList{QStringLiteral("getUserInfo")});
-        QCOMPARE(server.requests(QStringLiteral("releaseresource")).first().value(QStringLiteral("zone_id")).toInt(),
+        QCOMPARE(server.jsonSentTo(apiPath(QStringLiteral("releaseresource")))
+                     .first()
+                     .value(QStringLiteral("zone_id"))
+                     .toInt(),
                  12);
         QTRY_COMPARE(panel.kills, QStringList{QStringLiteral("kill Fennimar.exe: queue")});
         QVERIFY(world.logText().contains(QStringLiteral("at queuepage")));

@@ -1,7 +1,8 @@
 #include "test_registry.h"
 
+#include "api_answers.h"
 #include "root_world.h"
-#include "stub_api_server.h"
+#include "stub_http_server.h"
 #include "stubbed_root.h"
 
 #include "core/codes/kick_choice.h"
@@ -163,8 +164,8 @@ private Q_SLOTS:
         QVERIFY(!loggedIn());
         if (second == QLatin1String("qr poll first")) {
             // The other device is gone before the take-over answers.
-            root.server.delay(QStringLiteral("kickuser"), 600);
-            root.server.answer(QStringLiteral("checkwxqrcodeinfo"), {stub_api::ok(loginAnswer())});
+            root.server.delay(apiPath(QStringLiteral("kickuser")), 600);
+            root.server.answerJson(apiPath(QStringLiteral("checkwxqrcodeinfo")), {stub_api::ok(loginAnswer())});
             root.controller->handleLoginKick(KickChoice::takeOver);
             QTRY_VERIFY(loggedIn());
         } else if (second == QLatin1String("two presses")) {
@@ -181,7 +182,7 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(root.world->logText().count(completionLine), 1);
         QCOMPARE(root.bindingChecks, 1);
-        QCOMPARE(root.server.count(QStringLiteral("kickuser")), 1);
+        QCOMPARE(root.server.count(apiPath(QStringLiteral("kickuser"))), 1);
         QCOMPARE(GlobalNotify::instance().token(), QStringLiteral("t-7"));
         QCOMPARE(PreferenceStore::instance().text(PrefKey::token), QStringLiteral("t-7"));
         root.controller->handleLogout(LogoutType::forced);
@@ -205,7 +206,7 @@ private Q_SLOTS:
         constexpr int pushDelayMs = 1000;
         StubbedRoot root(loginAnswer(), pushDelayMs);
         if (when == QLatin1String("checks"))
-            root.server.delay(QStringLiteral("getuserinfo"), 600);
+            root.server.delay(apiPath(QStringLiteral("getuserinfo")), 600);
         root.controller->start();
         QTRY_VERIFY(loggedIn());
         if (when != QLatin1String("checks"))
@@ -234,8 +235,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("closedByLogout");
         const QStringList all{QStringLiteral("flow"), QStringLiteral("exchange"), QStringLiteral("queue")};
         const QStringList inOrder{QStringLiteral("exchange"), QStringLiteral("queue"), QStringLiteral("flow")};
-        QTest::newRow("logout, end-of-service dialog") << "logout" << QStringList{QStringLiteral("flow")}
-                                                       << QStringList{QStringLiteral("flow")};
+        QTest::newRow("logout, end-of-service dialog")
+            << "logout" << QStringList{QStringLiteral("flow")} << QStringList{QStringLiteral("flow")};
         QTest::newRow("logout, all three") << "logout" << all << inOrder;
         QTest::newRow("kick, all three") << "kick" << all << inOrder;
         QTest::newRow("logout, queue dialog already cancelled")
@@ -251,10 +252,11 @@ private Q_SLOTS:
         QFETCH(QString, ending);
         QFETCH(QStringList, opened);
         QFETCH(QStringList, closedByLogout);
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         RootController controller;
-        controller.setIntervals({.qrTickMs = 1000, .loginPollMs = 100, .userPollMs = 150, .pushStartDelayMs = 50, .newQrDelayMs = 50});
+        controller.setIntervals(
+            {.qrTickMs = 1000, .loginPollMs = 100, .userPollMs = 150, .pushStartDelayMs = 50, .newQrDelayMs = 50});
         GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_AUTH);
         QWidget window;
         window.resize(1200, 700);
@@ -275,8 +277,8 @@ private Q_SLOTS:
             const SharedDialog kind = kinds.value(name);
             // The home page's end-of-service dialog is the real one; the others stand in.
             DialogFrame* dialog = kind == SharedDialog::Flow
-                ? PopWindowDialog::open(&window, QStringLiteral("确定退出登录吗?"), QStringLiteral("退出登录后将取消区服排队"),
-                                        nullptr, QStringLiteral("DARK"))
+                ? PopWindowDialog::open(&window, QStringLiteral("确定退出登录吗?"),
+                                        QStringLiteral("退出登录后将取消区服排队"), nullptr, QStringLiteral("DARK"))
                 : new DialogFrame(&window, QSize(300, 150), 8);
             dialog->show();
             controller.dialogCloser()->opened(kind, dialog);
@@ -303,14 +305,15 @@ private Q_SLOTS:
     // A flag set with no dialog behind it is cleared, and the miss is logged.
     void flagWithoutADialogIsCleared()
     {
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         RootController controller;
         GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_AUTH);
         GlobalNotify::instance().setQueueDialogShow(true);
         controller.handleLogout(LogoutType::forced);
         QVERIFY(!GlobalNotify::instance().queueDialogShow());
-        QVERIFY(world.logText().contains(QStringLiteral("handleLogout >>> close error: no open dialog for queueDialogShow")));
+        QVERIFY(world.logText().contains(
+            QStringLiteral("handleLogout >>> close error: no open dialog for queueDialogShow")));
     }
 
     void toMethodShowSignIn()

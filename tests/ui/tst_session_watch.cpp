@@ -1,7 +1,8 @@
 #include "test_registry.h"
 
+#include "api_answers.h"
 #include "root_world.h"
-#include "stub_api_server.h"
+#include "stub_http_server.h"
 #include "stubbed_root.h"
 
 #include "core/codes/fm_code.h"
@@ -40,7 +41,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!GlobalNotify::instance().wxQrcode().isEmpty());
         const qint64 uid = world.scan(QStringLiteral("13800000003"));
         QTRY_VERIFY(loggedIn());
-        world.sim.admin(QStringLiteral("push"), QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("type"), QStringLiteral("KICK")}});
+        world.sim.admin(QStringLiteral("push"),
+                        QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("type"), QStringLiteral("KICK")}});
         QTRY_COMPARE(GlobalNotify::instance().loginState(), QString(LOGIN_STATE::NOT_LOGIN));
         QVERIFY(world.logText().contains(QStringLiteral("【getUserInfoFn】: 用户未登录 ")));
         QCOMPARE(PreferenceStore::instance().integer(PrefKey::uid, 0), qint64(0));
@@ -66,7 +68,8 @@ private Q_SLOTS:
         QCOMPARE(controller->sessionWatch()->disconnectCount(), 6);
         EventBus::instance().publish(QStringLiteral("FMMsg"), FMCODE::heartbeat);
         QCOMPARE(world.kills.size(), 1);
-        QVERIFY(world.kills.first().startsWith(QStringLiteral("detection resource has been released disconnectCount=7")));
+        QVERIFY(
+            world.kills.first().startsWith(QStringLiteral("detection resource has been released disconnectCount=7")));
         QCOMPARE(controller->sessionWatch()->disconnectCount(), 0);
     }
 
@@ -76,18 +79,26 @@ private Q_SLOTS:
     void pollErrorsKeepTheHeldMachine()
     {
         StubbedRoot root;
-        const QJsonObject held{{QStringLiteral("uid"), 7}, {QStringLiteral("phone"), QStringLiteral("13800138000")}, {QStringLiteral("res_state"), 2}, {QStringLiteral("zone_id"), 101},
-                               {QStringLiteral("coin"), 3}, {QStringLiteral("duration"), 0},
-                               {QStringLiteral("zone_name"), QStringLiteral("华东一区")}, {QStringLiteral("queue_no"), 0},
-                               {QStringLiteral("use_time"), 3725}, {QStringLiteral("name"), QStringLiteral("小王")}};
-        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(held)});
+        const QJsonObject held{{QStringLiteral("uid"), 7},
+                               {QStringLiteral("phone"), QStringLiteral("13800138000")},
+                               {QStringLiteral("res_state"), 2},
+                               {QStringLiteral("zone_id"), 101},
+                               {QStringLiteral("coin"), 3},
+                               {QStringLiteral("duration"), 0},
+                               {QStringLiteral("zone_name"), QStringLiteral("华东一区")},
+                               {QStringLiteral("queue_no"), 0},
+                               {QStringLiteral("use_time"), 3725},
+                               {QStringLiteral("name"), QStringLiteral("小王")}};
+        root.server.answerJson(apiPath(QStringLiteral("getuserinfo")), {stub_api::ok(held)});
         root.controller->start();
         QTRY_VERIFY(loggedIn());
         QTRY_COMPARE(root.controller->userRecord().value(QStringLiteral("res_state")).toInt(), 2);
 
         // An answer without the record (refusals never get this far: the request layer drops them).
-        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(QJsonObject{{QStringLiteral("msg"), QStringLiteral("系统维护中")}})});
-        QTRY_COMPARE(root.controller->userRecord().value(QStringLiteral("msg")).toString(), QStringLiteral("系统维护中"));
+        root.server.answerJson(apiPath(QStringLiteral("getuserinfo")),
+                               {stub_api::ok(QJsonObject{{QStringLiteral("msg"), QStringLiteral("系统维护中")}})});
+        QTRY_COMPARE(root.controller->userRecord().value(QStringLiteral("msg")).toString(),
+                     QStringLiteral("系统维护中"));
         const QJsonObject kept = root.controller->userRecord();
         QCOMPARE(kept.value(QStringLiteral("res_state")).toInt(), 2);
         QCOMPARE(kept.value(QStringLiteral("zone_id")).toInt(), 101);
@@ -108,7 +119,8 @@ private Q_SLOTS:
                  QStringLiteral("关闭应用后将断开服务连接并停止计费"));
 
         QVERIFY(root.kills.isEmpty());
-        root.server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(withField(held, QStringLiteral("coin"), 0))});
+        root.server.answerJson(apiPath(QStringLiteral("getuserinfo")),
+                               {stub_api::ok(withField(held, QStringLiteral("coin"), 0))});
         QTRY_COMPARE(root.kills.size(), 1);
         QVERIFY(root.kills.first().startsWith(QStringLiteral("users no rights kill FM: coin: 0->3")));
         root.controller->handleLogout(LogoutType::forced);
@@ -119,19 +131,21 @@ private Q_SLOTS:
     // the streaming client twice).
     void olderPollAnswerNeverApplies()
     {
-        StubApiServer server;
-        const QJsonObject base{{QStringLiteral("uid"), 7}, {QStringLiteral("zone_id"), 101}, {QStringLiteral("coin"), 3}};
-        server.answer(QStringLiteral("getuserinfo"), {stub_api::ok(withField(base, QStringLiteral("res_state"), 4)),
-                                                      stub_api::ok(withField(base, QStringLiteral("res_state"), 6))});
+        StubHttpServer server;
+        const QJsonObject base{
+            {QStringLiteral("uid"), 7}, {QStringLiteral("zone_id"), 101}, {QStringLiteral("coin"), 3}};
+        server.answerJson(apiPath(QStringLiteral("getuserinfo")),
+                          {stub_api::ok(withField(base, QStringLiteral("res_state"), 4)),
+                           stub_api::ok(withField(base, QStringLiteral("res_state"), 6))});
         // The first poll's answer comes last.
-        server.delays(QStringLiteral("getuserinfo"), {400, 0});
+        server.delays(apiPath(QStringLiteral("getuserinfo")), {400, 0});
         StubWorld world(server.url());
         SessionWatch watch([](const QString&) {});
         QList<int> seen;
         connect(&watch, &SessionWatch::userRecordChanged, this,
                 [&] { seen << watch.userRecord().value(QStringLiteral("res_state")).toInt(); });
         watch.pollNow();
-        QTRY_COMPARE(server.count(QStringLiteral("getuserinfo")), 1);
+        QTRY_COMPARE(server.count(apiPath(QStringLiteral("getuserinfo"))), 1);
         watch.pollNow();
         QTRY_COMPARE(seen, QList<int>{6});
         // Long enough for the older answer to arrive and be dropped.

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
-#include "stub_api_server.h"
+#include "api_answers.h"
+#include "stub_http_server.h"
 #include "text_contrast.h"
 
 #include "core/codes/server_code.h"
@@ -77,8 +78,8 @@ private Q_SLOTS:
     // did not change but the frame replaced its copy with its own fetch.
     void everyRebuildHandsTheRecordDown()
     {
-        StubApiServer server;
-        server.answer(QStringLiteral("getuserinfo"), {stub_api::refusal(ServerCode::loginReplaced)});
+        StubHttpServer server;
+        server.answerJson(apiPath(QStringLiteral("getuserinfo")), {stub_api::refusal(ServerCode::loginReplaced)});
         StubWorld world(server.url());
         MyHomePage page;
         page.resize(1200, 700);
@@ -99,7 +100,7 @@ private Q_SLOTS:
     // they took on showing goes back to where it was.
     void aDroppedOverlayGivesTheFocusBack()
     {
-        StubApiServer server;
+        StubHttpServer server;
         StubWorld world(server.url());
         MainWindow window;
         window.present();

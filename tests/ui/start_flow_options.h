@@ -1,8 +1,8 @@
 #pragma once
 
+#include "streaming_clients.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -12,36 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The streaming clients that the client under test started, seen from the
-// outside: the processes of this program folder's executable and what their
-// command line must be for a start_flow answer.
+// What the command line of a streaming client must be for a start_flow answer.
 namespace streaming_clients {
-
-struct StreamingClient {
-    qint64 pid = 0;
-    QStringList arguments;
-};
-
-// The streaming clients of this program folder that run now.
-inline QList<StreamingClient> runningStreamingClients()
-{
-    const QString executable = QDir::current().absoluteFilePath(u"Fennimar-SDK/Fennimar"_s);
-    QList<StreamingClient> found;
-    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : entries) {
-        if (QFile::symLinkTarget(u"/proc/"_s + pid + u"/exe"_s) != executable)
-            continue;
-        QFile cmdline(u"/proc/"_s + pid + u"/cmdline"_s);
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        QStringList arguments;
-        for (const QByteArray& part : cmdline.readAll().split('\0'))
-            arguments << QString::fromUtf8(part);
-        arguments.removeLast(); // after the final NUL
-        found << StreamingClient{pid.toLongLong(), arguments.mid(1)};
-    }
-    return found;
-}
 
 inline QJsonObject decoded(const QJsonValue& text)
 {
@@ -89,5 +61,3 @@ inline QList<QPair<QString, QString>> expectedOptions(const QJsonObject& answer,
 } // namespace streaming_clients
 
 using streaming_clients::expectedOptions;
-using streaming_clients::runningStreamingClients;
-using streaming_clients::StreamingClient;
