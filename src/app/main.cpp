@@ -7,11 +7,11 @@
 #include "platform/single_instance.h"
 #include "stream/dll_message.h"
 #include "stream/flow_launcher.h"
+#include "ui/flow/wechat_bind_util.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_home_page.h"
 #include "ui/shell/root_controller.h"
 #include "ui/shell/update_flow.h"
-#include "ui/flow/wechat_bind_util.h"
 #include "ui/widgets/global_toast.h"
 #include "ui/widgets/toast_feedback.h"
 

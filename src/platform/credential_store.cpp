@@ -5,8 +5,7 @@
 
 namespace {
 
-template <typename Job>
-void prepare(Job& job, const QString& key)
+template <typename Job> void prepare(Job& job, const QString& key)
 {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);

@@ -1,11 +1,11 @@
 #include "stream/dll_message.h"
 
-#include "core/state/bus_names.h"
 #include "core/codes/fm_code.h"
 #include "core/helpers/working_directory.h"
 #include "core/log/crash_report.h"
 #include "core/log/log.h"
 #include "core/record/record_read.h"
+#include "core/state/bus_names.h"
 #include "core/state/event_bus.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"

@@ -29,7 +29,8 @@ void FmLibrary::setLogFunc(TextCallback callback) const
     m_setLogFunc(callback);
 }
 
-qint64 FmLibrary::createServer(qint32 port, EventCallback connected, EventCallback disconnected, TextCallback message) const
+qint64 FmLibrary::createServer(qint32 port, EventCallback connected, EventCallback disconnected,
+                               TextCallback message) const
 {
     return m_createServer(port, connected, disconnected, message);
 }

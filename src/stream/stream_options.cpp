@@ -118,10 +118,11 @@ QJsonObject streamConfigStep(const QJsonObject& body)
     saveDataFromCache(PrefKey::flow_id, flowId.toString());
     Log::info(QStringLiteral("stream_config: ")
               + QString::fromUtf8(QJsonDocument(*streamConfig).toJson(QJsonDocument::Compact)));
-    Log::info(QString(), {.isReport = false,
-                          .isFlowReport = true,
-                          .flowCode = codeEvent(QStringLiteral("STARTFLOW")),
-                          .flow_id = flowId.toString()});
+    Log::info(QString(),
+              {.isReport = false,
+               .isFlowReport = true,
+               .flowCode = codeEvent(QStringLiteral("STARTFLOW")),
+               .flow_id = flowId.toString()});
     return *streamConfig;
 }
 

@@ -39,8 +39,10 @@ struct FakeRegistry {
             if (args.first() == QLatin1String("query")) {
                 if (!value)
                     co_return RegCommandResult{1, QString()};
-                co_return RegCommandResult{0, QStringLiteral("\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Korvi\r\n    ClientKey    REG_SZ    ")
-                                                  + *value + QStringLiteral("\r\n\r\n")};
+                co_return RegCommandResult{
+                    0,
+                    QStringLiteral("\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Korvi\r\n    ClientKey    REG_SZ    ") + *value
+                        + QStringLiteral("\r\n\r\n")};
             }
             if (refuseWrites)
                 co_return RegCommandResult{1, QString()};
@@ -55,7 +57,9 @@ QJsonObject minimalConfig()
     return QJsonObject{
         {u"server_url"_s, u"http://127.0.0.1:1"_s},
         {u"access_key"_s, u"ak"_s},
-        {u"bit_rate"_s, QJsonArray{QJsonObject{{u"name"_s, u"a"_s}, {u"value"_s, u"1-1"_s}}, QJsonObject{{u"name"_s, u"b"_s}, {u"value"_s, u"4500000-2"_s}}}},
+        {u"bit_rate"_s,
+         QJsonArray{QJsonObject{{u"name"_s, u"a"_s}, {u"value"_s, u"1-1"_s}},
+                    QJsonObject{{u"name"_s, u"b"_s}, {u"value"_s, u"4500000-2"_s}}}},
         {u"updater_version"_s, u"1.0.0"_s},
         {u"feedback_url"_s, u"http://feedback"_s},
     };
@@ -98,12 +102,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("effective");
         QTest::addColumn<bool>("written");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("agree") << "A" << "A" << true << false << "A" << false << "";
-        QTest::newRow("disagree") << "A" << "B" << true << false << "A" << true << "client_key 不一致，用 config 值更新注册表: A";
-        QTest::newRow("registry missing") << "A" << "" << false << false << "A" << true << "client_key 不一致，用 config 值更新注册表: A";
-        QTest::newRow("write refused") << "A" << "B" << true << true << "A" << true << "client_key 不一致，用 config 值更新注册表: A";
-        QTest::newRow("file empty uses registry") << "" << "R7" << true << false << "R7" << false << "config.json 中 client_key 为空，使用注册表值: R7";
-        QTest::newRow("both empty") << "" << "" << false << false << "" << false << "config.json 中 client_key 为空，使用注册表值:  \n";
+        QTest::newRow("agree") << "A"
+                               << "A" << true << false << "A" << false << "";
+        QTest::newRow("disagree") << "A"
+                                  << "B" << true << false << "A" << true
+                                  << "client_key 不一致，用 config 值更新注册表: A";
+        QTest::newRow("registry missing")
+            << "A"
+            << "" << false << false << "A" << true << "client_key 不一致，用 config 值更新注册表: A";
+        QTest::newRow("write refused") << "A"
+                                       << "B" << true << true << "A" << true
+                                       << "client_key 不一致，用 config 值更新注册表: A";
+        QTest::newRow("file empty uses registry")
+            << ""
+            << "R7" << true << false << "R7" << false << "config.json 中 client_key 为空，使用注册表值: R7";
+        QTest::newRow("both empty") << ""
+                                    << "" << false << false << "" << false
+                                    << "config.json 中 client_key 为空，使用注册表值:  \n";
     }
     void clientKeyReconciliation()
     {
@@ -132,7 +147,9 @@ private Q_SLOTS:
                                           [](const QStringList& c) { return c.first() == QLatin1String("add"); });
         QCOMPARE(sawWrite, written);
         if (written) {
-            QCOMPARE(reg.calls.last(), (QStringList{u"add"_s, u"HKLM\\SOFTWARE\\Korvi"_s, u"/v"_s, u"ClientKey"_s, u"/t"_s, u"REG_SZ"_s, u"/d"_s, fileKey, u"/f"_s}));
+            QCOMPARE(reg.calls.last(),
+                     (QStringList{u"add"_s, u"HKLM\\SOFTWARE\\Korvi"_s, u"/v"_s, u"ClientKey"_s, u"/t"_s, u"REG_SZ"_s,
+                                  u"/d"_s, fileKey, u"/f"_s}));
         }
         const QString logs = lastLogLines();
         if (logLine.isEmpty())
@@ -173,11 +190,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("registry");
         QTest::addColumn<QString>("logged");
         QTest::addColumn<QString>("notLogged");
-        QTest::newRow("query cannot start") << "query" << "B" << "读取注册表 ClientKey 失败: reg: not found"
+        QTest::newRow("query cannot start") << "query"
+                                            << "B"
+                                            << "读取注册表 ClientKey 失败: reg: not found"
                                             << "更新注册表 ClientKey 失败";
-        QTest::newRow("add crashed") << "add" << "B" << "更新注册表 ClientKey 失败: reg: not found"
+        QTest::newRow("add crashed") << "add"
+                                     << "B"
+                                     << "更新注册表 ClientKey 失败: reg: not found"
                                      << "读取注册表 ClientKey 失败";
-        QTest::newRow("add refused") << "" << "B" << "client_key 不一致，用 config 值更新注册表: A"
+        QTest::newRow("add refused") << ""
+                                     << "B"
+                                     << "client_key 不一致，用 config 值更新注册表: A"
                                      << "注册表 ClientKey 失败";
     }
     void registryToolFailures()
@@ -216,10 +239,28 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto& entry : first->entries())
             keys << entry.first;
-        QCOMPARE(keys, (QStringList{u"server_url"_s, u"access_key"_s, u"client_key"_s, u"net_type"_s, u"bit_rate"_s, u"ws_url"_s, u"yuv444"_s,
-                                    u"show_shop"_s, u"show_checkin"_s, u"feedbackUrl"_s, u"buy_protocol_url"_s, u"privacy_protocol_url"_s,
-                                    u"user_protocol_url"_s, u"report_url"_s, u"report_name"_s, u"updater_version"_s, u"report_flow_url"_s,
-                                    u"reportflow_name"_s, u"adaptiveFEC"_s, u"bwe"_s, u"rsfec"_s}));
+        QCOMPARE(keys,
+                 (QStringList{u"server_url"_s,
+                              u"access_key"_s,
+                              u"client_key"_s,
+                              u"net_type"_s,
+                              u"bit_rate"_s,
+                              u"ws_url"_s,
+                              u"yuv444"_s,
+                              u"show_shop"_s,
+                              u"show_checkin"_s,
+                              u"feedbackUrl"_s,
+                              u"buy_protocol_url"_s,
+                              u"privacy_protocol_url"_s,
+                              u"user_protocol_url"_s,
+                              u"report_url"_s,
+                              u"report_name"_s,
+                              u"updater_version"_s,
+                              u"report_flow_url"_s,
+                              u"reportflow_name"_s,
+                              u"adaptiveFEC"_s,
+                              u"bwe"_s,
+                              u"rsfec"_s}));
         QCOMPARE(first->feedbackUrl.toString(), QStringLiteral("http://feedback"));
         QVERIFY(first->ws_url.isUndefined());
 
@@ -238,8 +279,10 @@ private Q_SLOTS:
         QTest::newRow("not json") << QByteArray("{nope");
         QTest::newRow("not an object") << QByteArray("[1,2]");
         QTest::newRow("bit_rate missing") << QByteArray("{\"server_url\":\"http://x\",\"updater_version\":\"1\"}");
-        QTest::newRow("bit_rate not a list") << QByteArray("{\"server_url\":\"http://x\",\"bit_rate\":\"x\",\"updater_version\":\"1\"}");
-        QTest::newRow("updater_version not text") << QByteArray("{\"server_url\":\"http://x\",\"bit_rate\":[],\"updater_version\":1}");
+        QTest::newRow("bit_rate not a list")
+            << QByteArray("{\"server_url\":\"http://x\",\"bit_rate\":\"x\",\"updater_version\":\"1\"}");
+        QTest::newRow("updater_version not text")
+            << QByteArray("{\"server_url\":\"http://x\",\"bit_rate\":[],\"updater_version\":1}");
     }
     void badFiles()
     {
@@ -278,13 +321,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("value");
         QTest::newRow("windows output")
-            << "\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Korvi\r\n    ClientKey    REG_SZ    ch_0042\r\n\r\n" << "ch_0042";
-        QTest::newRow("tabs and runs of blanks") << "ClientKey\t\tREG_SZ \t  abc  \n" << "abc";
-        QTest::newRow("other values first") << "    Other    REG_SZ    x\n    ClientKey    REG_SZ    y\n" << "y";
-        QTest::newRow("empty value") << "    ClientKey    REG_SZ\n" << "";
-        QTest::newRow("wrong type") << "    ClientKey    REG_DWORD    0x1\n" << "";
-        QTest::newRow("nothing") << "" << "";
-        QTest::newRow("value with blanks") << "    ClientKey    REG_SZ    a b c\r\n" << "a b c";
+            << "\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Korvi\r\n    ClientKey    REG_SZ    ch_0042\r\n\r\n"
+            << "ch_0042";
+        QTest::newRow("tabs and runs of blanks") << "ClientKey\t\tREG_SZ \t  abc  \n"
+                                                 << "abc";
+        QTest::newRow("other values first") << "    Other    REG_SZ    x\n    ClientKey    REG_SZ    y\n"
+                                            << "y";
+        QTest::newRow("empty value") << "    ClientKey    REG_SZ\n"
+                                     << "";
+        QTest::newRow("wrong type") << "    ClientKey    REG_DWORD    0x1\n"
+                                    << "";
+        QTest::newRow("nothing") << ""
+                                 << "";
+        QTest::newRow("value with blanks") << "    ClientKey    REG_SZ    a b c\r\n"
+                                           << "a b c";
     }
     void regQueryOutput()
     {

@@ -56,8 +56,8 @@ private Q_SLOTS:
                                         << QByteArray(R"({"uid":7,"coin":0,"duration":0})") << false;
         QTest::newRow("minutes 3 to 0, other user") << QByteArray(R"({"uid":7,"coin":0,"duration":3})")
                                                     << QByteArray(R"({"uid":8,"coin":0,"duration":0})") << false;
-        QTest::newRow("current lacks duration") << QByteArray(R"({"uid":7,"coin":4,"duration":2})")
-                                                << QByteArray(R"({"uid":7,"coin":0})") << false;
+        QTest::newRow("current lacks duration")
+            << QByteArray(R"({"uid":7,"coin":4,"duration":2})") << QByteArray(R"({"uid":7,"coin":0})") << false;
         QTest::newRow("previous duration -1") << QByteArray(R"({"uid":7,"coin":4,"duration":-1})")
                                               << QByteArray(R"({"uid":7,"coin":0,"duration":0})") << false;
         QTest::newRow("numbers sent as text") << QByteArray(R"({"uid":"7","coin":"2","duration":"0"})")
@@ -78,16 +78,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("previous");
         QTest::addColumn<QByteArray>("current");
         QTest::addColumn<bool>("starts");
-        QTest::newRow("queue to applySuccess") << QByteArray(R"({"uid":1,"res_state":4})")
-                                               << QByteArray(R"({"uid":1,"res_state":6})") << true;
-        QTest::newRow("applying to inuse") << QByteArray(R"({"uid":1,"res_state":1})")
-                                           << QByteArray(R"({"uid":1,"res_state":2})") << true;
-        QTest::newRow("error to applySuccess") << QByteArray(R"({"uid":1,"res_state":3})")
-                                               << QByteArray(R"({"uid":1,"res_state":6})") << true;
-        QTest::newRow("missing state reads as free") << QByteArray(R"({"uid":1})")
-                                                     << QByteArray(R"({"uid":1,"res_state":2})") << true;
-        QTest::newRow("applySuccess to inuse") << QByteArray(R"({"uid":1,"res_state":6})")
-                                               << QByteArray(R"({"uid":1,"res_state":2})") << false;
+        QTest::newRow("queue to applySuccess")
+            << QByteArray(R"({"uid":1,"res_state":4})") << QByteArray(R"({"uid":1,"res_state":6})") << true;
+        QTest::newRow("applying to inuse")
+            << QByteArray(R"({"uid":1,"res_state":1})") << QByteArray(R"({"uid":1,"res_state":2})") << true;
+        QTest::newRow("error to applySuccess")
+            << QByteArray(R"({"uid":1,"res_state":3})") << QByteArray(R"({"uid":1,"res_state":6})") << true;
+        QTest::newRow("missing state reads as free")
+            << QByteArray(R"({"uid":1})") << QByteArray(R"({"uid":1,"res_state":2})") << true;
+        QTest::newRow("applySuccess to inuse")
+            << QByteArray(R"({"uid":1,"res_state":6})") << QByteArray(R"({"uid":1,"res_state":2})") << false;
         QTest::newRow("inuse to inuse") << QByteArray(R"({"uid":1,"res_state":2})")
                                         << QByteArray(R"({"uid":1,"res_state":2})") << false;
         QTest::newRow("queue to queue") << QByteArray(R"({"uid":1,"res_state":4})")
@@ -122,8 +122,8 @@ private Q_SLOTS:
                                             << QByteArray(R"({"uid":1,"coin":900,"duration":5})") << false;
         QTest::newRow("explicit -1 now") << QByteArray(R"({"uid":1,"coin":0,"duration":5})")
                                          << QByteArray(R"({"uid":1,"coin":900,"duration":-1})") << false;
-        QTest::newRow("missing duration reads 0") << QByteArray(R"({"uid":1,"coin":0})")
-                                                  << QByteArray(R"({"uid":1,"coin":100})") << true;
+        QTest::newRow("missing duration reads 0")
+            << QByteArray(R"({"uid":1,"coin":0})") << QByteArray(R"({"uid":1,"coin":100})") << true;
         QTest::newRow("other user") << QByteArray(R"({"uid":1,"coin":0,"duration":0})")
                                     << QByteArray(R"({"uid":2,"coin":100,"duration":0})") << false;
     }

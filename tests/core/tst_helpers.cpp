@@ -89,7 +89,8 @@ private Q_SLOTS:
         QTest::newRow("1 ms ahead") << now << now.addMSecs(1).toString(Qt::ISODateWithMs) << "1";
         QTest::newRow("1 s past") << now << now.addSecs(-1).toString(Qt::ISODate) << "0";
         QTest::newRow("exactly 2 days") << now << now.addDays(2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "2";
-        QTest::newRow("2 days and a bit") << now << now.addDays(2).addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "3";
+        QTest::newRow("2 days and a bit")
+            << now << now.addDays(2).addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "3";
     }
     void daysUntil()
     {
@@ -99,10 +100,7 @@ private Q_SLOTS:
         QCOMPARE(formatDate(text, now).value_or(QStringLiteral("error")), days);
     }
 
-    void daysUntilRejectsGarbage()
-    {
-        QVERIFY(!formatDate(QStringLiteral("not a date")).has_value());
-    }
+    void daysUntilRejectsGarbage() { QVERIFY(!formatDate(QStringLiteral("not a date")).has_value()); }
 
     void jsonDecode()
     {

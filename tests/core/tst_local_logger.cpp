@@ -48,7 +48,9 @@ private Q_SLOTS:
         const QDateTime start(QDate(2024, 3, 5), QTime(9, 7, 2));
         QCOMPARE(LocalLogger::fileNameFor(start), QStringLiteral("korvi-202435972-log.txt"));
         const QDateTime late(QDate(2024, 11, 15), QTime(23, 59, 10));
-        QCOMPARE(LocalLogger::fileNameFor(late), QStringLiteral("korvi-2024111523591" "0-log.txt"));
+        QCOMPARE(LocalLogger::fileNameFor(late),
+                 QStringLiteral("korvi-2024111523591"
+                                "0-log.txt"));
     }
 
     void lineForms_data()
@@ -75,7 +77,9 @@ private Q_SLOTS:
     {
         const QDateTime now(QDate(2024, 3, 5), QTime(0, 30));
         const QStringList days = LocalLogger::getLast7days(now);
-        QCOMPARE(days, (QStringList{u"202435"_s, u"202434"_s, u"202433"_s, u"202432"_s, u"202431"_s, u"2024229"_s, u"2024228"_s}));
+        QCOMPARE(
+            days,
+            (QStringList{u"202435"_s, u"202434"_s, u"202433"_s, u"202432"_s, u"202431"_s, u"2024229"_s, u"2024228"_s}));
     }
 
     // The kept test is plain containment on the path: a November file survives
@@ -94,7 +98,9 @@ private Q_SLOTS:
         LocalLogger::deleteOldLogs(dir.path(), LocalLogger::getLast7days(QDateTime(QDate(2024, 3, 5), QTime(12, 0))));
         QStringList left = QDir(dir.path()).entryList(QDir::Files);
         left.sort();
-        QCOMPARE(left, (QStringList{u"fennimar-2020-01-01.log"_s, u"korvi-2024228101010-log.txt"_s, u"korvi-202435972-log.txt"_s}));
+        QCOMPARE(left,
+                 (QStringList{u"fennimar-2020-01-01.log"_s, u"korvi-2024228101010-log.txt"_s,
+                              u"korvi-202435972-log.txt"_s}));
 
         QFile november(dir.filePath(QStringLiteral("korvi-20241115101010-log.txt")));
         QVERIFY(november.open(QIODevice::WriteOnly));
@@ -166,8 +172,9 @@ private Q_SLOTS:
         Log::error(QStringLiteral("boom"));
         Log::error(QStringLiteral("local boom"), false);
         Log::trace(QStringLiteral("traced"));
-        Log::info(QStringLiteral("ended"), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW")),
-                                            .flow_id = QStringLiteral("F9")});
+        Log::info(
+            QStringLiteral("ended"),
+            {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW")), .flow_id = QStringLiteral("F9")});
         Log::setReportSink(nullptr);
 
         const QStringList lines = readAll(LocalLogger::currentFile()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -36,12 +36,12 @@ private Q_SLOTS:
         QTest::newRow("digit") << QStringLiteral("1101") << QStringLiteral("11010") << QStringLiteral("11010");
         QTest::newRow("capital X") << QStringLiteral("11010519491231002") << QStringLiteral("11010519491231002X")
                                    << QStringLiteral("11010519491231002X");
-        QTest::newRow("lower-case x refused") << QStringLiteral("1101") << QStringLiteral("1101x")
-                                              << QStringLiteral("1101");
+        QTest::newRow("lower-case x refused")
+            << QStringLiteral("1101") << QStringLiteral("1101x") << QStringLiteral("1101");
         QTest::newRow("space refused") << QStringLiteral("1101") << QStringLiteral("11 01") << QStringLiteral("1101");
         QTest::newRow("emptying allowed") << QStringLiteral("1101") << QString() << QString();
-        QTest::newRow("long paste cut at 18") << QString() << QStringLiteral("1101051949123100290")
-                                              << QStringLiteral("110105194912310029");
+        QTest::newRow("long paste cut at 18")
+            << QString() << QStringLiteral("1101051949123100290") << QStringLiteral("110105194912310029");
     }
     void idCardInput()
     {

@@ -27,9 +27,9 @@ QJsonObject json(const QByteArray& text)
 QJsonObject zorelist(const QByteArray& zoneListJson)
 {
     return QJsonObject{{QStringLiteral("zone_group"),
-                        QJsonArray{QJsonObject{{QStringLiteral("type"), 0},
-                                               {QStringLiteral("zone_list"),
-                                                QJsonDocument::fromJson(unquote(zoneListJson)).array()}}}}};
+                        QJsonArray{QJsonObject{
+                            {QStringLiteral("type"), 0},
+                            {QStringLiteral("zone_list"), QJsonDocument::fromJson(unquote(zoneListJson)).array()}}}}};
 }
 
 QStringList aliases(const QList<QJsonObject>& records)
@@ -89,8 +89,9 @@ private Q_SLOTS:
         QStringList planned;
         for (const RegionRules::ProbeStart& start : plan.starts)
             planned.append(start.alias + QLatin1Char('=') + start.address);
-        QCOMPARE(planned, (QStringList{QStringLiteral("21-1=ws://ct"), QStringLiteral("22-2=ws://cm"),
-                                       QStringLiteral("21-3=ws://cu")}));
+        QCOMPARE(planned,
+                 (QStringList{QStringLiteral("21-1=ws://ct"), QStringLiteral("22-2=ws://cm"),
+                              QStringLiteral("21-3=ws://cu")}));
     }
 
     void loadingStopsAtZoneOfUnknownCarrier()
@@ -239,7 +240,8 @@ private Q_SLOTS:
     {
         const QHash<QString, int> delays{{QStringLiteral("1-1"), 0}};
         QCOMPARE(RegionRules::delayOf(delays, QStringLiteral("1-1")), 0);
-        QCOMPARE(RegionRules::delayText(RegionRules::delayOf(delays, QStringLiteral("2-1"))), QStringLiteral("测速异常"));
+        QCOMPARE(RegionRules::delayText(RegionRules::delayOf(delays, QStringLiteral("2-1"))),
+                 QStringLiteral("测速异常"));
     }
 
     void selectingAZone()

@@ -154,8 +154,8 @@ private Q_SLOTS:
         const QString scene = QStringLiteral("desk");
         SceneZoneMap map;
         map.load(scenes({scene}), {});
-        const QList<HomeProbeTarget> targets
-            = map.speedTestTargets(zorelist({zone(1, scene, 0), zone(2, scene, 0)}), 0);
+        const QList<HomeProbeTarget> targets = map.speedTestTargets(zorelist({zone(1, scene, 0), zone(2, scene, 0)}),
+                                                                    0);
         deliver(map, targets, {{1, 50}, {2, 99999}});
         QCOMPARE(shownZone(map, scene), 1);
         QCOMPARE(shownDelay(map, scene), 50);
@@ -210,8 +210,8 @@ private Q_SLOTS:
         map.setFrameRecord(free);
         map.setPageRecord(free);
         map.load(scenes({a}), free);
-        const QList<HomeProbeTarget> targets =
-            map.speedTestTargets(zorelist({zone(1, a, 0), zone(2, a, 0), zone(3, a, 0)}), 0);
+        const QList<HomeProbeTarget> targets = map.speedTestTargets(
+            zorelist({zone(1, a, 0), zone(2, a, 0), zone(3, a, 0)}), 0);
         deliver(map, targets, {{1, 80}});
         QCOMPARE(shownZone(map, a), 1);
         if (how == QLatin1String("card")) {
@@ -272,8 +272,8 @@ private Q_SLOTS:
         QTest::newRow("first entry names a carrier")
             << QByteArray(R"([{"operator":3,"dial_points":"{'rtt_ws_url':'ws://isp3'}"},{"operator":2}])")
             << QStringLiteral("ws://isp3") << QStringLiteral("5-3");
-        QTest::newRow("first entry without carrier") << QByteArray(R"([{"dial_points":"{}"}])")
-                                                     << QStringLiteral("ws://127.0.0.1:9/5") << QStringLiteral("5-1");
+        QTest::newRow("first entry without carrier")
+            << QByteArray(R"([{"dial_points":"{}"}])") << QStringLiteral("ws://127.0.0.1:9/5") << QStringLiteral("5-1");
     }
     void probeAddressAndAlias()
     {
@@ -312,19 +312,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("payRule");
         QTest::addColumn<int>("coin");
         QTest::addColumn<QString>("coinMinutes");
-        QTest::newRow("120 per 60, 100 coins") << QByteArray(R"({"pay_rule_value":120,"pay_rule_unit":60})") << 100
-                                               << QStringLiteral("50");
+        QTest::newRow("120 per 60, 100 coins")
+            << QByteArray(R"({"pay_rule_value":120,"pay_rule_unit":60})") << 100 << QStringLiteral("50");
         QTest::newRow("rule missing") << QByteArray("{}") << 7 << QStringLiteral("7");
         QTest::newRow("unit 0") << QByteArray(R"({"pay_rule_value":5,"pay_rule_unit":0})") << 9 << QStringLiteral("9");
         QTest::newRow("rounded down") << QByteArray(R"({"pay_rule_value":100,"pay_rule_unit":30})") << 10
                                       << QStringLiteral("3");
-        QTest::newRow("value below unit: price 0") << QByteArray(R"({"pay_rule_value":30,"pay_rule_unit":60})") << 100
-                                                   << QStringLiteral("-");
-        QTest::newRow("free rule: price 0") << QByteArray(R"({"pay_rule_value":0,"pay_rule_unit":1})") << 100
-                                            << QStringLiteral("-");
-        QTest::newRow("numbers as texts") << QByteArray(R"({"pay_rule_value":"120","pay_rule_unit":"60"})") << 101
-                                          << QStringLiteral("50");
-        QTest::newRow("no coins") << QByteArray(R"({"pay_rule_value":2,"pay_rule_unit":1})") << 0 << QStringLiteral("0");
+        QTest::newRow("value below unit: price 0")
+            << QByteArray(R"({"pay_rule_value":30,"pay_rule_unit":60})") << 100 << QStringLiteral("-");
+        QTest::newRow("free rule: price 0")
+            << QByteArray(R"({"pay_rule_value":0,"pay_rule_unit":1})") << 100 << QStringLiteral("-");
+        QTest::newRow("numbers as texts")
+            << QByteArray(R"({"pay_rule_value":"120","pay_rule_unit":"60"})") << 101 << QStringLiteral("50");
+        QTest::newRow("no coins") << QByteArray(R"({"pay_rule_value":2,"pay_rule_unit":1})") << 0
+                                  << QStringLiteral("0");
     }
     void priceAndCoinMinutes()
     {

@@ -124,8 +124,10 @@ private Q_SLOTS:
     {
         saveDataFromCache(PrefKey::userphone, QStringLiteral("13800000000"));
         const QFile::Permissions perms = QFile::permissions(PreferenceStore::instance().filePath());
-        QCOMPARE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
-                 QFile::Permissions());
+        QCOMPARE(
+            perms
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFile::Permissions());
     }
 
     // The token never lands in the preference file; with a credential store it

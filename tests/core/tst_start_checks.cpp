@@ -1,6 +1,6 @@
-#include "core/state/shop_offer.h"
 #include "core/flow/flow_dialog_texts.h"
 #include "core/flow/start_checks.h"
+#include "core/state/shop_offer.h"
 #include "end_dialog_rows.h"
 #include "home_start_rows.h"
 #include "test_registry.h"

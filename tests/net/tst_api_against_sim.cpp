@@ -50,9 +50,11 @@ class ApiAgainstSimTest : public QObject {
 
     QJsonObject heldReadyResource()
     {
-        QJsonObject apply{{QStringLiteral("zone_id"), 101}, {QStringLiteral("type"), 0}, {QStringLiteral("scene_type"), 1}};
+        QJsonObject apply{
+            {QStringLiteral("zone_id"), 101}, {QStringLiteral("type"), 0}, {QStringLiteral("scene_type"), 1}};
         QCoro::waitFor(api::toApplyRes(apply));
-        m_sim->admin(QStringLiteral("resource"), QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("action"), QStringLiteral("ready")}});
+        m_sim->admin(QStringLiteral("resource"),
+                     QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("action"), QStringLiteral("ready")}});
         return QJsonObject{{QStringLiteral("zone_id"), 101}};
     }
 
@@ -60,37 +62,70 @@ class ApiAgainstSimTest : public QObject {
     QJsonValue run(const QString& name)
     {
         using namespace api;
-        if (name == QLatin1String("getwxqrcodeForLogin")) return QCoro::waitFor(getwxqrcodeForLogin());
-        if (name == QLatin1String("getwxqrcode")) return QCoro::waitFor(getwxqrcode());
-        if (name == QLatin1String("checkwxqrcodeinfo")) return QCoro::waitFor(checkwxqrcodeinfo());
-        if (name == QLatin1String("checklogin")) return QCoro::waitFor(checklogin());
-        if (name == QLatin1String("getUserInfo")) return valueOf(QCoro::waitFor(getUserInfo()));
-        if (name == QLatin1String("logout")) return valueOf(QCoro::waitFor(logout()));
-        if (name == QLatin1String("getcaptcha")) return QCoro::waitFor(getcaptcha(QStringLiteral("13700137000"), 0));
-        if (name == QLatin1String("checkcaptcha")) return QCoro::waitFor(checkcaptcha(QStringLiteral("13700137000"), m_smsCode, 0));
-        if (name == QLatin1String("handleIdentity")) return QCoro::waitFor(handleIdentity(QStringLiteral("张三"), QStringLiteral("11010519491231002X")));
-        if (name == QLatin1String("getBizscenelist")) return QCoro::waitFor(getBizscenelist());
-        if (name == QLatin1String("getZoreList")) return valueOf(QCoro::waitFor(getZoreList(QJsonValue(1))));
-        if (name == QLatin1String("toApplyRes")) return QCoro::waitFor(toApplyRes(m_map)).result;
-        if (name == QLatin1String("toStartFlow")) return valueOf(QCoro::waitFor(toStartFlow(m_map)).result);
-        if (name == QLatin1String("toEndFlow")) return valueOf(QCoro::waitFor(toEndFlow(m_map)));
-        if (name == QLatin1String("userevent")) return QCoro::waitFor(userevent(QJsonObject{{QStringLiteral("event"), 1}}));
-        if (name == QLatin1String("userconfig")) return QCoro::waitFor(userconfig());
-        if (name == QLatin1String("getBannerlist")) return QCoro::waitFor(getBannerlist());
-        if (name == QLatin1String("rename")) return valueOf(QCoro::waitFor(api::rename(QJsonObject{{QStringLiteral("new_name"), QStringLiteral("阿青")}})));
-        if (name == QLatin1String("getMall")) return valueOf(QCoro::waitFor(getMall()));
-        if (name == QLatin1String("createqr")) return valueOf(QCoro::waitFor(createqr(m_map)));
-        if (name == QLatin1String("getAccount")) return valueOf(QCoro::waitFor(getAccount(QJsonObject{})));
-        if (name == QLatin1String("costHistory")) return valueOf(QCoro::waitFor(costHistory(m_map)));
-        if (name == QLatin1String("getOrderHistory")) return valueOf(QCoro::waitFor(getOrderHistory(m_map)));
-        if (name == QLatin1String("cdkey")) return QCoro::waitFor(cdkey(QJsonObject{{QStringLiteral("cdkey"), QStringLiteral("KORVI-WELCOME-2024")}}));
-        if (name == QLatin1String("getcheckinlist")) return QCoro::waitFor(getcheckinlist());
-        if (name == QLatin1String("checkinprize")) return QCoro::waitFor(checkinprize(m_map));
-        if (name == QLatin1String("getinvitecodeFn")) return QCoro::waitFor(getinvitecodeFn());
-        if (name == QLatin1String("checkinvitecode")) return QCoro::waitFor(checkinvitecode(QJsonObject{{QStringLiteral("invite_code"), QStringLiteral("LXZ888")}}));
-        if (name == QLatin1String("getinviterecord")) return QCoro::waitFor(getinviterecord(m_map));
-        if (name == QLatin1String("kickuser")) return QCoro::waitFor(kickuser(QJsonObject{{QStringLiteral("token"), QStringLiteral("none")}}));
-        if (name == QLatin1String("getUpdateInfo")) return QCoro::waitFor(getUpdateInfo(QStringLiteral("1.0.0"), QStringLiteral("13800138000")));
+        if (name == QLatin1String("getwxqrcodeForLogin"))
+            return QCoro::waitFor(getwxqrcodeForLogin());
+        if (name == QLatin1String("getwxqrcode"))
+            return QCoro::waitFor(getwxqrcode());
+        if (name == QLatin1String("checkwxqrcodeinfo"))
+            return QCoro::waitFor(checkwxqrcodeinfo());
+        if (name == QLatin1String("checklogin"))
+            return QCoro::waitFor(checklogin());
+        if (name == QLatin1String("getUserInfo"))
+            return valueOf(QCoro::waitFor(getUserInfo()));
+        if (name == QLatin1String("logout"))
+            return valueOf(QCoro::waitFor(logout()));
+        if (name == QLatin1String("getcaptcha"))
+            return QCoro::waitFor(getcaptcha(QStringLiteral("13700137000"), 0));
+        if (name == QLatin1String("checkcaptcha"))
+            return QCoro::waitFor(checkcaptcha(QStringLiteral("13700137000"), m_smsCode, 0));
+        if (name == QLatin1String("handleIdentity"))
+            return QCoro::waitFor(handleIdentity(QStringLiteral("张三"), QStringLiteral("11010519491231002X")));
+        if (name == QLatin1String("getBizscenelist"))
+            return QCoro::waitFor(getBizscenelist());
+        if (name == QLatin1String("getZoreList"))
+            return valueOf(QCoro::waitFor(getZoreList(QJsonValue(1))));
+        if (name == QLatin1String("toApplyRes"))
+            return QCoro::waitFor(toApplyRes(m_map)).result;
+        if (name == QLatin1String("toStartFlow"))
+            return valueOf(QCoro::waitFor(toStartFlow(m_map)).result);
+        if (name == QLatin1String("toEndFlow"))
+            return valueOf(QCoro::waitFor(toEndFlow(m_map)));
+        if (name == QLatin1String("userevent"))
+            return QCoro::waitFor(userevent(QJsonObject{{QStringLiteral("event"), 1}}));
+        if (name == QLatin1String("userconfig"))
+            return QCoro::waitFor(userconfig());
+        if (name == QLatin1String("getBannerlist"))
+            return QCoro::waitFor(getBannerlist());
+        if (name == QLatin1String("rename"))
+            return valueOf(
+                QCoro::waitFor(api::rename(QJsonObject{{QStringLiteral("new_name"), QStringLiteral("阿青")}})));
+        if (name == QLatin1String("getMall"))
+            return valueOf(QCoro::waitFor(getMall()));
+        if (name == QLatin1String("createqr"))
+            return valueOf(QCoro::waitFor(createqr(m_map)));
+        if (name == QLatin1String("getAccount"))
+            return valueOf(QCoro::waitFor(getAccount(QJsonObject{})));
+        if (name == QLatin1String("costHistory"))
+            return valueOf(QCoro::waitFor(costHistory(m_map)));
+        if (name == QLatin1String("getOrderHistory"))
+            return valueOf(QCoro::waitFor(getOrderHistory(m_map)));
+        if (name == QLatin1String("cdkey"))
+            return QCoro::waitFor(cdkey(QJsonObject{{QStringLiteral("cdkey"), QStringLiteral("KORVI-WELCOME-2024")}}));
+        if (name == QLatin1String("getcheckinlist"))
+            return QCoro::waitFor(getcheckinlist());
+        if (name == QLatin1String("checkinprize"))
+            return QCoro::waitFor(checkinprize(m_map));
+        if (name == QLatin1String("getinvitecodeFn"))
+            return QCoro::waitFor(getinvitecodeFn());
+        if (name == QLatin1String("checkinvitecode"))
+            return QCoro::waitFor(
+                checkinvitecode(QJsonObject{{QStringLiteral("invite_code"), QStringLiteral("LXZ888")}}));
+        if (name == QLatin1String("getinviterecord"))
+            return QCoro::waitFor(getinviterecord(m_map));
+        if (name == QLatin1String("kickuser"))
+            return QCoro::waitFor(kickuser(QJsonObject{{QStringLiteral("token"), QStringLiteral("none")}}));
+        if (name == QLatin1String("getUpdateInfo"))
+            return QCoro::waitFor(getUpdateInfo(QStringLiteral("1.0.0"), QStringLiteral("13800138000")));
         qFatal("unknown API function %s", qPrintable(name));
     }
 
@@ -101,20 +136,30 @@ class ApiAgainstSimTest : public QObject {
         const QJsonObject paging{{QStringLiteral("offset"), 0}, {QStringLiteral("limit"), 10}};
         if (name == QLatin1String("checkcaptcha")) {
             QCoro::waitFor(api::getcaptcha(QStringLiteral("13700137000"), 0));
-            m_smsCode = m_sim->adminGet(QStringLiteral("sms?phone=13700137000")).value(QStringLiteral("code")).toString();
+            m_smsCode = m_sim->adminGet(QStringLiteral("sms?phone=13700137000"))
+                            .value(QStringLiteral("code"))
+                            .toString();
         } else if (name == QLatin1String("handleIdentity")) {
             logIn(10004);
         } else if (name == QLatin1String("toApplyRes")) {
-            m_map = QJsonObject{{QStringLiteral("zone_id"), 101}, {QStringLiteral("type"), 0}, {QStringLiteral("scene_type"), 1}};
+            m_map = QJsonObject{
+                {QStringLiteral("zone_id"), 101}, {QStringLiteral("type"), 0}, {QStringLiteral("scene_type"), 1}};
         } else if (name == QLatin1String("toStartFlow") || name == QLatin1String("toEndFlow")) {
             PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
             m_map = heldReadyResource();
         } else if (name == QLatin1String("createqr")) {
             const QJsonObject mall = QCoro::waitFor(api::getMall()).value_or(QJsonObject{});
-            m_map = QJsonObject{{QStringLiteral("sale_id"), mall.value(QStringLiteral("sku_list")).toArray().first().toObject().value(QStringLiteral("id"))}};
+            m_map = QJsonObject{
+                {QStringLiteral("sale_id"),
+                 mall.value(QStringLiteral("sku_list")).toArray().first().toObject().value(QStringLiteral("id"))}};
         } else if (name == QLatin1String("checkinprize")) {
             const QJsonObject list = QCoro::waitFor(api::getcheckinlist());
-            m_map = QJsonObject{{QStringLiteral("prize_id"), list.value(QStringLiteral("checkin_list")).toArray().first().toObject().value(QStringLiteral("prize_id"))}};
+            m_map = QJsonObject{{QStringLiteral("prize_id"),
+                                 list.value(QStringLiteral("checkin_list"))
+                                     .toArray()
+                                     .first()
+                                     .toObject()
+                                     .value(QStringLiteral("prize_id"))}};
         } else if (name == QLatin1String("getUpdateInfo")) {
             m_sim->admin(QStringLiteral("update"), QJsonObject{{QStringLiteral("enabled"), true}});
         } else if (name == QLatin1String("costHistory") || name == QLatin1String("getOrderHistory")
@@ -138,9 +183,9 @@ private Q_SLOTS:
     void init()
     {
         m_sim->admin(QStringLiteral("reset"), QJsonObject{});
-        m_env = std::make_unique<NetTestEnv>(
-            NetTestEnv::Urls{m_sim->apiUrl(), m_sim->pushUrl(), m_sim->reportsUrl(QStringLiteral("/report")),
-                             m_sim->reportsUrl(QStringLiteral("/flowreport"))});
+        m_env = std::make_unique<NetTestEnv>(NetTestEnv::Urls{m_sim->apiUrl(), m_sim->pushUrl(),
+                                                              m_sim->reportsUrl(QStringLiteral("/report")),
+                                                              m_sim->reportsUrl(QStringLiteral("/flowreport"))});
         RequestLayer::shared().useConfig(&m_env->config());
         RequestLayer::shared().setFeedback(&m_env->feedback);
         RequestLayer::shared().setTimeout(RequestLayer::defaultTimeoutMs);
@@ -168,21 +213,36 @@ private Q_SLOTS:
             Shape shape;
             const char* successKey;
         } functions[] = {
-            {"getwxqrcodeForLogin", Shape::BodyOrEmpty, "ticket"}, {"getwxqrcode", Shape::BodyOrEmpty, "ticket"},
-            {"checkwxqrcodeinfo", Shape::BodyOrEmpty, "uid"}, {"checklogin", Shape::BodyOrEmpty, "token"},
-            {"getUserInfo", Shape::UserInfo, "uid"}, {"logout", Shape::Body, ""},
-            {"kickuser", Shape::Answer, "-"}, {"getcaptcha", Shape::Answer, "ret"},
-            {"checkcaptcha", Shape::Answer, "ret"}, {"handleIdentity", Shape::Answer, "ret"},
-            {"getBizscenelist", Shape::BodyOrEmpty, "list"}, {"getZoreList", Shape::Body, ""},
-            {"toApplyRes", Shape::Answer, "ret"}, {"toStartFlow", Shape::Body, "flow_id"},
-            {"toEndFlow", Shape::Body, ""}, {"userevent", Shape::Answer, "ret"},
-            {"userconfig", Shape::BodyOrEmpty, ""}, {"getBannerlist", Shape::BodyOrEmpty, ""},
-            {"rename", Shape::Body, ""}, {"getMall", Shape::Body, "sku_list"},
-            {"createqr", Shape::Body, "order_id"}, {"getAccount", Shape::Body, ""},
-            {"costHistory", Shape::Body, ""}, {"getOrderHistory", Shape::Body, ""},
-            {"cdkey", Shape::Answer, "ret"}, {"getcheckinlist", Shape::BodyOrEmpty, "checkin_list"},
-            {"checkinprize", Shape::BodyOrEmpty, ""}, {"getinvitecodeFn", Shape::BodyOrEmpty, ""},
-            {"checkinvitecode", Shape::BodyOrEmpty, "-"}, {"getinviterecord", Shape::BodyOrEmpty, ""},
+            {"getwxqrcodeForLogin", Shape::BodyOrEmpty, "ticket"},
+            {"getwxqrcode", Shape::BodyOrEmpty, "ticket"},
+            {"checkwxqrcodeinfo", Shape::BodyOrEmpty, "uid"},
+            {"checklogin", Shape::BodyOrEmpty, "token"},
+            {"getUserInfo", Shape::UserInfo, "uid"},
+            {"logout", Shape::Body, ""},
+            {"kickuser", Shape::Answer, "-"},
+            {"getcaptcha", Shape::Answer, "ret"},
+            {"checkcaptcha", Shape::Answer, "ret"},
+            {"handleIdentity", Shape::Answer, "ret"},
+            {"getBizscenelist", Shape::BodyOrEmpty, "list"},
+            {"getZoreList", Shape::Body, ""},
+            {"toApplyRes", Shape::Answer, "ret"},
+            {"toStartFlow", Shape::Body, "flow_id"},
+            {"toEndFlow", Shape::Body, ""},
+            {"userevent", Shape::Answer, "ret"},
+            {"userconfig", Shape::BodyOrEmpty, ""},
+            {"getBannerlist", Shape::BodyOrEmpty, ""},
+            {"rename", Shape::Body, ""},
+            {"getMall", Shape::Body, "sku_list"},
+            {"createqr", Shape::Body, "order_id"},
+            {"getAccount", Shape::Body, ""},
+            {"costHistory", Shape::Body, ""},
+            {"getOrderHistory", Shape::Body, ""},
+            {"cdkey", Shape::Answer, "ret"},
+            {"getcheckinlist", Shape::BodyOrEmpty, "checkin_list"},
+            {"checkinprize", Shape::BodyOrEmpty, ""},
+            {"getinvitecodeFn", Shape::BodyOrEmpty, ""},
+            {"checkinvitecode", Shape::BodyOrEmpty, "-"},
+            {"getinviterecord", Shape::BodyOrEmpty, ""},
             {"getUpdateInfo", Shape::Update, "version"},
         };
         for (const auto& f : functions)
@@ -214,38 +274,54 @@ private Q_SLOTS:
         }
 
         // A refusal: the message is shown once and the caller gets the empty shape.
-        m_sim->admin(QStringLiteral("fault"), QJsonObject{{QStringLiteral("path"), QStringLiteral("*")},
-                                                                   {QStringLiteral("kind"), QStringLiteral("code")},
-                                                                   {QStringLiteral("code"), 3584470},
-                                                                   {QStringLiteral("msg"), QStringLiteral("暂不可用")}});
+        m_sim->admin(QStringLiteral("fault"),
+                     QJsonObject{{QStringLiteral("path"), QStringLiteral("*")},
+                                 {QStringLiteral("kind"), QStringLiteral("code")},
+                                 {QStringLiteral("code"), 3584470},
+                                 {QStringLiteral("msg"), QStringLiteral("暂不可用")}});
         m_env->feedback.toasts.clear();
         m_map = QJsonObject{};
         PreferenceStore::instance().setValue(PrefKey::net_type, QStringLiteral("1"));
         const QJsonValue refused = run(function);
         const QJsonObject emptyAnswer{{QStringLiteral("body"), QJsonObject{}}};
         switch (s) {
-        case Shape::Answer: QCOMPARE(refused, QJsonValue(emptyAnswer)); break;
+        case Shape::Answer:
+            QCOMPARE(refused, QJsonValue(emptyAnswer));
+            break;
         case Shape::Body:
         case Shape::BodyOrEmpty:
-        case Shape::Update: QCOMPARE(refused, QJsonValue(QJsonObject{})); break;
-        case Shape::UserInfo: QVERIFY(refused.isUndefined()); break;
+        case Shape::Update:
+            QCOMPARE(refused, QJsonValue(QJsonObject{}));
+            break;
+        case Shape::UserInfo:
+            QVERIFY(refused.isUndefined());
+            break;
         }
         QCOMPARE(m_env->feedback.toasts, s == Shape::Update ? QStringList{} : QStringList{QStringLiteral("暂不可用")});
 
         // A network failure (no answer in time): "网络异常" once, the network-error shape.
-        m_sim->admin(QStringLiteral("fault"), QJsonObject{{QStringLiteral("path"), QStringLiteral("*")},
-                                                                   {QStringLiteral("kind"), QStringLiteral("delay")},
-                                                                   {QStringLiteral("delay_ms"), 1500}});
+        m_sim->admin(QStringLiteral("fault"),
+                     QJsonObject{{QStringLiteral("path"), QStringLiteral("*")},
+                                 {QStringLiteral("kind"), QStringLiteral("delay")},
+                                 {QStringLiteral("delay_ms"), 1500}});
         RequestLayer::shared().setTimeout(300);
         m_env->feedback.toasts.clear();
         const QJsonValue failed = run(function);
         const QJsonObject networkError{{QStringLiteral("network_error"), 1}};
         switch (s) {
-        case Shape::Answer: QCOMPARE(failed, QJsonValue(QJsonObject{{QStringLiteral("body"), networkError}})); break;
+        case Shape::Answer:
+            QCOMPARE(failed, QJsonValue(QJsonObject{{QStringLiteral("body"), networkError}}));
+            break;
         case Shape::Body:
-        case Shape::BodyOrEmpty: QCOMPARE(failed, QJsonValue(networkError)); break;
-        case Shape::UserInfo: QCOMPARE(failed, QJsonValue(QJsonObject{{QStringLiteral("code"), -1}})); break;
-        case Shape::Update: QCOMPARE(failed, QJsonValue(QJsonObject{})); break;
+        case Shape::BodyOrEmpty:
+            QCOMPARE(failed, QJsonValue(networkError));
+            break;
+        case Shape::UserInfo:
+            QCOMPARE(failed, QJsonValue(QJsonObject{{QStringLiteral("code"), -1}}));
+            break;
+        case Shape::Update:
+            QCOMPARE(failed, QJsonValue(QJsonObject{}));
+            break;
         }
         QCOMPARE(m_env->feedback.toasts, s == Shape::Update ? QStringList{} : QStringList{QStringLiteral("网络异常")});
         m_sim->adminDelete(QStringLiteral("fault?path=*"));

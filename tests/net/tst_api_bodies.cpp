@@ -13,10 +13,10 @@
 
 #include <QCoroTask>
 #include <QCoroTimer>
-#include <QJsonArray>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 // What the API functions put into their requests and into the caller's map.
@@ -117,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(applied.sent.value(QStringLiteral("zone_id")), QJsonValue(101));
         const ApiReply<std::optional<QJsonObject>> started = QCoro::waitFor(api::toStartFlow(zone));
         QCOMPARE(started.sent.value(QStringLiteral("net_type")), QJsonValue(2));
-        QCOMPARE(sentBody(QStringLiteral("/v1/korvi/client/queryresource")).value(QStringLiteral("net_type")), QJsonValue(2));
+        QCOMPARE(sentBody(QStringLiteral("/v1/korvi/client/queryresource")).value(QStringLiteral("net_type")),
+                 QJsonValue(2));
     }
 
     // While the configuration is still loading the call waits; a caller that
@@ -151,7 +152,8 @@ private Q_SLOTS:
 
         QCOMPARE(map, reused);
         QCOMPARE(sentBody(QStringLiteral("/v1/korvi/client/applyresource")),
-                 (QJsonObject{{QStringLiteral("zone_id"), 101}, {QStringLiteral("access_key"), QStringLiteral("late-access")},
+                 (QJsonObject{{QStringLiteral("zone_id"), 101},
+                              {QStringLiteral("access_key"), QStringLiteral("late-access")},
                               {QStringLiteral("uid"), 42}}));
     }
 

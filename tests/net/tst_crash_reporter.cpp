@@ -60,12 +60,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dsn");
         QTest::addColumn<QString>("store");
         QTest::addColumn<QString>("key");
-        QTest::newRow("plain") << "http://abc@127.0.0.1:9000/7" << "http://127.0.0.1:9000/api/7/store/" << "abc";
-        QTest::newRow("with path") << "https://abc@host/sub/7" << "https://host/sub/api/7/store/" << "abc";
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("no key") << "http://127.0.0.1:9000/7" << "" << "";
-        QTest::newRow("no project") << "http://abc@127.0.0.1:9000/" << "" << "";
-        QTest::newRow("other scheme") << "ftp://abc@host/7" << "" << "";
+        QTest::newRow("plain") << "http://abc@127.0.0.1:9000/7"
+                               << "http://127.0.0.1:9000/api/7/store/"
+                               << "abc";
+        QTest::newRow("with path") << "https://abc@host/sub/7"
+                                   << "https://host/sub/api/7/store/"
+                                   << "abc";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("no key") << "http://127.0.0.1:9000/7"
+                                << ""
+                                << "";
+        QTest::newRow("no project") << "http://abc@127.0.0.1:9000/"
+                                    << ""
+                                    << "";
+        QTest::newRow("other scheme") << "ftp://abc@host/7"
+                                      << ""
+                                      << "";
     }
     void dsnForms()
     {
@@ -85,7 +97,8 @@ private Q_SLOTS:
         CrashReceiver receiver;
         CrashReporter reporter;
         reporter.init(receiver.dsn(), QStringLiteral("1.2.3"));
-        reporter.setScrubber([](const QString& text) { return QString(text).replace(QStringLiteral("s3cret"), QStringLiteral("***")); });
+        reporter.setScrubber(
+            [](const QString& text) { return QString(text).replace(QStringLiteral("s3cret"), QStringLiteral("***")); });
         QSignalSpy delivered(&reporter, &CrashReporter::delivered);
         reporter.captureMessage(QStringLiteral("request failed token=s3cret"));
         reporter.captureException(QStringLiteral("NativeError"), QStringLiteral("fmCreateServer returned 0"));
@@ -101,8 +114,14 @@ private Q_SLOTS:
         QCOMPARE(message.event.value(u"message"_s).toObject().value(u"formatted"_s).toString(),
                  QStringLiteral("request failed token=***"));
 
-        const QJsonObject exception = receiver.received().at(1).event.value(u"exception"_s).toObject()
-                                          .value(u"values"_s).toArray().at(0).toObject();
+        const QJsonObject exception = receiver.received()
+                                          .at(1)
+                                          .event.value(u"exception"_s)
+                                          .toObject()
+                                          .value(u"values"_s)
+                                          .toArray()
+                                          .at(0)
+                                          .toObject();
         QCOMPARE(exception.value(u"type"_s).toString(), QStringLiteral("NativeError"));
         QCOMPARE(exception.value(u"value"_s).toString(), QStringLiteral("fmCreateServer returned 0"));
         QCOMPARE(receiver.received().at(1).event.value(u"level"_s).toString(), QStringLiteral("error"));

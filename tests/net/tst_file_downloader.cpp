@@ -85,8 +85,9 @@ private:
         }
         QHttpServerResponse response("application/zip", m_content.mid(from),
                                      QHttpServerResponder::StatusCode::PartialContent);
-        response.setHeader("Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1)
-                                                + '/' + QByteArray::number(size));
+        response.setHeader("Content-Range",
+                           "bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
+                               + QByteArray::number(size));
         return response;
     }
 
@@ -147,8 +148,7 @@ private Q_SLOTS:
         QTest::newRow("http loopback v6") << QStringLiteral("http://[::1]:9/a.zip") << true;
         QTest::newRow("http remote") << QStringLiteral("http://updates.example.com/a.zip") << false;
         QTest::newRow("http remote address") << QStringLiteral("http://10.0.0.5/a.zip") << false;
-        QTest::newRow("http host named like loopback") << QStringLiteral("http://127.0.0.1.example.com/a.zip")
-                                                        << false;
+        QTest::newRow("http host named like loopback") << QStringLiteral("http://127.0.0.1.example.com/a.zip") << false;
         QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/a.zip") << false;
         QTest::newRow("file") << QStringLiteral("file:///tmp/a.zip") << false;
         QTest::newRow("empty") << QString() << false;
@@ -372,7 +372,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("logLine");
         QTest::newRow("wrong archive") << true << int(SelfUpdate::Outcome::WrongSha256) << "sha256 mismatch";
-        QTest::newRow("archive host gone") << false << int(SelfUpdate::Outcome::DownloadFailed) << "FileDownloader failed";
+        QTest::newRow("archive host gone")
+            << false << int(SelfUpdate::Outcome::DownloadFailed) << "FileDownloader failed";
     }
     void aFailedDownloadRunsNothing()
     {

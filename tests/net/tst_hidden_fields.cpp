@@ -16,14 +16,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("token") << QByteArray("{\"token\":\"t-1\",\"uid\":7}") << QByteArray("{\"token\":\"***\",\"uid\":7}");
+        QTest::newRow("token") << QByteArray("{\"token\":\"t-1\",\"uid\":7}")
+                               << QByteArray("{\"token\":\"***\",\"uid\":7}");
         QTest::newRow("deep in lists and maps")
             << QByteArray("{\"a\":[{\"id_card\":\"110\"},[{\"token\":5}]],\"b\":{\"c\":{\"code\":\"654321\"}}}")
             << QByteArray("{\"a\":[{\"id_card\":\"***\"},[{\"token\":\"***\"}]],\"b\":{\"c\":{\"code\":\"***\"}}}");
         QTest::newRow("outcome codes stay") << QByteArray("{\"ret\":{\"code\":3584901,\"msg\":\"m\"}}")
                                             << QByteArray("{\"ret\":{\"code\":3584901,\"msg\":\"m\"}}");
-        QTest::newRow("other fields untouched") << QByteArray("{\"phone\":\"138\",\"tokens\":\"x\"}")
-                                                << QByteArray("{\"phone\":\"138\",\"tokens\":\"x\"}");
+        QTest::newRow("other fields untouched")
+            << QByteArray("{\"phone\":\"138\",\"tokens\":\"x\"}") << QByteArray("{\"phone\":\"138\",\"tokens\":\"x\"}");
     }
 
     void hideSecrets()
@@ -38,10 +39,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("a JSON text") << "{\"params\":{\"token\":\"abc\"}}" << "{\"params\":{\"token\":\"***\"}}";
+        QTest::newRow("a JSON text") << "{\"params\":{\"token\":\"abc\"}}"
+                                     << "{\"params\":{\"token\":\"***\"}}";
         QTest::newRow("JSON inside free text") << "fail: {\"code\":\"123456\", \"id_card\" : \"11\\\"0\"}"
                                                << "fail: {\"code\":\"***\", \"id_card\" : \"***\"}";
-        QTest::newRow("plain text") << "connection refused" << "connection refused";
+        QTest::newRow("plain text") << "connection refused"
+                                    << "connection refused";
     }
 
     void hideSecretsInText()

@@ -15,10 +15,10 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,7 +31,8 @@ class ReportsTest : public QObject {
 
     void useReportBase(const QString& base)
     {
-        m_env = std::make_unique<NetTestEnv>(NetTestEnv::Urls{QStringLiteral("http://127.0.0.1:9"), QString(), base + QStringLiteral("/report"),
+        m_env = std::make_unique<NetTestEnv>(NetTestEnv::Urls{QStringLiteral("http://127.0.0.1:9"), QString(),
+                                                              base + QStringLiteral("/report"),
                                                               base + QStringLiteral("/flowreport")});
     }
 
@@ -78,8 +79,7 @@ private Q_SLOTS:
         QCOMPARE(m_sink->requests().first().query, QStringLiteral("name=ev_name"));
         QVERIFY(!m_sink->requests().first().headers.contains("accesskey"));
         const QString expected = eventBody(QStringLiteral("1.2.3"), loggedIn ? 42 : 0, GlobalState::machineId(),
-                                           GlobalState::flowId(),
-                                           loggedIn ? QStringLiteral("13800138000") : QString(),
+                                           GlobalState::flowId(), loggedIn ? QStringLiteral("13800138000") : QString(),
                                            QStringLiteral("打开 \"app\""));
         QCOMPARE(withoutClock(body(QStringLiteral("/report"))), expected);
     }
@@ -91,9 +91,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("flowId");
         QTest::addColumn<QString>("expectedDesc");
         QTest::addColumn<bool>("defaultFlowId");
-        QTest::newRow("empty message: the event's description") << false << QString() << QString() << "end flow" << true;
-        QTest::newRow("message and flow id") << true << QStringLiteral("released 101") << QStringLiteral("F-9")
-                                             << "released 101" << false;
+        QTest::newRow("empty message: the event's description")
+            << false << QString() << QString() << "end flow" << true;
+        QTest::newRow("message and flow id")
+            << true << QStringLiteral("released 101") << QStringLiteral("F-9") << "released 101" << false;
     }
 
     void flowReportBody()
@@ -130,7 +131,8 @@ private Q_SLOTS:
         QFETCH(qint64, micros);
         QFETCH(QString, fraction);
         const std::chrono::system_clock::time_point time{std::chrono::microseconds(micros)};
-        const QString seconds = QDateTime::fromMSecsSinceEpoch(micros / 1000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString seconds = QDateTime::fromMSecsSinceEpoch(micros / 1000)
+                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QCOMPARE(reportDate(time), seconds + fraction);
     }
 
@@ -147,7 +149,9 @@ private Q_SLOTS:
         Log::info(QStringLiteral("local only"), {.isReport = false});
         Log::error(QStringLiteral("failed"));
         Log::trace(QStringLiteral("traced"));
-        Log::info(QString(), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("LOGOUT")), .flow_id = QStringLiteral("F1")});
+        Log::info(
+            QString(),
+            {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("LOGOUT")), .flow_id = QStringLiteral("F1")});
 
         QTRY_COMPARE(m_sink->requestsTo(QStringLiteral("/report")).size(), 3);
         QTRY_COMPARE(m_sink->requestsTo(QStringLiteral("/flowreport")).size(), 2);
@@ -175,8 +179,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("config.json")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"server_url":"","access_key":"k","client_key":"CK2","bit_rate":[],"updater_version":"1",)"
-                                  R"("report_url":"%1","report_name":"n"})")
+        file.write(QStringLiteral(
+                       R"({"server_url":"","access_key":"k","client_key":"CK2","bit_rate":[],"updater_version":"1",)"
+                       R"("report_url":"%1","report_name":"n"})")
                        .arg(m_sink->url(QStringLiteral("/report")))
                        .toUtf8());
         file.close();

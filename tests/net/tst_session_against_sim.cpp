@@ -35,8 +35,9 @@ class SessionAgainstSimTest : public QObject {
     void logIn(qint64 uid)
     {
         const QJsonObject qr = QCoro::waitFor(api::getwxqrcodeForLogin());
-        m_sim->admin(QStringLiteral("scan"),
-                         QJsonObject{{QStringLiteral("code"), qr.value(QStringLiteral("ticket"))}, {QStringLiteral("uid"), uid}});
+        m_sim->admin(
+            QStringLiteral("scan"),
+            QJsonObject{{QStringLiteral("code"), qr.value(QStringLiteral("ticket"))}, {QStringLiteral("uid"), uid}});
         const QJsonObject login = QCoro::waitFor(api::checkwxqrcodeinfo());
         m_token = login.value(QStringLiteral("token")).toString();
         m_env->logIn(uid, m_token);
@@ -59,9 +60,9 @@ private Q_SLOTS:
     void init()
     {
         m_sim->admin(QStringLiteral("reset"), QJsonObject{});
-        m_env = std::make_unique<NetTestEnv>(
-            NetTestEnv::Urls{m_sim->apiUrl(), m_sim->pushUrl(), m_sim->reportsUrl(QStringLiteral("/report")),
-                             m_sim->reportsUrl(QStringLiteral("/flowreport"))});
+        m_env = std::make_unique<NetTestEnv>(NetTestEnv::Urls{m_sim->apiUrl(), m_sim->pushUrl(),
+                                                              m_sim->reportsUrl(QStringLiteral("/report")),
+                                                              m_sim->reportsUrl(QStringLiteral("/flowreport"))});
         RequestLayer::shared().useConfig(&m_env->config());
         RequestLayer::shared().setFeedback(&m_env->feedback);
         m_senders = std::make_unique<ReportSenders>();
@@ -89,8 +90,10 @@ private Q_SLOTS:
 
     void reportsArriveAsLaidOut()
     {
-        Log::info(QStringLiteral("结束 flow"), {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW")),
-                                               .flow_id = QStringLiteral("F-77")});
+        Log::info(QStringLiteral("结束 flow"),
+                  {.isFlowReport = true,
+                   .flowCode = codeEvent(QStringLiteral("ENDFLOW")),
+                   .flow_id = QStringLiteral("F-77")});
         QTRY_COMPARE(received("events").size(), 1);
         QTRY_COMPARE(received("flows").size(), 2);
 
@@ -105,8 +108,9 @@ private Q_SLOTS:
             flows << withoutClock(flow.toObject().value(QStringLiteral("body")).toString());
         }
         flows.sort();
-        QStringList expected{flowBody(QStringLiteral("0_") + GlobalState::flowId(), QStringLiteral("0"), QStringLiteral("结束 flow")),
-                             flowBody(QStringLiteral("F-77"), QStringLiteral("0"), QStringLiteral("结束 flow"))};
+        QStringList expected{
+            flowBody(QStringLiteral("0_") + GlobalState::flowId(), QStringLiteral("0"), QStringLiteral("结束 flow")),
+            flowBody(QStringLiteral("F-77"), QStringLiteral("0"), QStringLiteral("结束 flow"))};
         expected.sort();
         QCOMPARE(flows, expected);
     }
@@ -123,27 +127,32 @@ private Q_SLOTS:
         logIn(10004);
         QCoro::waitFor(api::checklogin()); // traced: its answer carries the token
         QCoro::waitFor(api::getcaptcha(QStringLiteral("13700137000"), 1));
-        const QString sms = m_sim->adminGet(QStringLiteral("sms?phone=13700137000")).value(QStringLiteral("code")).toString();
+        const QString
+            sms = m_sim->adminGet(QStringLiteral("sms?phone=13700137000")).value(QStringLiteral("code")).toString();
         QVERIFY(!sms.isEmpty());
         QCoro::waitFor(api::checkcaptcha(QStringLiteral("13700137000"), sms, 1));
         const QString idNumber = QStringLiteral("11010519491231002X");
         QCoro::waitFor(api::handleIdentity(QStringLiteral("张三"), idNumber));
         // A crash-reported failure whose map carries all three.
-        m_sim->admin(QStringLiteral("fault"), QJsonObject{{QStringLiteral("path"), QStringLiteral("rename")},
-                                                                   {QStringLiteral("kind"), QStringLiteral("code")},
-                                                                   {QStringLiteral("code"), 3584400}});
+        m_sim->admin(QStringLiteral("fault"),
+                     QJsonObject{{QStringLiteral("path"), QStringLiteral("rename")},
+                                 {QStringLiteral("kind"), QStringLiteral("code")},
+                                 {QStringLiteral("code"), 3584400}});
         const QJsonObject renameBody{{QStringLiteral("new_name"), QStringLiteral("x")},
-                                     {QStringLiteral("extra"), QJsonObject{{QStringLiteral("token"), m_token},
-                                                                           {QStringLiteral("code"), sms},
-                                                                           {QStringLiteral("id_card"), idNumber}}}};
+                                     {QStringLiteral("extra"),
+                                      QJsonObject{{QStringLiteral("token"), m_token},
+                                                  {QStringLiteral("code"), sms},
+                                                  {QStringLiteral("id_card"), idNumber}}}};
         QCoro::waitFor(RequestLayer::shared().request(QStringLiteral("/v1/korvi/client/rename"), renameBody));
         QTRY_VERIFY(!received("crashes").isEmpty());
-        QTRY_VERIFY2(received("events").size() >= 2, qPrintable(QString::number(received("events").size()) + m_env->logText()));
+        QTRY_VERIFY2(received("events").size() >= 2,
+                     qPrintable(QString::number(received("events").size()) + m_env->logText()));
 
         QStringList outputs{m_env->logText()};
         for (const char* kind : {"events", "crashes"}) {
             for (const QJsonValue& entry : received(kind)) {
-                const QByteArray raw = QByteArray::fromBase64(entry.toObject().value(QStringLiteral("body_base64")).toString().toLatin1());
+                const QByteArray raw = QByteArray::fromBase64(
+                    entry.toObject().value(QStringLiteral("body_base64")).toString().toLatin1());
                 outputs << entry.toObject().value(QStringLiteral("body")).toString() << QString::fromUtf8(raw);
             }
         }
@@ -159,10 +168,11 @@ private Q_SLOTS:
     void pushesReachTheEventBus()
     {
         QStringList& published = m_published;
-        EventBus::instance().subscribe(QStringLiteral("sessionAgainstSimTest"), [this](const QString& topic, const QVariant& data) {
-            if (topic == QLatin1String("WsMsg"))
-                m_published << data.value<PushEvent>().raw;
-        });
+        EventBus::instance().subscribe(QStringLiteral("sessionAgainstSimTest"),
+                                       [this](const QString& topic, const QVariant& data) {
+                                           if (topic == QLatin1String("WsMsg"))
+                                               m_published << data.value<PushEvent>().raw;
+                                       });
         logIn(10001);
         PushChannel channel;
         channel.useConfig(&m_env->config());
@@ -171,7 +181,9 @@ private Q_SLOTS:
         // One push only: the simulator refuses it until it has the channel,
         // and a QTRY around the post would post again on every evaluation.
         const auto pushOnce = [this] {
-            return m_sim->admin(QStringLiteral("push"), QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("type"), 1}})
+            return m_sim
+                ->admin(QStringLiteral("push"),
+                        QJsonObject{{QStringLiteral("uid"), 10001}, {QStringLiteral("type"), 1}})
                 .value(QStringLiteral("ok"))
                 .toBool();
         };
@@ -184,7 +196,11 @@ private Q_SLOTS:
         QTRY_COMPARE(published.size(), 1);
         const QJsonObject frame = QJsonDocument::fromJson(published.first().toUtf8()).object();
         QCOMPARE(frame.value(QStringLiteral("header")).toObject().value(QStringLiteral("cmdid")).toInt(), 100001);
-        QCOMPARE(QJsonDocument::fromJson(frame.value(QStringLiteral("message")).toString().toUtf8()).object().value(QStringLiteral("type")).toInt(), 1);
+        QCOMPARE(QJsonDocument::fromJson(frame.value(QStringLiteral("message")).toString().toUtf8())
+                     .object()
+                     .value(QStringLiteral("type"))
+                     .toInt(),
+                 1);
         channel.close();
         channel.clear();
     }

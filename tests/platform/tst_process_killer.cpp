@@ -1,8 +1,8 @@
 #include "platform/process_killer.h"
 #include "test_registry.h"
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -46,8 +46,8 @@ private Q_SLOTS:
         auto second = startSleeper(target);
         auto other = startSleeper(bystander);
 
-        const ProcessKillResult result =
-            QCoro::waitFor(ProcessKiller::killByImageName(QStringLiteral("HvKill") + tag + QStringLiteral(".exe")));
+        const ProcessKillResult result = QCoro::waitFor(
+            ProcessKiller::killByImageName(QStringLiteral("HvKill") + tag + QStringLiteral(".exe")));
         QVERIFY2(result.ok, qPrintable(result.error));
         QVERIFY(first->waitForFinished(3000));
         QVERIFY(second->waitForFinished(3000));
@@ -60,8 +60,8 @@ private Q_SLOTS:
 
     void reportsWhenNoneRuns()
     {
-        const ProcessKillResult result =
-            QCoro::waitFor(ProcessKiller::killByImageName(QStringLiteral("HvNoSuchImage.exe")));
+        const ProcessKillResult result = QCoro::waitFor(
+            ProcessKiller::killByImageName(QStringLiteral("HvNoSuchImage.exe")));
         QVERIFY(!result.ok);
         QVERIFY(result.error.contains(QLatin1String("HvNoSuchImage")));
     }

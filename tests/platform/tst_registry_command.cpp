@@ -18,9 +18,11 @@ private Q_SLOTS:
         const QStringList query{QStringLiteral("query"), key, QStringLiteral("/v"), QStringLiteral("ClientKey")};
         QCOMPARE(QCoro::waitFor(RegistryCommand::run(query)).exitCode, 1);
 
-        const QStringList add{QStringLiteral("add"), key, QStringLiteral("/v"), QStringLiteral("ClientKey"),
-                              QStringLiteral("/t"), QStringLiteral("REG_SZ"), QStringLiteral("/d"),
-                              QStringLiteral("channel 7"), QStringLiteral("/f")};
+        const QStringList add{QStringLiteral("add"), key,
+                              QStringLiteral("/v"),  QStringLiteral("ClientKey"),
+                              QStringLiteral("/t"),  QStringLiteral("REG_SZ"),
+                              QStringLiteral("/d"),  QStringLiteral("channel 7"),
+                              QStringLiteral("/f")};
         QCOMPARE(QCoro::waitFor(RegistryCommand::run(add)).exitCode, 0);
 
         const RegCommandResult found = QCoro::waitFor(RegistryCommand::run(query));
@@ -31,7 +33,8 @@ private Q_SLOTS:
     void malformedCommandsFail()
     {
         QCOMPARE(QCoro::waitFor(RegistryCommand::run({})).exitCode, 1);
-        QCOMPARE(QCoro::waitFor(RegistryCommand::run({QStringLiteral("delete"), QStringLiteral("HKLM\\X")})).exitCode, 1);
+        QCOMPARE(QCoro::waitFor(RegistryCommand::run({QStringLiteral("delete"), QStringLiteral("HKLM\\X")})).exitCode,
+                 1);
         QCOMPARE(QCoro::waitFor(RegistryCommand::run({QStringLiteral("add"), QStringLiteral("HKLM\\X")})).exitCode, 1);
     }
 };

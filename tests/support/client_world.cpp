@@ -57,8 +57,10 @@ ClientWorld::ClientWorld()
 QJsonObject ClientWorld::baseConfig()
 {
     const QJsonArray bitRates{
-        QJsonObject{{QStringLiteral("name"), QStringLiteral("流畅")}, {QStringLiteral("value"), QStringLiteral("2500000-1")}},
-        QJsonObject{{QStringLiteral("name"), QStringLiteral("高清")}, {QStringLiteral("value"), QStringLiteral("4500000-2")}},
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("流畅")},
+                    {QStringLiteral("value"), QStringLiteral("2500000-1")}},
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("高清")},
+                    {QStringLiteral("value"), QStringLiteral("4500000-2")}},
     };
     return QJsonObject{
         {QStringLiteral("server_url"), QString()},

@@ -22,5 +22,8 @@ struct TestRegistrar {
     }
 };
 
-#define HALVANE_TEST(Class)                                                                   \
-    static const TestRegistrar registrar_##Class{#Class, [] { return std::make_unique<Class>(); }}
+#define HALVANE_TEST(Class)                              \
+    static const TestRegistrar registrar_##Class         \
+    {                                                    \
+#Class, [] { return std::make_unique<Class>(); } \
+    }

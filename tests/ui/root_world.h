@@ -40,7 +40,8 @@ public:
     std::unique_ptr<RootController> makeController()
     {
         auto controller = std::make_unique<RootController>();
-        controller->setIntervals({.qrTickMs = 50, .loginPollMs = 100, .userPollMs = 150, .pushStartDelayMs = 50, .newQrDelayMs = 50});
+        controller->setIntervals(
+            {.qrTickMs = 50, .loginPollMs = 100, .userPollMs = 150, .pushStartDelayMs = 50, .newQrDelayMs = 50});
         RootServices services;
         services.killFlow = [this](const QString& reason) { kills << reason; };
         controller->setServices(services);
@@ -52,8 +53,9 @@ public:
     // Scans the current login code as a user with that phone.
     qint64 scan(const QString& phone)
     {
-        const QJsonObject answer = sim.admin(QStringLiteral("scan"), QJsonObject{{QStringLiteral("uuid"), GlobalState::uuid()},
-                                                                                  {QStringLiteral("phone"), phone}});
+        const QJsonObject answer = sim.admin(
+            QStringLiteral("scan"),
+            QJsonObject{{QStringLiteral("uuid"), GlobalState::uuid()}, {QStringLiteral("phone"), phone}});
         return answer.value(QStringLiteral("uid")).toInteger();
     }
 
@@ -70,5 +72,5 @@ inline bool loggedIn()
 
 } // namespace root_world
 
-using root_world::RootWorld;
 using root_world::loggedIn;
+using root_world::RootWorld;

@@ -59,7 +59,8 @@ private Q_SLOTS:
     {
         MainWindow window;
         RootController* root = window.homePage()->controller();
-        root->setIntervals({.qrTickMs = 1000, .loginPollMs = 200, .userPollMs = 300, .pushStartDelayMs = 100, .newQrDelayMs = 100});
+        root->setIntervals(
+            {.qrTickMs = 1000, .loginPollMs = 200, .userPollMs = 300, .pushStartDelayMs = 100, .newQrDelayMs = 100});
         QStringList kills;
         RootServices services;
         services.killFlow = [&kills](const QString& reason) { kills << reason; };
@@ -73,9 +74,12 @@ private Q_SLOTS:
         QTest::qWait(100);
         snapshot(window, QStringLiteral("01-login-qr"));
 
-        const qint64 uid = m_world->sim.admin(QStringLiteral("scan"),
-                                           QJsonObject{{QStringLiteral("uuid"), GlobalState::uuid()}, {QStringLiteral("phone"), QStringLiteral("13900000001")}})
-                               .value(QStringLiteral("uid")).toInteger();
+        const qint64 uid = m_world->sim
+                               .admin(QStringLiteral("scan"),
+                                      QJsonObject{{QStringLiteral("uuid"), GlobalState::uuid()},
+                                                  {QStringLiteral("phone"), QStringLiteral("13900000001")}})
+                               .value(QStringLiteral("uid"))
+                               .toInteger();
         QVERIFY(uid > 0);
         QTRY_VERIFY(loggedIn());
         QTRY_VERIFY(window.homePage()->homeStateKey());
@@ -100,7 +104,8 @@ private Q_SLOTS:
 
         // Another device takes the account: the notice shows over the login window.
         QTRY_VERIFY(WebSocket::isConnectOk());
-        m_world->sim.admin(QStringLiteral("push"), QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("type"), QStringLiteral("KICK")}});
+        m_world->sim.admin(QStringLiteral("push"),
+                           QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("type"), QStringLiteral("KICK")}});
         QTRY_VERIFY(window.homePage()->notice());
         QTRY_VERIFY(window.homePage()->login());
         QVERIFY(!loggedIn());

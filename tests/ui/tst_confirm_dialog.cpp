@@ -3,7 +3,6 @@
 
 #include "core/state/global_notify.h"
 #include "core/state/names.h"
-#include "ui/widgets/dialog_closer.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/update_dialog.h"
 #include "ui/style/style.h"
@@ -11,6 +10,7 @@
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/dialog_card.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/widgets/plain_button.h"
 #include "ui/widgets/pop_window_dialog.h"
 

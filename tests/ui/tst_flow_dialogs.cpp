@@ -192,10 +192,11 @@ private Q_SLOTS:
         int charged = 0;
         bool closedBeforeCharge = false;
         QPointer<NoCoinDialog> dialog;
-        dialog = NoCoinDialog::open(window.get(), QStringLiteral("金币不足,请充值后再试!"), ShopOffer::offered(showShop), [&] {
-            ++charged;
-            closedBeforeCharge = !dialog || dialog->isClosing();
-        });
+        dialog = NoCoinDialog::open(window.get(), QStringLiteral("金币不足,请充值后再试!"),
+                                    ShopOffer::offered(showShop), [&] {
+                                        ++charged;
+                                        closedBeforeCharge = !dialog || dialog->isClosing();
+                                    });
         QCOMPARE(button(dialog, "cancel") != nullptr, hasCancel);
         QCOMPARE(button(dialog, "confirm")->text(), confirmText);
         QCOMPARE(dialog->textLabel()->text(), QStringLiteral("金币不足,请充值后再试!"));

@@ -2,9 +2,9 @@
 
 #include "child_process_killer.h"
 #include "root_world.h"
+#include "start_flow_options.h"
 #include "streaming_client_lock.h"
 #include "streaming_clients.h"
-#include "start_flow_options.h"
 #include "throttle_wait.h"
 
 #include "core/codes/fm_code.h"
@@ -17,6 +17,7 @@
 #include "ui/flow/end_failed_dialog.h"
 #include "ui/flow/logout_dialog.h"
 #include "ui/flow/wait_dialog.h"
+#include "ui/flow/wechat_bind_util.h"
 #include "ui/frame/home.h"
 #include "ui/queue/queue_panel.h"
 #include "ui/region/region.h"
@@ -30,7 +31,6 @@
 #include "ui/shell/root_controller.h"
 #include "ui/shell/session_watch.h"
 #include "ui/shell/top_menu.h"
-#include "ui/flow/wechat_bind_util.h"
 #include "ui/widgets/digit_tiles.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/pop_window_dialog.h"

@@ -6,6 +6,8 @@
 #include "throttle_wait.h"
 
 #include "core/codes/fm_code.h"
+#include "core/flow/end_service_texts.h"
+#include "core/login/new_user_gift.h"
 #include "core/state/event_bus.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
@@ -13,8 +15,6 @@
 #include "ui/frame/home.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
-#include "core/flow/end_service_texts.h"
-#include "core/login/new_user_gift.h"
 #include "ui/home/user_event_sender.h"
 #include "ui/widgets/pop_window_dialog.h"
 
@@ -124,7 +124,10 @@ private Q_SLOTS:
         LoggedIn client;
         client.logIn(QStringLiteral("13700000002"));
         QVERIFY(loggedIn());
-        client.world.sim.admin(QStringLiteral("fault"), {{QStringLiteral("path"), QStringLiteral("userconfig")}, {QStringLiteral("kind"), QStringLiteral("status")}, {QStringLiteral("status"), 500}});
+        client.world.sim.admin(QStringLiteral("fault"),
+                               {{QStringLiteral("path"), QStringLiteral("userconfig")},
+                                {QStringLiteral("kind"), QStringLiteral("status")},
+                                {QStringLiteral("status"), 500}});
         auto frame = client.model(client.root->userRecord());
         frame->start();
         QTRY_VERIFY(client.toMethods.contains(QStringLiteral("showSignIn=1")));
@@ -139,7 +142,10 @@ private Q_SLOTS:
         client.logIn(QStringLiteral("13700000003"));
         QVERIFY(loggedIn());
         client.world.sim.admin(QStringLiteral("fault"),
-                                   {{QStringLiteral("path"), QStringLiteral("userevent")}, {QStringLiteral("kind"), QStringLiteral("code")}, {QStringLiteral("code"), 4001}, {QStringLiteral("count"), 2}});
+                               {{QStringLiteral("path"), QStringLiteral("userevent")},
+                                {QStringLiteral("kind"), QStringLiteral("code")},
+                                {QStringLiteral("code"), 4001},
+                                {QStringLiteral("count"), 2}});
         auto frame = client.model(client.root->userRecord());
         frame->userEvents()->usereventFn(FMCODE::firstFrame);
         QTRY_VERIFY_WITH_TIMEOUT(client.world.logText().contains(QStringLiteral("userevent success 10002")), 5000);
@@ -168,7 +174,9 @@ private Q_SLOTS:
         EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(2))));
         QCOMPARE(client.kicks, 1);
         EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(push(7))));
-        EventBus::instance().publish(QStringLiteral("WsMsg"), QVariant::fromValue(PushEvent::decode(QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":\"not json\"}"))));
+        EventBus::instance().publish(QStringLiteral("WsMsg"),
+                                     QVariant::fromValue(PushEvent::decode(
+                                         QStringLiteral("{\"header\":{\"cmdid\":100001},\"message\":\"not json\"}"))));
         EventBus::instance().publish(QStringLiteral("tap"), push(2));
         QCOMPARE(client.kicks, 1);
         QCOMPARE(client.world.kills.size(), 1);
@@ -179,7 +187,8 @@ private Q_SLOTS:
     void paymentNoticedUnlessCheckinOpen()
     {
         LoggedIn client;
-        const QJsonObject before{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}};
+        const QJsonObject before{
+            {QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}};
         QJsonObject after = before;
         after.insert(QStringLiteral("coin"), 70);
         auto frame = client.model(before);
@@ -203,7 +212,9 @@ private Q_SLOTS:
     {
         HomeModel frame(HomeCallbacks{}, QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}});
         frame.setUserRecordFromRoot(QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}});
-        QCOMPARE(frame.userRecord(), (QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}}));
+        QCOMPARE(
+            frame.userRecord(),
+            (QJsonObject{{QStringLiteral("uid"), 5}, {QStringLiteral("coin"), 10}, {QStringLiteral("duration"), 0}}));
     }
 
     // The streaming client's window closed: user event 10004 goes out only
@@ -259,13 +270,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fallsBack");
         const auto text = [](const char* value) { return QJsonValue(QString::fromUtf8(value)); };
         // The client configuration says show_shop "0", show_checkin "0", net_type 1.
-        QTest::newRow("objects") << text("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}")
-                                 << text("{\"net_type\":\"3\"}") << "1" << "1" << "3" << false;
-        QTest::newRow("empty texts") << text("") << text("") << "0" << "0" << "1" << false;
-        QTest::newRow("null values") << QJsonValue() << QJsonValue() << "0" << "0" << "1" << false;
-        QTest::newRow("user config not JSON") << text("{show_shop") << text("") << "0" << "1" << "1" << true;
-        QTest::newRow("user config a list") << text("[1]") << text("") << "0" << "1" << "1" << true;
-        QTest::newRow("stream config not JSON") << text("") << text("net_type=3") << "0" << "1" << "1" << true;
+        QTest::newRow("objects") << text("{\"show_shop\":\"1\",\"show_checkin\":\"1\"}") << text("{\"net_type\":\"3\"}")
+                                 << "1"
+                                 << "1"
+                                 << "3" << false;
+        QTest::newRow("empty texts") << text("") << text("") << "0"
+                                     << "0"
+                                     << "1" << false;
+        QTest::newRow("null values") << QJsonValue() << QJsonValue() << "0"
+                                     << "0"
+                                     << "1" << false;
+        QTest::newRow("user config not JSON") << text("{show_shop") << text("") << "0"
+                                              << "1"
+                                              << "1" << true;
+        QTest::newRow("user config a list") << text("[1]") << text("") << "0"
+                                            << "1"
+                                            << "1" << true;
+        QTest::newRow("stream config not JSON") << text("") << text("net_type=3") << "0"
+                                                << "1"
+                                                << "1" << true;
     }
 
     // A configuration text that is not a JSON object takes the error path:
@@ -282,12 +305,15 @@ private Q_SLOTS:
         server.answerJson(apiPath(QStringLiteral("userconfig")),
                           {stub_api::ok(QJsonObject{{QStringLiteral("user_config"), userConfig},
                                                     {QStringLiteral("stream_config"), streamConfig}})});
-        StubWorld world(server.url(), QJsonObject{{QStringLiteral("show_shop"), QStringLiteral("0")}, {QStringLiteral("show_checkin"), QStringLiteral("0")}});
+        StubWorld world(server.url(),
+                        QJsonObject{{QStringLiteral("show_shop"), QStringLiteral("0")},
+                                    {QStringLiteral("show_checkin"), QStringLiteral("0")}});
         StubbedFrame root;
         HomeModel frame(root.callbacks(), QJsonObject{});
         frame.start();
         QTRY_COMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")).size(), 1);
-        QCOMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")), QStringList{QStringLiteral("showSignIn=") + showSignIn});
+        QCOMPARE(root.toMethods.filter(QStringLiteral("showSignIn=")),
+                 QStringList{QStringLiteral("showSignIn=") + showSignIn});
         QCOMPARE(frame.showShop(), showShop == QStringLiteral("1"));
         QCOMPARE(PreferenceStore::instance().text(PrefKey::show_shop), showShop);
         QCOMPARE(PreferenceStore::instance().text(PrefKey::net_type), netType);
@@ -297,8 +323,11 @@ private Q_SLOTS:
     void logoutUsesTheStateItWasOpenedFor_data()
     {
         QTest::addColumn<QJsonObject>("replacement");
-        QTest::newRow("an error answer") << QJsonObject{{QStringLiteral("code"), 5000}, {QStringLiteral("msg"), QStringLiteral("服务繁忙")}, {QStringLiteral("request_id"), QStringLiteral("r")}};
-        QTest::newRow("a record without a resource") << QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("coin"), 50}};
+        QTest::newRow("an error answer") << QJsonObject{{QStringLiteral("code"), 5000},
+                                                        {QStringLiteral("msg"), QStringLiteral("服务繁忙")},
+                                                        {QStringLiteral("request_id"), QStringLiteral("r")}};
+        QTest::newRow("a record without a resource")
+            << QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("coin"), 50}};
     }
 
     // The dialog asked about ending an in-use machine: "确定" ends that one,
@@ -315,7 +344,10 @@ private Q_SLOTS:
         window.resize(1200, 700);
         window.show();
         auto* home = new Home(&window, root.callbacks(),
-                              QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 2}, {QStringLiteral("zone_id"), 101}, {QStringLiteral("coin"), 50}});
+                              QJsonObject{{QStringLiteral("uid"), 7},
+                                          {QStringLiteral("res_state"), 2},
+                                          {QStringLiteral("zone_id"), 101},
+                                          {QStringLiteral("coin"), 50}});
         home->logoutFn();
         PopWindowDialog* dialog = home->openDialog();
         QVERIFY(dialog);
@@ -343,7 +375,11 @@ private Q_SLOTS:
         server.answerJson(apiPath(QStringLiteral("getuserinfo")), {stub_api::refusal(3584909)});
         StubWorld world(server.url());
         StubbedFrame root;
-        HomeModel frame(root.callbacks(), QJsonObject{{QStringLiteral("uid"), 7}, {QStringLiteral("res_state"), 4}, {QStringLiteral("zone_id"), 102}, {QStringLiteral("coin"), 3}});
+        HomeModel frame(root.callbacks(),
+                        QJsonObject{{QStringLiteral("uid"), 7},
+                                    {QStringLiteral("res_state"), 4},
+                                    {QStringLiteral("zone_id"), 102},
+                                    {QStringLiteral("coin"), 3}});
         frame.start();
         QTRY_COMPARE(frame.userRecord().value(QStringLiteral("code")).toInt(), 3584909);
         QCOMPARE(frame.userRecord().value(QStringLiteral("res_state")).toInt(), 4);
@@ -356,11 +392,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("period");
-        QTest::newRow("48 hours") << "101-60-48" << "48小时";
-        QTest::newRow("72 hours") << "101-60-72" << "72小时";
-        QTest::newRow("73 hours") << "101-60-73" << "4天";
-        QTest::newRow("a week") << "102-5-168" << "7天";
-        QTest::newRow("malformed") << "101-60" << "";
+        QTest::newRow("48 hours") << "101-60-48"
+                                  << "48小时";
+        QTest::newRow("72 hours") << "101-60-72"
+                                  << "72小时";
+        QTest::newRow("73 hours") << "101-60-73"
+                                  << "4天";
+        QTest::newRow("a week") << "102-5-168"
+                                << "7天";
+        QTest::newRow("malformed") << "101-60"
+                                   << "";
     }
     void giftPeriods()
     {
@@ -376,15 +417,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("logout");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
-        QTest::newRow("logout applied") << 6 << true << "确定退出登录吗?" << "退出登录后将取消申请资源";
-        QTest::newRow("logout queue") << 4 << true << "确定退出登录吗?" << "退出登录后将取消区服排队";
-        QTest::newRow("logout in use") << 2 << true << "确定退出登录吗?" << "退出登录后将断开服务连接并停止计费";
-        QTest::newRow("logout no record") << -1 << true << "提醒" << "确定退出登录吗?";
-        QTest::newRow("close free") << 0 << false << "提醒" << "确认退出Halvane应用吗?";
-        QTest::newRow("close error") << 3 << false << "提醒" << "确认退出Halvane应用吗?";
-        QTest::newRow("close applying") << 1 << false << "确定关闭应用吗?" << "关闭应用后将取消申请资源";
-        QTest::newRow("close in use") << 2 << false << "确定关闭应用吗?" << "关闭应用后将断开服务连接并停止计费";
-        QTest::newRow("close unknown state") << 5 << false << "确定关闭应用吗?" << "确认关闭Halvane应用吗?";
+        QTest::newRow("logout applied") << 6 << true << "确定退出登录吗?"
+                                        << "退出登录后将取消申请资源";
+        QTest::newRow("logout queue") << 4 << true << "确定退出登录吗?"
+                                      << "退出登录后将取消区服排队";
+        QTest::newRow("logout in use") << 2 << true << "确定退出登录吗?"
+                                       << "退出登录后将断开服务连接并停止计费";
+        QTest::newRow("logout no record") << -1 << true << "提醒"
+                                          << "确定退出登录吗?";
+        QTest::newRow("close free") << 0 << false << "提醒"
+                                    << "确认退出Halvane应用吗?";
+        QTest::newRow("close error") << 3 << false << "提醒"
+                                     << "确认退出Halvane应用吗?";
+        QTest::newRow("close applying") << 1 << false << "确定关闭应用吗?"
+                                        << "关闭应用后将取消申请资源";
+        QTest::newRow("close in use") << 2 << false << "确定关闭应用吗?"
+                                      << "关闭应用后将断开服务连接并停止计费";
+        QTest::newRow("close unknown state") << 5 << false << "确定关闭应用吗?"
+                                             << "确认关闭Halvane应用吗?";
     }
     void endServiceTexts()
     {
@@ -392,7 +442,8 @@ private Q_SLOTS:
         QFETCH(bool, logout);
         QFETCH(QString, title);
         QFETCH(QString, body);
-        const EndServiceTexts texts = logout ? EndServiceTexts::forLogout(state) : EndServiceTexts::forWindowClose(state);
+        const EndServiceTexts texts = logout ? EndServiceTexts::forLogout(state)
+                                             : EndServiceTexts::forWindowClose(state);
         QCOMPARE(texts.title, title);
         QCOMPARE(texts.body, body);
     }

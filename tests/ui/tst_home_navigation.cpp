@@ -1,9 +1,9 @@
 #include "test_registry.h"
 
+#include "ui/frame/popup_layers.h"
 #include "ui/home/home_callbacks.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
-#include "ui/frame/popup_layers.h"
 #include "ui/home/popup_stack.h"
 
 #include <QPointer>
@@ -44,7 +44,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("method");
         QTest::addColumn<QList<Popup>>("shownAfter");
         using P = Popup;
-        const QList<P> all{P::pay, P::account, P::region, P::signin, P::invitePage, P::inviteList, P::newUser, P::identity};
+        const QList<P> all{P::pay,        P::account,    P::region,  P::signin,
+                           P::invitePage, P::inviteList, P::newUser, P::identity};
         QTest::newRow("closePopup keeps the new-user gift")
             << all << int(MethodName::closePopup) << QList<P>{P::newUser};
         QTest::newRow("toInvitelist keeps the invitation page")
@@ -141,8 +142,9 @@ private Q_SLOTS:
             if (auto* widget = qobject_cast<QWidget*>(child); widget && widget != page && !widget->isHidden())
                 stacked << widget->objectName();
         }
-        QCOMPARE(stacked, (QStringList{QStringLiteral("pay"), QStringLiteral("inviteList"), QStringLiteral("newUser"),
-                                       QStringLiteral("identity")}));
+        QCOMPARE(stacked,
+                 (QStringList{QStringLiteral("pay"), QStringLiteral("inviteList"), QStringLiteral("newUser"),
+                              QStringLiteral("identity")}));
         QCOMPARE(layers.widget(Popup::pay)->geometry(), host.rect());
 
         QPointer<QWidget> pay = layers.widget(Popup::pay);

@@ -5,7 +5,6 @@
 #include "end_dialog_rows.h"
 #include "home_start_rows.h"
 #include "stub_http_server.h"
-#include "throttle_wait.h"
 #include "text_contrast.h"
 #include "throttle_wait.h"
 

@@ -341,8 +341,8 @@ private Q_SLOTS:
                 QTest::mouseClick(radio, Qt::LeftButton);
         }
         if (outcome == u"closed"_s) {
-            const QJsonObject slow{{u"path"_s, u"applyresource"_s}, {u"kind"_s, u"delay"_s}, {u"delay_ms"_s, 1000},
-                                   {u"count"_s, 1}};
+            const QJsonObject slow{
+                {u"path"_s, u"applyresource"_s}, {u"kind"_s, u"delay"_s}, {u"delay_ms"_s, 1000}, {u"count"_s, 1}};
             frame.world.sim.admin(u"fault"_s, slow);
         }
         QTest::mouseClick(region->confirmButton(), Qt::LeftButton);

@@ -13,8 +13,8 @@
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/push/web_socket.h"
-#include "ui/widgets/dialog_closer.h"
 #include "ui/shell/root_controller.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/widgets/dialog_frame.h"
 #include "ui/widgets/pop_window_dialog.h"
 

@@ -29,14 +29,14 @@ void showLayer(QWidget* layer)
 
 GALLERY_SCENE(popWindowDialog_themed, [](QWidget* window) -> void {
     galleryBackdrop(window);
-    PopWindowDialog::open(window, QStringLiteral("确定关闭应用吗?"), QStringLiteral("关闭应用后将断开服务连接并停止计费"),
-                          noAction(), QStringLiteral("DARK"));
+    PopWindowDialog::open(window, QStringLiteral("确定关闭应用吗?"),
+                          QStringLiteral("关闭应用后将断开服务连接并停止计费"), noAction(), QStringLiteral("DARK"));
 });
 
 GALLERY_SCENE(popWindowDialog_light, [](QWidget* window) -> void {
     galleryBackdrop(window);
-    PopWindowDialog::open(window, QStringLiteral("确定退出登录吗?"), QStringLiteral("退出登录后将取消区服排队"), noAction(),
-                          QStringLiteral("LIGHT"));
+    PopWindowDialog::open(window, QStringLiteral("确定退出登录吗?"), QStringLiteral("退出登录后将取消区服排队"),
+                          noAction(), QStringLiteral("LIGHT"));
 });
 
 GALLERY_SCENE(popWindowDialog_reminder, [](QWidget* window) -> void {

@@ -12,8 +12,13 @@ namespace {
 
 QJsonObject sampleUser()
 {
-    return QJsonObject{{u"uid"_s, 10001}, {u"name"_s, QStringLiteral("云端旅人")}, {u"phone"_s, u"13800000001"_s},
-                       {u"coin"_s, 128}, {u"duration"_s, 95}, {u"res_state"_s, 0}, {u"zone_id"_s, 0}};
+    return QJsonObject{{u"uid"_s, 10001},
+                       {u"name"_s, QStringLiteral("云端旅人")},
+                       {u"phone"_s, u"13800000001"_s},
+                       {u"coin"_s, 128},
+                       {u"duration"_s, 95},
+                       {u"res_state"_s, 0},
+                       {u"zone_id"_s, 0}};
 }
 
 void addTitleBar(QWidget* window)

@@ -22,8 +22,8 @@ namespace {
 // A real QR code of a made-up login address, as the service would send it.
 QString sampleLoginCode()
 {
-    QRcode* code = QRcode_encodeString("https://login.example.com/scan?ticket=gallery-0001", 0, QR_ECLEVEL_M,
-                                       QR_MODE_8, 1);
+    QRcode* code = QRcode_encodeString("https://login.example.com/scan?ticket=gallery-0001", 0, QR_ECLEVEL_M, QR_MODE_8,
+                                       1);
     if (!code)
         return QString();
     const int quiet = 2;
@@ -62,17 +62,14 @@ Login* openPhoneTab(QWidget* window)
 
 } // namespace
 
-GALLERY_SCENE(login_qr_placeholder, [](QWidget* window) {
-    openLogin(window, QString(LOGIN_STATE::NOT_LOGIN), QString(), true);
-});
+GALLERY_SCENE(login_qr_placeholder,
+              [](QWidget* window) { openLogin(window, QString(LOGIN_STATE::NOT_LOGIN), QString(), true); });
 
-GALLERY_SCENE(login_qr_live, [](QWidget* window) {
-    openLogin(window, QString(LOGIN_STATE::NOT_LOGIN), sampleLoginCode(), true);
-});
+GALLERY_SCENE(login_qr_live,
+              [](QWidget* window) { openLogin(window, QString(LOGIN_STATE::NOT_LOGIN), sampleLoginCode(), true); });
 
-GALLERY_SCENE(login_qr_expired, [](QWidget* window) {
-    openLogin(window, QString(LOGIN_STATE::NOT_LOGIN), sampleLoginCode(), false);
-});
+GALLERY_SCENE(login_qr_expired,
+              [](QWidget* window) { openLogin(window, QString(LOGIN_STATE::NOT_LOGIN), sampleLoginCode(), false); });
 
 GALLERY_SCENE(login_bind, [](QWidget* window) {
     openLogin(window, QString(LOGIN_STATE::LOGIN_NOT_BIND), sampleLoginCode(), true);

@@ -27,5 +27,8 @@ struct GalleryRegistrar {
 
 // GALLERY_SCENE(name, [](QWidget* window) -> void { ... });
 // The name is a bare identifier; it names the PNG files (<name>-DARK.png).
-#define GALLERY_SCENE(name, ...)                                                              \
-    static const GalleryRegistrar GALLERY_CONCAT(galleryScene_, name){#name, __VA_ARGS__}
+#define GALLERY_SCENE(name, ...)                                      \
+    static const GalleryRegistrar GALLERY_CONCAT(galleryScene_, name) \
+    {                                                                 \
+#name, __VA_ARGS__                                            \
+    }

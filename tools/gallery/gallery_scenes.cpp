@@ -25,9 +25,9 @@ constexpr int columnWidth = 276;
 
 QJsonObject sampleUser(int state = 0, int zone = 0)
 {
-    return QJsonObject{{u"uid"_s, 10001},      {u"name"_s, u"云端旅人"_s}, {u"coin"_s, 100},
-                       {u"duration"_s, 95},    {u"res_state"_s, state},    {u"zone_id"_s, zone},
-                       {u"use_time"_s, 3725},  {u"is_real_name"_s, 1},     {u"wx_openid"_s, u"wx"_s}};
+    return QJsonObject{{u"uid"_s, 10001},     {u"name"_s, u"云端旅人"_s}, {u"coin"_s, 100},
+                       {u"duration"_s, 95},   {u"res_state"_s, state},    {u"zone_id"_s, zone},
+                       {u"use_time"_s, 3725}, {u"is_real_name"_s, 1},     {u"wx_openid"_s, u"wx"_s}};
 }
 
 QJsonObject scene(int type, const QString& name, const QStringList& tags)
@@ -40,17 +40,17 @@ QJsonObject scene(int type, const QString& name, const QStringList& tags)
 
 QJsonArray sampleScenes()
 {
-    return QJsonArray{scene(1, u"云游戏大厅"_s, {u"3A大作"_s, u"即点即玩"_s, u"高帧率"_s}),
-                      scene(2, u"设计工作站"_s, {u"专业显卡"_s, u"建模渲染"_s}),
-                      scene(3, u"办公云桌面"_s, {u"文档协作"_s, u"远程办公"_s, u"低延迟"_s}),
-                      scene(4, u"超长名称的编程开发环境场景示例"_s, {u"多语言"_s, u"远程调试"_s, u"容器"_s, u"持续集成"_s})};
+    return QJsonArray{
+        scene(1, u"云游戏大厅"_s, {u"3A大作"_s, u"即点即玩"_s, u"高帧率"_s}),
+        scene(2, u"设计工作站"_s, {u"专业显卡"_s, u"建模渲染"_s}),
+        scene(3, u"办公云桌面"_s, {u"文档协作"_s, u"远程办公"_s, u"低延迟"_s}),
+        scene(4, u"超长名称的编程开发环境场景示例"_s, {u"多语言"_s, u"远程调试"_s, u"容器"_s, u"持续集成"_s})};
 }
 
 QJsonObject zone(int id, int sceneType, const QString& name, int queue, int value, int unit)
 {
-    return QJsonObject{{u"zone_id"_s, id},           {u"scene_type"_s, sceneType},
-                       {u"name"_s, name},            {u"operator"_s, 1},
-                       {u"dial_points"_s, QString()}, {u"queue_no"_s, queue},
+    return QJsonObject{{u"zone_id"_s, id},           {u"scene_type"_s, sceneType},  {u"name"_s, name},
+                       {u"operator"_s, 1},           {u"dial_points"_s, QString()}, {u"queue_no"_s, queue},
                        {u"pay_rule_value"_s, value}, {u"pay_rule_unit"_s, unit}};
 }
 
@@ -111,7 +111,8 @@ HomePage* homePage(QWidget* window, const QJsonObject& user, int banners)
     auto* page = new HomePage(window, model, state);
     page->setGeometry(columnWidth, 0, window->width() - columnWidth, window->height());
     page->carousel()->setBanners(bannerItems(banners));
-    const QColor colours[][2] = {{QColor(0xFF5F6D), QColor(0xFFC371)}, {QColor(0x36D1DC), QColor(0x5B86E5)},
+    const QColor colours[][2] = {{QColor(0xFF5F6D), QColor(0xFFC371)},
+                                 {QColor(0x36D1DC), QColor(0x5B86E5)},
                                  {QColor(0x8E2DE2), QColor(0x4A00E0)}};
     const QString titles[] = {u"新春特惠 充值满赠"_s, u"设计工作站全新上线"_s, u"邀请好友 领取时长"_s};
     for (int i = 0; i < banners && i < 3; ++i)
@@ -166,9 +167,9 @@ GALLERY_SCENE(home_scene_cards_every_state, [](QWidget* window) -> void {
         QString name;
         int zone;
         int delay;
-    } cards[] = {{0, u"空闲 立即进入"_s, 101, 12},  {1, u"资源准备中"_s, 101, 35}, {4, u"排队中"_s, 101, 64},
-                 {6, u"资源申请成功"_s, 101, 0}, {2, u"使用中"_s, 101, 8},     {3, u"上次申请失败"_s, 101, 99999},
-                 {0, u"没有区服"_s, 0, 99999},    {0, u"测速中"_s, 101, 99998}};
+    } cards[] = {{0, u"空闲 立即进入"_s, 101, 12}, {1, u"资源准备中"_s, 101, 35}, {4, u"排队中"_s, 101, 64},
+                 {6, u"资源申请成功"_s, 101, 0},   {2, u"使用中"_s, 101, 8},      {3, u"上次申请失败"_s, 101, 99999},
+                 {0, u"没有区服"_s, 0, 99999},     {0, u"测速中"_s, 101, 99998}};
     int i = 0;
     for (const auto& c : cards) {
         auto* card = new SceneCard(window, nullptr);

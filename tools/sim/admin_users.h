@@ -21,18 +21,18 @@ class PushHub;
 // card (negative validity: already expired); remove_card takes a card id.
 class AdminUsers {
 public:
-    AdminUsers(SimContext &ctx, const ProfileService &profile, const PushHub &push);
+    AdminUsers(SimContext& ctx, const ProfileService& profile, const PushHub& push);
 
-    ApiResult upsert(const QJsonObject &body);
+    ApiResult upsert(const QJsonObject& body);
     QJsonArray describeAll() const;
-    QJsonArray cardsOf(const UserRecord &u) const;
+    QJsonArray cardsOf(const UserRecord& u) const;
 
 private:
-    void changeFields(UserRecord &u, const QJsonObject &body) const;
-    QString changeCards(UserRecord &u, const QJsonObject &body, QString *addedId) const;
-    QJsonObject describe(const UserRecord &u) const;
+    void changeFields(UserRecord& u, const QJsonObject& body) const;
+    QString changeCards(UserRecord& u, const QJsonObject& body, QString* addedId) const;
+    QJsonObject describe(const UserRecord& u) const;
 
-    SimContext &m_ctx;
-    const ProfileService &m_profile;
-    const PushHub &m_push;
+    SimContext& m_ctx;
+    const ProfileService& m_profile;
+    const PushHub& m_push;
 };

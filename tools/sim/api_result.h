@@ -11,6 +11,6 @@ struct ApiResult {
     QString msg;
     QJsonObject body;
 
-    static ApiResult ok(const QJsonObject &body = {}) { return {RetCode::Ok, QString(), body}; }
-    static ApiResult fail(int code, const QString &msg) { return {code, msg, {}}; }
+    static ApiResult ok(const QJsonObject& body = {}) { return {RetCode::Ok, QString(), body}; }
+    static ApiResult fail(int code, const QString& msg) { return {code, msg, {}}; }
 };

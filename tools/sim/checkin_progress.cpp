@@ -18,24 +18,24 @@ QString CheckinProgress::dayText(qint64 epochMs)
     return dateOf(epochMs).toString(Qt::ISODate);
 }
 
-bool CheckinProgress::checkedInToday(const UserRecord &u, qint64 nowEpochMs)
+bool CheckinProgress::checkedInToday(const UserRecord& u, qint64 nowEpochMs)
 {
     return u.lastCheckinDay == dayText(nowEpochMs);
 }
 
-bool CheckinProgress::restarts(const UserRecord &u, int days, qint64 nowEpochMs)
+bool CheckinProgress::restarts(const UserRecord& u, int days, qint64 nowEpochMs)
 {
     return !checkedInToday(u, nowEpochMs) && u.checkinCount >= days;
 }
 
-int CheckinProgress::activityDay(const UserRecord &u, int days, qint64 nowEpochMs)
+int CheckinProgress::activityDay(const UserRecord& u, int days, qint64 nowEpochMs)
 {
     if (checkedInToday(u, nowEpochMs))
         return u.checkinCount;
     return u.checkinCount >= days ? 1 : u.checkinCount + 1;
 }
 
-void CheckinProgress::claim(UserRecord &u, int day, int days, qint64 nowEpochMs)
+void CheckinProgress::claim(UserRecord& u, int day, int days, qint64 nowEpochMs)
 {
     if (day == 1) {
         u.checkinCount = 0;
@@ -48,7 +48,7 @@ void CheckinProgress::claim(UserRecord &u, int day, int days, qint64 nowEpochMs)
     u.lastCheckinDay = dayText(nowEpochMs);
 }
 
-QString CheckinProgress::set(UserRecord &u, int count, int day, int days, qint64 nowEpochMs)
+QString CheckinProgress::set(UserRecord& u, int count, int day, int days, qint64 nowEpochMs)
 {
     if (count < 0 || count > days)
         return QStringLiteral("count must be 0 to %1").arg(days);

@@ -9,14 +9,14 @@ namespace {
 using Lane = SimClock::Lane;
 const QList<Lane> kLanes{Lane::Calendar, Lane::Prepare, Lane::Queue, Lane::Billing};
 
-bool validScale(const QJsonValue &v)
+bool validScale(const QJsonValue& v)
 {
     return v.isDouble() && v.toDouble() > 0 && v.toDouble() <= 100000;
 }
 
 } // namespace
 
-QJsonObject ClockControl::describe(const SimClock &clock)
+QJsonObject ClockControl::describe(const SimClock& clock)
 {
     QJsonObject scales, lanes;
     for (const Lane lane : kLanes) {
@@ -32,7 +32,7 @@ QJsonObject ClockControl::describe(const SimClock &clock)
                        {QStringLiteral("sim_time_ms"), clock.nowMs(Lane::Queue)}};
 }
 
-ApiResult ClockControl::configure(SimClock &clock, const QJsonObject &args)
+ApiResult ClockControl::configure(SimClock& clock, const QJsonObject& args)
 {
     QList<QPair<Lane, double>> changes;
     if (args.contains(QStringLiteral("scale"))) {
@@ -52,14 +52,14 @@ ApiResult ClockControl::configure(SimClock &clock, const QJsonObject &args)
     const QJsonValue paused = args.value(QStringLiteral("paused"));
     if (!paused.isUndefined() && !paused.isBool())
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("paused must be true or false"));
-    for (const auto &[lane, scale] : changes)
+    for (const auto& [lane, scale] : changes)
         clock.setScale(lane, scale);
     if (paused.isBool())
         clock.setPaused(paused.toBool());
     return ApiResult::ok(describe(clock));
 }
 
-ApiResult ClockControl::advance(SimClock &clock, const QJsonObject &args)
+ApiResult ClockControl::advance(SimClock& clock, const QJsonObject& args)
 {
     const double minutes = args.value(QStringLiteral("minutes")).toDouble(-1);
     if (minutes <= 0 || minutes > 60 * 24 * 60)

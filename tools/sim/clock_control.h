@@ -12,7 +12,7 @@ class SimClock;
 //   {"minutes"}   every lane jumps ahead
 class ClockControl {
 public:
-    static QJsonObject describe(const SimClock &clock);
-    static ApiResult configure(SimClock &clock, const QJsonObject &args);
-    static ApiResult advance(SimClock &clock, const QJsonObject &args);
+    static QJsonObject describe(const SimClock& clock);
+    static ApiResult configure(SimClock& clock, const QJsonObject& args);
+    static ApiResult advance(SimClock& clock, const QJsonObject& args);
 };

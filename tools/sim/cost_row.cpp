@@ -2,15 +2,16 @@
 
 #include "sim_clock.h"
 
-QString CostRow::payRule(const QJsonObject &zone, int useType)
+QString CostRow::payRule(const QJsonObject& zone, int useType)
 {
     if (useType != 0)
         return QStringLiteral("时长卡");
-    return QStringLiteral("%1金币/%2分钟").arg(zone.value(QStringLiteral("pay_rule_value")).toInt())
+    return QStringLiteral("%1金币/%2分钟")
+        .arg(zone.value(QStringLiteral("pay_rule_value")).toInt())
         .arg(zone.value(QStringLiteral("pay_rule_unit")).toInt());
 }
 
-QJsonObject CostRow::make(const QString &id, const QJsonObject &zone, int useType, qint64 value, qint64 applyEpochMs,
+QJsonObject CostRow::make(const QString& id, const QJsonObject& zone, int useType, qint64 value, qint64 applyEpochMs,
                           qint64 releaseEpochMs)
 {
     const QString released = SimClock::text(releaseEpochMs);

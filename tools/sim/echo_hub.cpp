@@ -4,20 +4,20 @@
 
 #include <QPointer>
 
-#include <memory>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <memory>
 
 namespace {
 
-bool validMode(const QString &m)
+bool validMode(const QString& m)
 {
     return m == QLatin1String("echo") || m == QLatin1String("first") || m == QLatin1String("silent")
-           || m == QLatin1String("refuse");
+        || m == QLatin1String("refuse");
 }
 
-EchoHub::Behaviour behaviourFrom(const QJsonObject &o, const EchoHub::Behaviour &fallback)
+EchoHub::Behaviour behaviourFrom(const QJsonObject& o, const EchoHub::Behaviour& fallback)
 {
     EchoHub::Behaviour b = fallback;
     b.rttMs = o.value(QStringLiteral("rtt_ms")).toInt(fallback.rttMs);
@@ -27,7 +27,7 @@ EchoHub::Behaviour behaviourFrom(const QJsonObject &o, const EchoHub::Behaviour 
 
 } // namespace
 
-EchoHub::EchoHub(SimContext &ctx, QObject *parent)
+EchoHub::EchoHub(SimContext& ctx, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
     , m_server(new QWebSocketServer(QStringLiteral("korvi-echo"), QWebSocketServer::NonSecureMode, this))
@@ -57,7 +57,7 @@ EchoHub::Behaviour EchoHub::behaviour(qint64 zoneId, int op) const
         return *it;
     const QJsonObject zone = m_ctx.scenario.zone(zoneId);
     Behaviour b = behaviourFrom(zone, Behaviour{});
-    for (const auto &v : zone.value(QStringLiteral("isp_list")).toArray()) {
+    for (const auto& v : zone.value(QStringLiteral("isp_list")).toArray()) {
         const QJsonObject isp = v.toObject();
         if (isp.value(QStringLiteral("operator")).toInt() == op)
             return behaviourFrom(isp, b);
@@ -65,7 +65,7 @@ EchoHub::Behaviour EchoHub::behaviour(qint64 zoneId, int op) const
     return b;
 }
 
-QString EchoHub::configure(const QJsonObject &args)
+QString EchoHub::configure(const QJsonObject& args)
 {
     const qint64 zoneId = args.value(QStringLiteral("zone_id")).toInteger();
     const int op = args.value(QStringLiteral("operator")).toInt();
@@ -81,18 +81,20 @@ QString EchoHub::configure(const QJsonObject &args)
 QJsonArray EchoHub::endpoints() const
 {
     QJsonArray out;
-    for (const auto &v : m_ctx.scenario.zones()) {
+    for (const auto& v : m_ctx.scenario.zones()) {
         const QJsonObject z = v.toObject();
         const qint64 id = z.value(QStringLiteral("zone_id")).toInteger();
         QList<int> ops;
-        for (const auto &i : z.value(QStringLiteral("isp_list")).toArray())
+        for (const auto& i : z.value(QStringLiteral("isp_list")).toArray())
             ops.append(i.toObject().value(QStringLiteral("operator")).toInt());
         if (ops.isEmpty())
             ops.append(z.value(QStringLiteral("operator")).toInt(1));
         for (const int op : ops) {
             const Behaviour b = behaviour(id, op);
-            out.append(QJsonObject{{QStringLiteral("zone_id"), id}, {QStringLiteral("operator"), op},
-                                   {QStringLiteral("url"), urlFor(id, op)}, {QStringLiteral("rtt_ms"), b.rttMs},
+            out.append(QJsonObject{{QStringLiteral("zone_id"), id},
+                                   {QStringLiteral("operator"), op},
+                                   {QStringLiteral("url"), urlFor(id, op)},
+                                   {QStringLiteral("rtt_ms"), b.rttMs},
                                    {QStringLiteral("mode"), b.mode}});
         }
     }
@@ -102,12 +104,13 @@ QJsonArray EchoHub::endpoints() const
 void EchoHub::accept()
 {
     while (m_server->hasPendingConnections()) {
-        QWebSocket *socket = m_server->nextPendingConnection();
+        QWebSocket* socket = m_server->nextPendingConnection();
         socket->setParent(this);
         const QStringList parts = socket->requestUrl().path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
         const bool known = parts.size() == 3 && parts.at(0) == QLatin1String("echo")
-                           && !m_ctx.scenario.zone(parts.at(1).toLongLong()).isEmpty();
-        const Behaviour b = known ? behaviour(parts.at(1).toLongLong(), parts.at(2).toInt()) : Behaviour{0, QStringLiteral("refuse")};
+            && !m_ctx.scenario.zone(parts.at(1).toLongLong()).isEmpty();
+        const Behaviour b = known ? behaviour(parts.at(1).toLongLong(), parts.at(2).toInt())
+                                  : Behaviour{0, QStringLiteral("refuse")};
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         if (b.mode == QLatin1String("refuse")) {
             socket->abort();
@@ -115,7 +118,7 @@ void EchoHub::accept()
         }
         auto answered = std::make_shared<int>(0);
         QPointer<QWebSocket> guard(socket);
-        connect(socket, &QWebSocket::textMessageReceived, this, [guard, b, answered](const QString &text) {
+        connect(socket, &QWebSocket::textMessageReceived, this, [guard, b, answered](const QString& text) {
             if (b.mode == QLatin1String("silent") || (b.mode == QLatin1String("first") && *answered > 0))
                 return;
             ++*answered;

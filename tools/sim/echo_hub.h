@@ -21,14 +21,14 @@ public:
         QString mode = QStringLiteral("echo");
     };
 
-    explicit EchoHub(SimContext &ctx, QObject *parent = nullptr);
+    explicit EchoHub(SimContext& ctx, QObject* parent = nullptr);
     ~EchoHub() override;
 
     quint16 listen(quint16 port);
     QString urlFor(qint64 zoneId, int op) const;
     Behaviour behaviour(qint64 zoneId, int op) const;
     // Operator override; returns an error text on bad input.
-    QString configure(const QJsonObject &args);
+    QString configure(const QJsonObject& args);
     void resetOverrides() { m_overrides.clear(); }
     QJsonArray endpoints() const;
 
@@ -36,7 +36,7 @@ private:
     void accept();
     static QString keyOf(qint64 zoneId, int op) { return QStringLiteral("%1/%2").arg(zoneId).arg(op); }
 
-    SimContext &m_ctx;
-    QWebSocketServer *m_server;
+    SimContext& m_ctx;
+    QWebSocketServer* m_server;
     QHash<QString, Behaviour> m_overrides;
 };

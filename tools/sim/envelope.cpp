@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-QJsonObject Envelope::wrap(const ApiResult &result)
+QJsonObject Envelope::wrap(const ApiResult& result)
 {
     QJsonObject ret{{QStringLiteral("code"), result.code},
                     {QStringLiteral("msg"), result.code == RetCode::Ok ? QStringLiteral("success") : result.msg},

@@ -8,6 +8,6 @@
 // Wraps results into {"ret": {code, msg, request_id}, "body": {...}}.
 class Envelope {
 public:
-    static QJsonObject wrap(const ApiResult &result);
+    static QJsonObject wrap(const ApiResult& result);
     static QString nextRequestId();
 };

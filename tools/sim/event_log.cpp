@@ -14,7 +14,7 @@ EventLog::EventLog(bool quiet)
 {
 }
 
-void EventLog::add(const QString &kind, const QJsonObject &details)
+void EventLog::add(const QString& kind, const QJsonObject& details)
 {
     QJsonObject e = details;
     e.insert(QStringLiteral("seq"), ++m_seq);
@@ -26,12 +26,12 @@ void EventLog::add(const QString &kind, const QJsonObject &details)
     line(kind + QLatin1Char(' ') + QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact)));
 }
 
-void EventLog::line(const QString &text) const
+void EventLog::line(const QString& text) const
 {
     if (m_quiet)
         return;
-    const QByteArray out = "[korvi-sim " + QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8()
-                           + "] " + text.toUtf8() + '\n';
+    const QByteArray out = "[korvi-sim "
+        + QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8() + "] " + text.toUtf8() + '\n';
     std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
     std::fflush(stderr);
 }
@@ -39,7 +39,7 @@ void EventLog::line(const QString &text) const
 QJsonArray EventLog::since(qint64 seq) const
 {
     QJsonArray out;
-    for (const auto &v : m_events) {
+    for (const auto& v : m_events) {
         if (v.toObject().value(QStringLiteral("seq")).toInteger() > seq)
             out.append(v);
     }

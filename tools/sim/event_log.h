@@ -11,8 +11,8 @@ class EventLog {
 public:
     explicit EventLog(bool quiet = false);
 
-    void add(const QString &kind, const QJsonObject &details = {});
-    void line(const QString &text) const;        // stderr only
+    void add(const QString& kind, const QJsonObject& details = {});
+    void line(const QString& text) const; // stderr only
     QJsonArray all() const { return m_events; }
     QJsonArray since(qint64 seq) const;
     void clear() { m_events = {}; }

@@ -2,26 +2,38 @@
 
 namespace {
 
-std::optional<FaultTable::Kind> kindFrom(const QString &name)
+std::optional<FaultTable::Kind> kindFrom(const QString& name)
 {
-    if (name == QLatin1String("status")) return FaultTable::Kind::Status;
-    if (name == QLatin1String("not_json")) return FaultTable::Kind::NotJson;
-    if (name == QLatin1String("code")) return FaultTable::Kind::Code;
-    if (name == QLatin1String("delay")) return FaultTable::Kind::Delay;
-    if (name == QLatin1String("close")) return FaultTable::Kind::Close;
-    if (name == QLatin1String("body")) return FaultTable::Kind::Body;
+    if (name == QLatin1String("status"))
+        return FaultTable::Kind::Status;
+    if (name == QLatin1String("not_json"))
+        return FaultTable::Kind::NotJson;
+    if (name == QLatin1String("code"))
+        return FaultTable::Kind::Code;
+    if (name == QLatin1String("delay"))
+        return FaultTable::Kind::Delay;
+    if (name == QLatin1String("close"))
+        return FaultTable::Kind::Close;
+    if (name == QLatin1String("body"))
+        return FaultTable::Kind::Body;
     return std::nullopt;
 }
 
 QString kindName(FaultTable::Kind k)
 {
     switch (k) {
-    case FaultTable::Kind::Status: return QStringLiteral("status");
-    case FaultTable::Kind::NotJson: return QStringLiteral("not_json");
-    case FaultTable::Kind::Code: return QStringLiteral("code");
-    case FaultTable::Kind::Delay: return QStringLiteral("delay");
-    case FaultTable::Kind::Close: return QStringLiteral("close");
-    case FaultTable::Kind::Body: return QStringLiteral("body");
+    case FaultTable::Kind::Status:
+        return QStringLiteral("status");
+    case FaultTable::Kind::NotJson:
+        return QStringLiteral("not_json");
+    case FaultTable::Kind::Code:
+        return QStringLiteral("code");
+    case FaultTable::Kind::Delay:
+        return QStringLiteral("delay");
+    case FaultTable::Kind::Close:
+        return QStringLiteral("close");
+    case FaultTable::Kind::Body:
+        return QStringLiteral("body");
     }
     return {};
 }
@@ -30,19 +42,23 @@ QString kindName(FaultTable::Kind k)
 
 QJsonObject FaultTable::Fault::toJson() const
 {
-    QJsonObject o{{QStringLiteral("path"), path}, {QStringLiteral("kind"), kindName(kind)},
+    QJsonObject o{{QStringLiteral("path"), path},
+                  {QStringLiteral("kind"), kindName(kind)},
                   {QStringLiteral("remaining"), remaining}};
-    if (kind == Kind::Status) o.insert(QStringLiteral("status"), status);
+    if (kind == Kind::Status)
+        o.insert(QStringLiteral("status"), status);
     if (kind == Kind::Code) {
         o.insert(QStringLiteral("code"), code);
         o.insert(QStringLiteral("msg"), msg);
     }
-    if (kind == Kind::Delay) o.insert(QStringLiteral("delay_ms"), delayMs);
-    if (kind == Kind::Body) o.insert(QStringLiteral("body"), body);
+    if (kind == Kind::Delay)
+        o.insert(QStringLiteral("delay_ms"), delayMs);
+    if (kind == Kind::Body)
+        o.insert(QStringLiteral("body"), body);
     return o;
 }
 
-QString FaultTable::add(const QJsonObject &args)
+QString FaultTable::add(const QJsonObject& args)
 {
     Fault f;
     f.path = args.value(QStringLiteral("path")).toString();
@@ -73,16 +89,16 @@ QString FaultTable::add(const QJsonObject &args)
     return {};
 }
 
-void FaultTable::clear(const QString &path)
+void FaultTable::clear(const QString& path)
 {
     if (path.isEmpty()) {
         m_faults.clear();
         return;
     }
-    m_faults.removeIf([&](const Fault &f) { return f.path == path; });
+    m_faults.removeIf([&](const Fault& f) { return f.path == path; });
 }
 
-bool FaultTable::matches(const Fault &f, const QString &path)
+bool FaultTable::matches(const Fault& f, const QString& path)
 {
     if (f.path == QLatin1String("*") || f.path == path)
         return true;
@@ -90,10 +106,10 @@ bool FaultTable::matches(const Fault &f, const QString &path)
     return !f.path.startsWith(QLatin1Char('/')) && path.endsWith(QLatin1Char('/') + f.path);
 }
 
-std::optional<FaultTable::Fault> FaultTable::take(const QString &path)
+std::optional<FaultTable::Fault> FaultTable::take(const QString& path)
 {
     for (qsizetype i = 0; i < m_faults.size(); ++i) {
-        Fault &f = m_faults[i];
+        Fault& f = m_faults[i];
         if (!matches(f, path))
             continue;
         const Fault hit = f;
@@ -107,7 +123,7 @@ std::optional<FaultTable::Fault> FaultTable::take(const QString &path)
 QJsonArray FaultTable::list() const
 {
     QJsonArray out;
-    for (const auto &f : m_faults)
+    for (const auto& f : m_faults)
         out.append(f.toJson());
     return out;
 }

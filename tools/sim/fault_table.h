@@ -17,25 +17,25 @@ public:
     enum class Kind { Status, NotJson, Code, Delay, Close, Body };
 
     struct Fault {
-        QString path;          // exact path, an endpoint name, or "*"
+        QString path; // exact path, an endpoint name, or "*"
         Kind kind = Kind::Status;
         int status = 500;
         int code = 0;
         QString msg;
         int delayMs = 0;
-        QJsonValue body;       // Body: the answer's body (null: no body at all)
-        int remaining = -1;    // <0: until cleared
+        QJsonValue body;    // Body: the answer's body (null: no body at all)
+        int remaining = -1; // <0: until cleared
         QJsonObject toJson() const;
     };
 
     // Adds a fault from its JSON form; returns an error text on bad input.
-    QString add(const QJsonObject &args);
-    void clear(const QString &path = QString());
+    QString add(const QJsonObject& args);
+    void clear(const QString& path = QString());
     // The fault for this request (used up by one hit), if any.
-    std::optional<Fault> take(const QString &path);
+    std::optional<Fault> take(const QString& path);
     QJsonArray list() const;
 
 private:
-    static bool matches(const Fault &f, const QString &path);
+    static bool matches(const Fault& f, const QString& path);
     QList<Fault> m_faults;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::optional<HistoryQuery> HistoryQuery::from(const QJsonObject &body, QString *error)
+std::optional<HistoryQuery> HistoryQuery::from(const QJsonObject& body, QString* error)
 {
     HistoryQuery q;
     const QJsonValue offset = body.value(QStringLiteral("offset"));
@@ -24,7 +24,7 @@ std::optional<HistoryQuery> HistoryQuery::from(const QJsonObject &body, QString 
         *error = QStringLiteral("查询条件错误");
         return std::nullopt;
     }
-    for (const auto &c : conds.toArray()) {
+    for (const auto& c : conds.toArray()) {
         const QString text = c.toString();
         const qsizetype sep = text.indexOf(QLatin1String("__contains:"));
         if (sep <= 0) {
@@ -36,12 +36,12 @@ std::optional<HistoryQuery> HistoryQuery::from(const QJsonObject &body, QString 
     return q;
 }
 
-bool HistoryQuery::matches(const QJsonObject &record) const
+bool HistoryQuery::matches(const QJsonObject& record) const
 {
-    for (const auto &[field, needle] : m_contains) {
+    for (const auto& [field, needle] : m_contains) {
         bool hit = false;
         if (field == QLatin1String("detail_key")) {
-            for (const auto &v : record)
+            for (const auto& v : record)
                 hit = hit || v.toVariant().toString().contains(needle, Qt::CaseInsensitive);
         } else {
             hit = record.value(field).toVariant().toString().contains(needle, Qt::CaseInsensitive);
@@ -52,16 +52,16 @@ bool HistoryQuery::matches(const QJsonObject &record) const
     return true;
 }
 
-QJsonArray HistoryQuery::apply(const QJsonArray &records, qint64 *total) const
+QJsonArray HistoryQuery::apply(const QJsonArray& records, qint64* total) const
 {
     QList<QJsonObject> hits;
-    for (const auto &v : records)
+    for (const auto& v : records)
         if (matches(v.toObject()))
             hits.append(v.toObject());
     // Records are stored newest first; "update_time" and unknown fields keep that order.
     const QString field = m_sortField == QLatin1String("update_time") ? QString() : m_sortField;
     if (!field.isEmpty() && !hits.isEmpty() && hits.first().contains(field)) {
-        std::stable_sort(hits.begin(), hits.end(), [&](const QJsonObject &a, const QJsonObject &b) {
+        std::stable_sort(hits.begin(), hits.end(), [&](const QJsonObject& a, const QJsonObject& b) {
             return a.value(field).toVariant().toString() > b.value(field).toVariant().toString();
         });
     }

@@ -11,13 +11,13 @@
 // ("detail_key" searches every text field of a record).
 class HistoryQuery {
 public:
-    static std::optional<HistoryQuery> from(const QJsonObject &body, QString *error);
+    static std::optional<HistoryQuery> from(const QJsonObject& body, QString* error);
 
     // Filters, sorts and cuts out one page; *total gets the number of matches.
-    QJsonArray apply(const QJsonArray &records, qint64 *total) const;
+    QJsonArray apply(const QJsonArray& records, qint64* total) const;
 
 private:
-    bool matches(const QJsonObject &record) const;
+    bool matches(const QJsonObject& record) const;
     qint64 m_offset = 0;
     qint64 m_limit = 10;
     bool m_descending = true;

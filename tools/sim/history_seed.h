@@ -17,18 +17,18 @@ struct UserRecord;
 //   "invitees": N or [{"name"?, "prize"?, "register_time"?}]
 class HistorySeed {
 public:
-    HistorySeed(const Scenario &scenario, SimState &state, qint64 nowEpochMs);
+    HistorySeed(const Scenario& scenario, SimState& state, qint64 nowEpochMs);
 
-    void apply(const QJsonObject &entry, UserRecord &user);
+    void apply(const QJsonObject& entry, UserRecord& user);
 
 private:
-    void seedOrders(int count, UserRecord &user);
-    void seedCosts(int count, UserRecord &user);
-    void seedCards(const QJsonArray &cards, UserRecord &user) const;
-    void seedCheckin(const QJsonObject &checkin, UserRecord &user) const;
-    void seedInvitees(const QJsonValue &invitees, UserRecord &user) const;
+    void seedOrders(int count, UserRecord& user);
+    void seedCosts(int count, UserRecord& user);
+    void seedCards(const QJsonArray& cards, UserRecord& user) const;
+    void seedCheckin(const QJsonObject& checkin, UserRecord& user) const;
+    void seedInvitees(const QJsonValue& invitees, UserRecord& user) const;
 
-    const Scenario &m_scenario;
-    SimState &m_state;
+    const Scenario& m_scenario;
+    SimState& m_state;
     qint64 m_now;
 };

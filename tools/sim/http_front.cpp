@@ -3,7 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
-HttpFront::HttpFront(Handler handler, QObject *parent)
+HttpFront::HttpFront(Handler handler, QObject* parent)
     : QAbstractHttpServer(parent)
     , m_handler(std::move(handler))
 {
@@ -11,7 +11,7 @@ HttpFront::HttpFront(Handler handler, QObject *parent)
 
 quint16 HttpFront::listenLoopback(quint16 port)
 {
-    auto *server = new QTcpServer(this);
+    auto* server = new QTcpServer(this);
     if (!server->listen(QHostAddress::LocalHost, port)) {
         delete server;
         return 0;
@@ -20,13 +20,13 @@ quint16 HttpFront::listenLoopback(quint16 port)
     return server->serverPort();
 }
 
-bool HttpFront::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+bool HttpFront::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     m_handler(HttpRequest::from(request), HttpReply(socket));
     return true;
 }
 
-void HttpFront::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+void HttpFront::missingHandler(const QHttpServerRequest&, QTcpSocket* socket)
 {
     HttpReply(socket).sendText(404, QStringLiteral("not found"));
 }

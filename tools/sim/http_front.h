@@ -13,16 +13,16 @@
 class HttpFront : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const HttpRequest &, const HttpReply &)>;
+    using Handler = std::function<void(const HttpRequest&, const HttpReply&)>;
 
-    explicit HttpFront(Handler handler, QObject *parent = nullptr);
+    explicit HttpFront(Handler handler, QObject* parent = nullptr);
 
     // Listens on 127.0.0.1; returns the port or 0 on failure.
     quint16 listenLoopback(quint16 port);
 
 protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
     Handler m_handler;

@@ -14,18 +14,16 @@ class HttpReply {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-    explicit HttpReply(QTcpSocket *socket = nullptr);
+    explicit HttpReply(QTcpSocket* socket = nullptr);
 
     bool alive() const;
-    QTcpSocket *socket() const { return m_socket; }
+    QTcpSocket* socket() const { return m_socket; }
 
-    void send(int status, const QByteArray &contentType, const QByteArray &body,
-              const Headers &extra = {}) const;
-    void sendJson(const QJsonObject &object, int status = 200) const;
-    void sendText(int status, const QString &text) const;
+    void send(int status, const QByteArray& contentType, const QByteArray& body, const Headers& extra = {}) const;
+    void sendJson(const QJsonObject& object, int status = 200) const;
+    void sendText(int status, const QString& text) const;
     // Only the status line and headers; the caller writes the body itself.
-    void sendHead(int status, const QByteArray &contentType, qint64 contentLength,
-                  const Headers &extra = {}) const;
+    void sendHead(int status, const QByteArray& contentType, qint64 contentLength, const Headers& extra = {}) const;
     void abort() const;
 
     static QByteArray reason(int status);

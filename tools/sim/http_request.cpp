@@ -3,7 +3,7 @@
 #include <QHttpServerRequest>
 #include <QMetaEnum>
 
-HttpRequest HttpRequest::from(const QHttpServerRequest &request)
+HttpRequest HttpRequest::from(const QHttpServerRequest& request)
 {
     HttpRequest r;
     const auto methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
@@ -11,7 +11,7 @@ HttpRequest HttpRequest::from(const QHttpServerRequest &request)
     r.path = request.url().path();
     r.rawQuery = request.url().query(QUrl::FullyEncoded);
     r.query = request.query();
-    for (const auto &h : request.headers())
+    for (const auto& h : request.headers())
         r.headers.insert(h.first.toLower(), h.second);
     r.body = request.body();
     return r;

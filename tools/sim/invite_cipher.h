@@ -11,8 +11,8 @@ class InviteCipher {
 public:
     explicit InviteCipher(QByteArray key);
 
-    std::optional<QString> decrypt(const QString &base64) const;
-    QString encrypt(const QString &plain) const;   // for tests and the operator page
+    std::optional<QString> decrypt(const QString& base64) const;
+    QString encrypt(const QString& plain) const; // for tests and the operator page
 
 private:
     QByteArray m_key;

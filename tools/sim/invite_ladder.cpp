@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
-InviteLadder::InviteLadder(const QJsonObject &invite)
+InviteLadder::InviteLadder(const QJsonObject& invite)
     : m_invite(invite)
 {
 }
@@ -18,7 +18,7 @@ QList<QJsonObject> InviteLadder::rewardsFor(int n) const
     const QJsonObject each = m_invite.value(QStringLiteral("inviter_reward")).toObject();
     if (!each.isEmpty())
         out.append(each);
-    for (const auto &v : m_invite.value(QStringLiteral("prize_list")).toArray()) {
+    for (const auto& v : m_invite.value(QStringLiteral("prize_list")).toArray()) {
         const QJsonObject tier = v.toObject();
         if (tier.value(QStringLiteral("prize_cond")).toVariant().toInt() == n)
             out.append(tier.value(QStringLiteral("sale_list")).toArray().first().toObject());
@@ -29,12 +29,13 @@ QList<QJsonObject> InviteLadder::rewardsFor(int n) const
 QString InviteLadder::prizeTextFor(int n) const
 {
     QStringList parts;
-    for (const QJsonObject &sale : rewardsFor(n))
+    for (const QJsonObject& sale : rewardsFor(n))
         parts.append(Prize::text(sale));
     return parts.isEmpty() ? QStringLiteral("无") : parts.join(QLatin1Char('+'));
 }
 
-QJsonObject InviteLadder::record(const QString &name, const QJsonValue &prize, qint64 registeredEpochMs, qint64 updatedEpochMs)
+QJsonObject InviteLadder::record(const QString& name, const QJsonValue& prize, qint64 registeredEpochMs,
+                                 qint64 updatedEpochMs)
 {
     return QJsonObject{{QStringLiteral("invitee_register_time"), SimClock::text(registeredEpochMs)},
                        {QStringLiteral("invitee_name"), name},

@@ -4,14 +4,14 @@
 
 #include <QVariant>
 
-QString Prize::text(const QJsonObject &sale)
+QString Prize::text(const QJsonObject& sale)
 {
     const qint64 value = sale.value(QStringLiteral("sale_value")).toInteger();
     return sale.value(QStringLiteral("sale_type")).toInt() == kMinutes ? QStringLiteral("%1分钟").arg(value)
                                                                        : QStringLiteral("%1金币").arg(value);
 }
 
-QString Prize::credit(UserRecord &user, const QJsonObject &sale, const QString &cardName, qint64 nowEpochMs)
+QString Prize::credit(UserRecord& user, const QJsonObject& sale, const QString& cardName, qint64 nowEpochMs)
 {
     const qint64 value = sale.value(QStringLiteral("sale_value")).toInteger();
     if (sale.value(QStringLiteral("sale_type")).toInt() == kMinutes) {

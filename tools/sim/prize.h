@@ -13,7 +13,7 @@ public:
     static constexpr int kMinutes = 101;
 
     // "30分钟" or "20金币".
-    static QString text(const QJsonObject &sale);
+    static QString text(const QJsonObject& sale);
     // Credits the prize to the user and returns its text.
-    static QString credit(UserRecord &user, const QJsonObject &sale, const QString &cardName, qint64 nowEpochMs);
+    static QString credit(UserRecord& user, const QJsonObject& sale, const QString& cardName, qint64 nowEpochMs);
 };

@@ -10,19 +10,19 @@ class ResourceEngine;
 // rename, user configuration, banners and the client's user events.
 class ProfileService {
 public:
-    ProfileService(SimContext &ctx, const ResourceEngine &resources);
+    ProfileService(SimContext& ctx, const ResourceEngine& resources);
 
-    ApiResult getuserinfo(const ApiCall &call);
-    ApiResult verifiedIdcard(const ApiCall &call);
-    ApiResult rename(const ApiCall &call);
-    ApiResult userconfig(const ApiCall &call);
-    ApiResult bannerlist(const ApiCall &call);
-    ApiResult userevent(const ApiCall &call);
+    ApiResult getuserinfo(const ApiCall& call);
+    ApiResult verifiedIdcard(const ApiCall& call);
+    ApiResult rename(const ApiCall& call);
+    ApiResult userconfig(const ApiCall& call);
+    ApiResult bannerlist(const ApiCall& call);
+    ApiResult userevent(const ApiCall& call);
 
     QJsonObject recordOf(qint64 uid) const;
-    static bool validIdNumber(const QString &id);
+    static bool validIdNumber(const QString& id);
 
 private:
-    SimContext &m_ctx;
-    const ResourceEngine &m_resources;
+    SimContext& m_ctx;
+    const ResourceEngine& m_resources;
 };

@@ -8,7 +8,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
-PushHub::PushHub(SimContext &ctx, QObject *parent)
+PushHub::PushHub(SimContext& ctx, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
     , m_server(new QWebSocketServer(QStringLiteral("korvi-push"), QWebSocketServer::NonSecureMode, this))
@@ -26,7 +26,7 @@ quint16 PushHub::listen(quint16 port)
     return m_server->listen(QHostAddress::LocalHost, port) ? m_server->serverPort() : 0;
 }
 
-QString PushHub::refusal(qint64 uid, const QString &machineId, const QString &accessKey, const QString &path) const
+QString PushHub::refusal(qint64 uid, const QString& machineId, const QString& accessKey, const QString& path) const
 {
     if (path != QLatin1String("/v1/korvi/clientws/ws"))
         return QStringLiteral("unknown path");
@@ -34,7 +34,7 @@ QString PushHub::refusal(qint64 uid, const QString &machineId, const QString &ac
         return QStringLiteral("bad accessKey");
     if (uid <= 0)
         return QStringLiteral("uid is required");
-    const auto *live = m_ctx.state.sessions().liveOf(uid);
+    const auto* live = m_ctx.state.sessions().liveOf(uid);
     if (!live)
         return QStringLiteral("user not logged in");
     if (live->machineId != machineId)
@@ -45,7 +45,7 @@ QString PushHub::refusal(qint64 uid, const QString &machineId, const QString &ac
 void PushHub::accept()
 {
     while (m_server->hasPendingConnections()) {
-        QWebSocket *socket = m_server->nextPendingConnection();
+        QWebSocket* socket = m_server->nextPendingConnection();
         socket->setParent(this);
         const QUrl url = socket->requestUrl();
         const QUrlQuery q(url);
@@ -54,18 +54,20 @@ void PushHub::accept()
         const QString accessKey = q.queryItemValue(QStringLiteral("accessKey"), QUrl::FullyDecoded);
         const QString why = refusal(uid, machineId, accessKey, url.path());
         if (!why.isEmpty()) {
-            m_ctx.log.add(QStringLiteral("push_refused"), {{QStringLiteral("uid"), uid}, {QStringLiteral("reason"), why}});
+            m_ctx.log.add(QStringLiteral("push_refused"),
+                          {{QStringLiteral("uid"), uid}, {QStringLiteral("reason"), why}});
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, why);
             socket->deleteLater();
             continue;
         }
         m_peers.append({socket, uid, machineId});
         m_ctx.log.add(QStringLiteral("push_connected"), {{QStringLiteral("uid"), uid}});
-        connect(socket, &QWebSocket::textMessageReceived, this, [this, uid](const QString &text) {
-            m_ctx.log.add(QStringLiteral("push_received"), {{QStringLiteral("uid"), uid}, {QStringLiteral("text"), text}});
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, uid](const QString& text) {
+            m_ctx.log.add(QStringLiteral("push_received"),
+                          {{QStringLiteral("uid"), uid}, {QStringLiteral("text"), text}});
         });
         connect(socket, &QWebSocket::disconnected, this, [this, socket, uid]() {
-            m_peers.removeIf([socket](const Peer &p) { return p.socket == socket || !p.socket; });
+            m_peers.removeIf([socket](const Peer& p) { return p.socket == socket || !p.socket; });
             m_ctx.log.add(QStringLiteral("push_disconnected"), {{QStringLiteral("uid"), uid}});
             socket->deleteLater();
         });
@@ -77,49 +79,50 @@ QString PushHub::eventText(int type)
     return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("type"), type}}).toJson(QJsonDocument::Compact));
 }
 
-QString PushHub::envelope(int cmdid, const QString &message)
+QString PushHub::envelope(int cmdid, const QString& message)
 {
     const QJsonObject frame{{QStringLiteral("header"), QJsonObject{{QStringLiteral("cmdid"), cmdid}}},
                             {QStringLiteral("message"), message}};
     return QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
 }
 
-int PushHub::sendWhere(qint64 uid, const QString &frame, const std::function<bool(const Peer &)> &wanted)
+int PushHub::sendWhere(qint64 uid, const QString& frame, const std::function<bool(const Peer&)>& wanted)
 {
     int sent = 0;
-    for (const auto &p : std::as_const(m_peers)) {
+    for (const auto& p : std::as_const(m_peers)) {
         if (!p.socket || p.uid != uid || !wanted(p))
             continue;
         p.socket->sendTextMessage(frame);
         ++sent;
     }
-    m_ctx.log.add(QStringLiteral("push_sent"), {{QStringLiteral("uid"), uid}, {QStringLiteral("frame"), frame},
-                                               {QStringLiteral("connections"), sent}});
+    m_ctx.log.add(
+        QStringLiteral("push_sent"),
+        {{QStringLiteral("uid"), uid}, {QStringLiteral("frame"), frame}, {QStringLiteral("connections"), sent}});
     return sent;
 }
 
-int PushHub::push(qint64 uid, int type, const QString &machineId)
+int PushHub::push(qint64 uid, int type, const QString& machineId)
 {
     return sendWhere(uid, envelope(kMessage, eventText(type)),
-                     [&machineId](const Peer &p) { return machineId.isEmpty() || p.machineId == machineId; });
+                     [&machineId](const Peer& p) { return machineId.isEmpty() || p.machineId == machineId; });
 }
 
-int PushHub::pushExcept(qint64 uid, int type, const QString &keepMachineId)
+int PushHub::pushExcept(qint64 uid, int type, const QString& keepMachineId)
 {
     return sendWhere(uid, envelope(kMessage, eventText(type)),
-                     [&keepMachineId](const Peer &p) { return p.machineId != keepMachineId; });
+                     [&keepMachineId](const Peer& p) { return p.machineId != keepMachineId; });
 }
 
-int PushHub::pushText(qint64 uid, const QString &frame)
+int PushHub::pushText(qint64 uid, const QString& frame)
 {
-    return sendWhere(uid, frame, [](const Peer &) { return true; });
+    return sendWhere(uid, frame, [](const Peer&) { return true; });
 }
 
 int PushHub::dropAll()
 {
     const auto peers = m_peers;
     m_peers.clear();
-    for (const auto &p : peers)
+    for (const auto& p : peers)
         if (p.socket)
             p.socket->abort();
     m_ctx.log.add(QStringLiteral("push_dropped"), {{QStringLiteral("connections"), int(peers.size())}});
@@ -129,7 +132,7 @@ int PushHub::dropAll()
 QJsonArray PushHub::connections() const
 {
     QJsonArray out;
-    for (const auto &p : m_peers)
+    for (const auto& p : m_peers)
         if (p.socket)
             out.append(QJsonObject{{QStringLiteral("uid"), p.uid}, {QStringLiteral("machine_id"), p.machineId}});
     return out;
@@ -137,7 +140,7 @@ QJsonArray PushHub::connections() const
 
 bool PushHub::connected(qint64 uid) const
 {
-    for (const auto &p : m_peers)
+    for (const auto& p : m_peers)
         if (p.socket && p.uid == uid)
             return true;
     return false;

@@ -20,21 +20,21 @@ class PushHub : public QObject {
 public:
     static constexpr int kShutdown = 1;
     static constexpr int kKick = 2;
-    static constexpr int kMessage = 100001;   // header.cmdid of an event
+    static constexpr int kMessage = 100001; // header.cmdid of an event
 
-    explicit PushHub(SimContext &ctx, QObject *parent = nullptr);
+    explicit PushHub(SimContext& ctx, QObject* parent = nullptr);
     ~PushHub() override;
 
     quint16 listen(quint16 port);
     // Sends one event to the user's connections (all, or only those of one
     // machine); returns how many got it.
-    int push(qint64 uid, int type, const QString &machineId = QString());
-    int pushExcept(qint64 uid, int type, const QString &keepMachineId);
+    int push(qint64 uid, int type, const QString& machineId = QString());
+    int pushExcept(qint64 uid, int type, const QString& keepMachineId);
     // Sends one text frame as it is (any envelope, or no JSON at all) to
     // every connection of the user; returns how many got it.
-    int pushText(qint64 uid, const QString &frame);
+    int pushText(qint64 uid, const QString& frame);
     // {"header":{"cmdid":cmdid},"message":message}
-    static QString envelope(int cmdid, const QString &message);
+    static QString envelope(int cmdid, const QString& message);
     static QString eventText(int type);
     int dropAll();
     QJsonArray connections() const;
@@ -47,10 +47,10 @@ private:
         QString machineId;
     };
     void accept();
-    QString refusal(qint64 uid, const QString &machineId, const QString &accessKey, const QString &path) const;
-    int sendWhere(qint64 uid, const QString &frame, const std::function<bool(const Peer &)> &wanted);
+    QString refusal(qint64 uid, const QString& machineId, const QString& accessKey, const QString& path) const;
+    int sendWhere(qint64 uid, const QString& frame, const std::function<bool(const Peer&)>& wanted);
 
-    SimContext &m_ctx;
-    QWebSocketServer *m_server;
+    SimContext& m_ctx;
+    QWebSocketServer* m_server;
     QList<Peer> m_peers;
 };

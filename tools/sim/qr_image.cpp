@@ -7,7 +7,7 @@
 
 #include <memory>
 
-QString QrImage::pngDataUrl(const QString &text, int moduleSize)
+QString QrImage::pngDataUrl(const QString& text, int moduleSize)
 {
     const QByteArray data = text.toUtf8();
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
@@ -23,7 +23,7 @@ QString QrImage::pngDataUrl(const QString &text, int moduleSize)
             if (!(code->data[y * code->width + x] & 1))
                 continue;
             for (int dy = 0; dy < moduleSize; ++dy) {
-                uchar *line = image.scanLine((y + border) * moduleSize + dy);
+                uchar* line = image.scanLine((y + border) * moduleSize + dy);
                 for (int dx = 0; dx < moduleSize; ++dx)
                     line[(x + border) * moduleSize + dx] = 0;
             }

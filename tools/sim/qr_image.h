@@ -6,5 +6,5 @@
 // ("data:image/png;base64,..."), the form the login and binding codes use.
 class QrImage {
 public:
-    static QString pngDataUrl(const QString &text, int moduleSize = 6);
+    static QString pngDataUrl(const QString& text, int moduleSize = 6);
 };

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QUuid>
 
-ReportSink::ReportSink(SimContext &ctx, QObject *parent)
+ReportSink::ReportSink(SimContext& ctx, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
-    , m_front(new HttpFront([this](const HttpRequest &q, const HttpReply &r) { handle(q, r); }, this))
+    , m_front(new HttpFront([this](const HttpRequest& q, const HttpReply& r) { handle(q, r); }, this))
 {
 }
 
@@ -21,7 +21,7 @@ quint16 ReportSink::listen(quint16 port)
     return m_front->listenLoopback(port);
 }
 
-QJsonObject ReportSink::entry(const HttpRequest &request)
+QJsonObject ReportSink::entry(const HttpRequest& request)
 {
     return QJsonObject{{QStringLiteral("path"), request.path},
                        {QStringLiteral("query"), request.rawQuery},
@@ -31,7 +31,7 @@ QJsonObject ReportSink::entry(const HttpRequest &request)
                        {QStringLiteral("received_at"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}};
 }
 
-void ReportSink::handle(const HttpRequest &request, const HttpReply &reply)
+void ReportSink::handle(const HttpRequest& request, const HttpReply& reply)
 {
     if (const auto fault = m_ctx.faults.take(request.path)) {
         if (fault->kind == FaultTable::Kind::Close) {
@@ -63,7 +63,7 @@ void ReportSink::handle(const HttpRequest &request, const HttpReply &reply)
     }
 }
 
-bool ReportSink::keyAccepted(const HttpRequest &request) const
+bool ReportSink::keyAccepted(const HttpRequest& request) const
 {
     static const QRegularExpression keyPattern(QStringLiteral("sentry_key\\s*=\\s*([^,\\s]+)"));
     const auto m = keyPattern.match(QString::fromUtf8(request.header("x-sentry-auth")));
@@ -77,7 +77,7 @@ bool ReportSink::keyAccepted(const HttpRequest &request) const
     return !dsn.isEmpty() && QUrl(dsn).userName() == m_ctx.sentryKey;
 }
 
-void ReportSink::handleCrash(const HttpRequest &request, const HttpReply &reply, const QString &project)
+void ReportSink::handleCrash(const HttpRequest& request, const HttpReply& reply, const QString& project)
 {
     if (!keyAccepted(request)) {
         ++m_crashesRefused;

@@ -17,20 +17,20 @@ struct SimContext;
 class ReportSink : public QObject {
     Q_OBJECT
 public:
-    explicit ReportSink(SimContext &ctx, QObject *parent = nullptr);
+    explicit ReportSink(SimContext& ctx, QObject* parent = nullptr);
 
     quint16 listen(quint16 port);
     QJsonObject received() const;
     void clear();
 
 private:
-    void handle(const HttpRequest &request, const HttpReply &reply);
-    void handleCrash(const HttpRequest &request, const HttpReply &reply, const QString &project);
-    bool keyAccepted(const HttpRequest &request) const;
-    static QJsonObject entry(const HttpRequest &request);
+    void handle(const HttpRequest& request, const HttpReply& reply);
+    void handleCrash(const HttpRequest& request, const HttpReply& reply, const QString& project);
+    bool keyAccepted(const HttpRequest& request) const;
+    static QJsonObject entry(const HttpRequest& request);
 
-    SimContext &m_ctx;
-    HttpFront *m_front;
+    SimContext& m_ctx;
+    HttpFront* m_front;
     QJsonArray m_events;
     QJsonArray m_flows;
     QJsonArray m_crashes;

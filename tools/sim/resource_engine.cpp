@@ -12,18 +12,18 @@ namespace {
 
 using Lane = SimClock::Lane;
 
-QString jsonText(const QJsonObject &o)
+QString jsonText(const QJsonObject& o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-QString textOf(const QJsonValue &v)
+QString textOf(const QJsonValue& v)
 {
     return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
 }
 
 // Integer fields may arrive as numbers; anything else is refused.
-std::optional<qint64> integerField(const QJsonObject &body, const QString &key)
+std::optional<qint64> integerField(const QJsonObject& body, const QString& key)
 {
     const QJsonValue v = body.value(key);
     if (!v.isDouble() || v.toDouble() != double(v.toInteger()))
@@ -33,7 +33,7 @@ std::optional<qint64> integerField(const QJsonObject &body, const QString &key)
 
 } // namespace
 
-ResourceEngine::ResourceEngine(SimContext &ctx)
+ResourceEngine::ResourceEngine(SimContext& ctx)
     : m_ctx(ctx)
 {
 }
@@ -43,7 +43,7 @@ void ResourceEngine::reset()
     m_zones.reset(m_ctx.scenario, m_ctx.clock.nowMs(Lane::Queue));
     m_failNextApply.clear();
     // Machines do not survive a restart: held resources are given back.
-    for (auto &u : m_ctx.state.users()) {
+    for (auto& u : m_ctx.state.users()) {
         if (u.resState == kInUse)
             recordCost(u);
         u.resState = kFree;
@@ -58,7 +58,7 @@ bool ResourceEngine::holdsResource(int state)
     return state == kApplying || state == kInUse || state == kQueue || state == kApplySuccess;
 }
 
-ApiResult ResourceEngine::applyresource(const ApiCall &call)
+ApiResult ResourceEngine::applyresource(const ApiCall& call)
 {
     const auto zoneId = integerField(call.body, QStringLiteral("zone_id"));
     const auto type = integerField(call.body, QStringLiteral("type"));
@@ -67,9 +67,10 @@ ApiResult ResourceEngine::applyresource(const ApiCall &call)
     if (call.body.value(QStringLiteral("access_key")).toString() != m_ctx.options.accessKey)
         return ApiResult::fail(RetCode::BadAccessKey, QStringLiteral("无效的access_key"));
     const QJsonObject zone = m_ctx.scenario.zone(*zoneId);
-    if (zone.isEmpty() || textOf(zone.value(QStringLiteral("scene_type"))) != textOf(call.body.value(QStringLiteral("scene_type"))))
+    if (zone.isEmpty()
+        || textOf(zone.value(QStringLiteral("scene_type"))) != textOf(call.body.value(QStringLiteral("scene_type"))))
         return ApiResult::fail(RetCode::Zone, QStringLiteral("区服不存在"));
-    UserRecord &u = *m_ctx.state.user(call.uid);
+    UserRecord& u = *m_ctx.state.user(call.uid);
     if (!u.realName)
         return ApiResult::fail(RetCode::IdCard, QStringLiteral("请先完成实名认证"));
     if (holdsResource(u.resState))
@@ -82,14 +83,16 @@ ApiResult ResourceEngine::applyresource(const ApiCall &call)
 
     place(u, zone, int(*type), m_zones.hasFreeMachine(*zoneId) ? kApplying : kQueue);
     m_ctx.commit();
-    m_ctx.log.add(QStringLiteral("apply"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("zone_id"), *zoneId},
-                                           {QStringLiteral("res_state"), u.resState}});
+    m_ctx.log.add(QStringLiteral("apply"),
+                  {{QStringLiteral("uid"), u.uid},
+                   {QStringLiteral("zone_id"), *zoneId},
+                   {QStringLiteral("res_state"), u.resState}});
     return ApiResult::ok({{QStringLiteral("res_state"), u.resState}});
 }
 
-ApiResult ResourceEngine::queryresource(const ApiCall &call)
+ApiResult ResourceEngine::queryresource(const ApiCall& call)
 {
-    UserRecord &u = *m_ctx.state.user(call.uid);
+    UserRecord& u = *m_ctx.state.user(call.uid);
     const QJsonValue zoneValue = call.body.value(QStringLiteral("zone_id"));
     const auto netType = integerField(call.body, QStringLiteral("net_type"));
     const bool zoneGiven = zoneValue.isDouble() || (zoneValue.isString() && zoneValue.toString().isEmpty());
@@ -110,12 +113,17 @@ ApiResult ResourceEngine::queryresource(const ApiCall &call)
     QJsonObject stream = m_ctx.scenario.streamConfig();
     stream.insert(QStringLiteral("net_type"), *netType);
     const int base = 30000 + int(u.zoneId % 100) * 20;
-    const QJsonObject ports{{QStringLiteral("launch_url"), QString(m_ctx.apiBase() + QStringLiteral("/sim/desktop/") + u.flowId)},
-                            {QStringLiteral("http_port"), base}, {QStringLiteral("https_port"), base + 1},
-                            {QStringLiteral("audio_port"), base + 2}, {QStringLiteral("video_port"), base + 3},
-                            {QStringLiteral("mic_port"), base + 4}, {QStringLiteral("rtsp_port"), base + 5},
-                            {QStringLiteral("control_port"), base + 6}, {QStringLiteral("toolbar_port"), base + 7},
-                            {QStringLiteral("disk_port"), base + 8}};
+    const QJsonObject ports{
+        {QStringLiteral("launch_url"), QString(m_ctx.apiBase() + QStringLiteral("/sim/desktop/") + u.flowId)},
+        {QStringLiteral("http_port"), base},
+        {QStringLiteral("https_port"), base + 1},
+        {QStringLiteral("audio_port"), base + 2},
+        {QStringLiteral("video_port"), base + 3},
+        {QStringLiteral("mic_port"), base + 4},
+        {QStringLiteral("rtsp_port"), base + 5},
+        {QStringLiteral("control_port"), base + 6},
+        {QStringLiteral("toolbar_port"), base + 7},
+        {QStringLiteral("disk_port"), base + 8}};
     return ApiResult::ok({{QStringLiteral("resource_ipv4_address"), QStringLiteral("127.0.0.1")},
                           {QStringLiteral("flow_id"), u.flowId},
                           {QStringLiteral("cert"), QString(QStringLiteral("sim-cert-") + u.flowId)},
@@ -123,12 +131,12 @@ ApiResult ResourceEngine::queryresource(const ApiCall &call)
                           {QStringLiteral("port_info"), jsonText(ports)}});
 }
 
-ApiResult ResourceEngine::releaseresource(const ApiCall &call)
+ApiResult ResourceEngine::releaseresource(const ApiCall& call)
 {
     const auto zoneId = integerField(call.body, QStringLiteral("zone_id"));
     if (!zoneId)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("参数错误：zone_id"));
-    UserRecord &u = *m_ctx.state.user(call.uid);
+    UserRecord& u = *m_ctx.state.user(call.uid);
     if (holdsResource(u.resState)) {
         if (*zoneId != u.zoneId)
             return ApiResult::fail(RetCode::Zone, QStringLiteral("区服与已分配的云电脑不一致"));
@@ -138,13 +146,13 @@ ApiResult ResourceEngine::releaseresource(const ApiCall &call)
     return ApiResult::ok({{QStringLiteral("res_state"), u.resState}});
 }
 
-void ResourceEngine::setState(UserRecord &u, int state)
+void ResourceEngine::setState(UserRecord& u, int state)
 {
     u.resState = state;
     u.stateSinceMs = m_ctx.clock.nowMs(Lane::Prepare);
 }
 
-void ResourceEngine::startUse(UserRecord &u)
+void ResourceEngine::startUse(UserRecord& u)
 {
     setState(u, kInUse);
     u.flowId = m_ctx.state.nextFlowId(m_ctx.nowEpochMs());
@@ -152,33 +160,37 @@ void ResourceEngine::startUse(UserRecord &u)
     u.billedUntilMs = u.useStartMs;
     u.sessionCost = 0;
     SessionBilling::bill(u, m_ctx.scenario.zone(u.zoneId), u.useStartMs, m_ctx.nowEpochMs());
-    m_ctx.log.add(QStringLiteral("in_use"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("zone_id"), u.zoneId},
-                                            {QStringLiteral("flow_id"), u.flowId}});
+    m_ctx.log.add(
+        QStringLiteral("in_use"),
+        {{QStringLiteral("uid"), u.uid}, {QStringLiteral("zone_id"), u.zoneId}, {QStringLiteral("flow_id"), u.flowId}});
 }
 
-void ResourceEngine::recordCost(UserRecord &u)
+void ResourceEngine::recordCost(UserRecord& u)
 {
     const qint64 now = m_ctx.nowEpochMs();
     u.costs.prepend(CostRow::make(m_ctx.state.nextCostId(now), m_ctx.scenario.zone(u.zoneId), u.useType, u.sessionCost,
                                   u.applyEpochMs, now));
 }
 
-void ResourceEngine::givenMachines(const QList<qint64> &uids)
+void ResourceEngine::givenMachines(const QList<qint64>& uids)
 {
     for (const qint64 uid : uids)
-        if (UserRecord *n = m_ctx.state.user(uid))
+        if (UserRecord* n = m_ctx.state.user(uid))
             setState(*n, kApplying);
 }
 
-void ResourceEngine::finish(UserRecord &u, int endState, bool pushShutdown, const QString &why)
+void ResourceEngine::finish(UserRecord& u, int endState, bool pushShutdown, const QString& why)
 {
     const bool hadMachine = u.resState == kInUse || u.resState == kApplySuccess || u.resState == kApplying;
     if (u.resState == kInUse)
         recordCost(u);
     setHold(u, 0);
     givenMachines(m_zones.leave(u.zoneId, u.uid));
-    m_ctx.log.add(QStringLiteral("released"), {{QStringLiteral("uid"), u.uid}, {QStringLiteral("zone_id"), u.zoneId},
-                                              {QStringLiteral("reason"), why}, {QStringLiteral("cost"), u.sessionCost}});
+    m_ctx.log.add(QStringLiteral("released"),
+                  {{QStringLiteral("uid"), u.uid},
+                   {QStringLiteral("zone_id"), u.zoneId},
+                   {QStringLiteral("reason"), why},
+                   {QStringLiteral("cost"), u.sessionCost}});
     setState(u, endState);
     u.zoneId = 0;
     u.zoneName.clear();
@@ -189,7 +201,7 @@ void ResourceEngine::finish(UserRecord &u, int endState, bool pushShutdown, cons
 }
 
 // Takes up a machine or a place in line for the state and starts it.
-void ResourceEngine::enter(UserRecord &u, int state)
+void ResourceEngine::enter(UserRecord& u, int state)
 {
     if (state == kQueue) {
         setState(u, kQueue);
@@ -203,7 +215,7 @@ void ResourceEngine::enter(UserRecord &u, int state)
         setState(u, state);
 }
 
-void ResourceEngine::place(UserRecord &u, const QJsonObject &zone, int useType, int state)
+void ResourceEngine::place(UserRecord& u, const QJsonObject& zone, int useType, int state)
 {
     u.zoneId = zone.value(QStringLiteral("zone_id")).toInteger();
     u.zoneName = zone.value(QStringLiteral("name")).toString();
@@ -214,7 +226,7 @@ void ResourceEngine::place(UserRecord &u, const QJsonObject &zone, int useType, 
     enter(u, state);
 }
 
-void ResourceEngine::moveTo(UserRecord &u, int state)
+void ResourceEngine::moveTo(UserRecord& u, int state)
 {
     if (u.resState == state)
         return;
@@ -230,7 +242,7 @@ void ResourceEngine::moveTo(UserRecord &u, int state)
     enter(u, state);
 }
 
-void ResourceEngine::setHold(UserRecord &u, int state)
+void ResourceEngine::setHold(UserRecord& u, int state)
 {
     const bool lifted = u.heldState != 0 && state == 0;
     u.heldState = state;
@@ -240,7 +252,7 @@ void ResourceEngine::setHold(UserRecord &u, int state)
         setState(u, kApplying);
 }
 
-QString ResourceEngine::configureZone(qint64 zoneId, const QJsonObject &args)
+QString ResourceEngine::configureZone(qint64 zoneId, const QJsonObject& args)
 {
     QList<qint64> promoted;
     const QString error = m_zones.configure(zoneId, args, &promoted);
@@ -248,7 +260,7 @@ QString ResourceEngine::configureZone(qint64 zoneId, const QJsonObject &args)
     return error;
 }
 
-bool ResourceEngine::advancePreparation(UserRecord &u, qint64 nowPrepareMs)
+bool ResourceEngine::advancePreparation(UserRecord& u, qint64 nowPrepareMs)
 {
     const qint64 prepareMs = m_ctx.scenario.zone(u.zoneId).value(QStringLiteral("prepare_seconds")).toInteger(5) * 1000;
     if (u.heldState == kApplying || nowPrepareMs - u.stateSinceMs < prepareMs)
@@ -260,7 +272,7 @@ bool ResourceEngine::advancePreparation(UserRecord &u, qint64 nowPrepareMs)
     return true;
 }
 
-bool ResourceEngine::advanceBilling(UserRecord &u, qint64 nowBillingMs)
+bool ResourceEngine::advanceBilling(UserRecord& u, qint64 nowBillingMs)
 {
     if (nowBillingMs < u.billedUntilMs)
         return false;
@@ -285,11 +297,11 @@ bool ResourceEngine::tick()
     // the time is converted between the lanes' speeds.
     const double ratio = m_ctx.clock.scale(Lane::Prepare) / m_ctx.clock.scale(Lane::Queue);
     for (auto it = promotedAt.cbegin(); it != promotedAt.cend(); ++it)
-        if (UserRecord *u = m_ctx.state.user(it.key()))
+        if (UserRecord* u = m_ctx.state.user(it.key()))
             u->stateSinceMs = prepareNow - qint64(double(queueNow - it.value()) * ratio);
     bool changed = !promoted.isEmpty();
     const qint64 billingNow = m_ctx.clock.nowMs(Lane::Billing);
-    for (auto &u : m_ctx.state.users()) {
+    for (auto& u : m_ctx.state.users()) {
         if (u.resState == kApplying)
             changed = advancePreparation(u, prepareNow) || changed;
         else if (u.resState == kInUse)
@@ -298,12 +310,12 @@ bool ResourceEngine::tick()
     return changed;
 }
 
-qint64 ResourceEngine::queueNo(const UserRecord &u) const
+qint64 ResourceEngine::queueNo(const UserRecord& u) const
 {
     return u.resState == kQueue ? m_zones.position(u.zoneId, u.uid) : 0;
 }
 
-qint64 ResourceEngine::useTimeSeconds(const UserRecord &u) const
+qint64 ResourceEngine::useTimeSeconds(const UserRecord& u) const
 {
     return u.resState == kInUse ? (m_ctx.clock.nowMs(Lane::Billing) - u.useStartMs) / 1000 : 0;
 }
@@ -311,7 +323,7 @@ qint64 ResourceEngine::useTimeSeconds(const UserRecord &u) const
 QJsonObject ResourceEngine::zonesState() const
 {
     QJsonObject out;
-    for (const auto &v : m_ctx.scenario.zones()) {
+    for (const auto& v : m_ctx.scenario.zones()) {
         const qint64 id = v.toObject().value(QStringLiteral("zone_id")).toInteger();
         QJsonObject d = m_zones.describe(id);
         d.insert(QStringLiteral("name"), v.toObject().value(QStringLiteral("name")));

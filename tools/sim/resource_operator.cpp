@@ -3,13 +3,13 @@
 #include "resource_engine.h"
 #include "sim_context.h"
 
-ResourceOperator::ResourceOperator(SimContext &ctx, ResourceEngine &engine)
+ResourceOperator::ResourceOperator(SimContext& ctx, ResourceEngine& engine)
     : m_ctx(ctx)
     , m_engine(engine)
 {
 }
 
-ApiResult ResourceOperator::operate(const QJsonObject &args)
+ApiResult ResourceOperator::operate(const QJsonObject& args)
 {
     const QString action = args.value(QStringLiteral("action")).toString();
     if (action == QLatin1String("fail_apply")) {
@@ -19,7 +19,7 @@ ApiResult ResourceOperator::operate(const QJsonObject &args)
         m_engine.failNextApply(zoneId);
         return ApiResult::ok({{QStringLiteral("zone_id"), zoneId}});
     }
-    UserRecord *u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
+    UserRecord* u = m_ctx.state.user(args.value(QStringLiteral("uid")).toInteger());
     if (!u)
         return ApiResult::fail(RetCode::BadRequest, QStringLiteral("uid must name a user"));
     ApiResult result = ApiResult::ok();
@@ -39,12 +39,14 @@ ApiResult ResourceOperator::operate(const QJsonObject &args)
     if (result.code != RetCode::Ok)
         return result;
     m_ctx.commit();
-    m_ctx.log.add(QStringLiteral("operator_resource"), {{QStringLiteral("uid"), u->uid}, {QStringLiteral("action"), action},
-                                                        {QStringLiteral("res_state"), u->resState}});
+    m_ctx.log.add(QStringLiteral("operator_resource"),
+                  {{QStringLiteral("uid"), u->uid},
+                   {QStringLiteral("action"), action},
+                   {QStringLiteral("res_state"), u->resState}});
     return ApiResult::ok({{QStringLiteral("res_state"), u->resState}, {QStringLiteral("held"), u->heldState}});
 }
 
-ApiResult ResourceOperator::ready(UserRecord &u)
+ApiResult ResourceOperator::ready(UserRecord& u)
 {
     if (u.resState != ResourceEngine::kApplying && u.resState != ResourceEngine::kQueue)
         return ApiResult::fail(RetCode::Resource, QStringLiteral("user is not applying or queued"));
@@ -53,7 +55,7 @@ ApiResult ResourceOperator::ready(UserRecord &u)
     return ApiResult::ok();
 }
 
-ApiResult ResourceOperator::hold(UserRecord &u, const QJsonObject &args)
+ApiResult ResourceOperator::hold(UserRecord& u, const QJsonObject& args)
 {
     const int state = args.value(QStringLiteral("state")).toInt(u.resState);
     if (!ResourceEngine::holdsResource(state))
@@ -72,7 +74,7 @@ ApiResult ResourceOperator::hold(UserRecord &u, const QJsonObject &args)
     return ApiResult::ok();
 }
 
-ApiResult ResourceOperator::configureZone(const QJsonObject &args)
+ApiResult ResourceOperator::configureZone(const QJsonObject& args)
 {
     const qint64 zoneId = args.value(QStringLiteral("zone_id")).toInteger();
     const QString error = m_engine.configureZone(zoneId, args);

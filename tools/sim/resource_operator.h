@@ -18,16 +18,16 @@ class ResourceEngine;
 //   {"zone_id","action":"fail_apply"}  the zone's next preparation ends in 3
 class ResourceOperator {
 public:
-    ResourceOperator(SimContext &ctx, ResourceEngine &engine);
+    ResourceOperator(SimContext& ctx, ResourceEngine& engine);
 
-    ApiResult operate(const QJsonObject &args);
+    ApiResult operate(const QJsonObject& args);
     // {"zone_id", "machines"?, "busy"?, "waiting"?, "turnover_seconds"?, "no_dial_points"?}
-    ApiResult configureZone(const QJsonObject &args);
+    ApiResult configureZone(const QJsonObject& args);
 
 private:
-    ApiResult hold(UserRecord &u, const QJsonObject &args);
-    ApiResult ready(UserRecord &u);
+    ApiResult hold(UserRecord& u, const QJsonObject& args);
+    ApiResult ready(UserRecord& u);
 
-    SimContext &m_ctx;
-    ResourceEngine &m_engine;
+    SimContext& m_ctx;
+    ResourceEngine& m_engine;
 };

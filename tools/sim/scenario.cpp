@@ -6,7 +6,7 @@
 
 namespace {
 
-bool readJson(const QString &path, QJsonObject *out, QString *error)
+bool readJson(const QString& path, QJsonObject* out, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -35,13 +35,13 @@ Scenario Scenario::builtIn()
     return s;
 }
 
-bool Scenario::fromFile(const QString &path, Scenario *out, QString *error)
+bool Scenario::fromFile(const QString& path, Scenario* out, QString* error)
 {
     QJsonObject o;
     return readJson(path, &o, error) && fromJson(o, out, error);
 }
 
-bool Scenario::fromJson(const QJsonObject &o, Scenario *out, QString *error)
+bool Scenario::fromJson(const QJsonObject& o, Scenario* out, QString* error)
 {
     const QString problem = check(o);
     if (!problem.isEmpty()) {
@@ -52,17 +52,17 @@ bool Scenario::fromJson(const QJsonObject &o, Scenario *out, QString *error)
     return true;
 }
 
-QString Scenario::check(const QJsonObject &o)
+QString Scenario::check(const QJsonObject& o)
 {
     QSet<QString> scenes;
-    for (const auto &v : o.value(QStringLiteral("scenes")).toArray()) {
+    for (const auto& v : o.value(QStringLiteral("scenes")).toArray()) {
         const QString t = v.toObject().value(QStringLiteral("scene_type")).toVariant().toString();
         if (t.isEmpty())
             return QStringLiteral("every scene needs a scene_type");
         scenes.insert(t);
     }
     QSet<qint64> zoneIds;
-    for (const auto &v : o.value(QStringLiteral("zones")).toArray()) {
+    for (const auto& v : o.value(QStringLiteral("zones")).toArray()) {
         const QJsonObject z = v.toObject();
         const qint64 id = z.value(QStringLiteral("zone_id")).toInteger();
         if (id <= 0 || zoneIds.contains(id))
@@ -77,7 +77,7 @@ QString Scenario::check(const QJsonObject &o)
             return QStringLiteral("zone %1: ").arg(id) + queue;
     }
     QSet<qint64> uids;
-    for (const auto &v : o.value(QStringLiteral("users")).toArray()) {
+    for (const auto& v : o.value(QStringLiteral("users")).toArray()) {
         const qint64 uid = v.toObject().value(QStringLiteral("uid")).toInteger();
         if (uid <= 0 || uids.contains(uid))
             return QStringLiteral("every user needs a unique positive uid");
@@ -88,7 +88,7 @@ QString Scenario::check(const QJsonObject &o)
 
 // A zone has a free machine and nobody waiting, or no free machine and
 // somebody waiting.
-QString Scenario::queueProblem(const QJsonObject &zone)
+QString Scenario::queueProblem(const QJsonObject& zone)
 {
     const qint64 machines = zone.value(QStringLiteral("machines")).toInteger(4);
     const qint64 busy = zone.value(QStringLiteral("busy")).toInteger(0);
@@ -104,26 +104,26 @@ QString Scenario::queueProblem(const QJsonObject &zone)
 
 QJsonObject Scenario::zone(qint64 zoneId) const
 {
-    for (const auto &v : zones())
+    for (const auto& v : zones())
         if (v.toObject().value(QStringLiteral("zone_id")).toInteger() == zoneId)
             return v.toObject();
     return {};
 }
 
-QJsonObject Scenario::sku(const QJsonValue &id) const
+QJsonObject Scenario::sku(const QJsonValue& id) const
 {
     const QString wanted = id.toVariant().toString();
     if (wanted.isEmpty())
         return {};
-    for (const auto &v : mall().value(QStringLiteral("sku_list")).toArray())
+    for (const auto& v : mall().value(QStringLiteral("sku_list")).toArray())
         if (v.toObject().value(QStringLiteral("id")).toVariant().toString() == wanted)
             return v.toObject();
     return {};
 }
 
-bool Scenario::hasScene(const QString &sceneType) const
+bool Scenario::hasScene(const QString& sceneType) const
 {
-    for (const auto &v : scenes())
+    for (const auto& v : scenes())
         if (v.toObject().value(QStringLiteral("scene_type")).toVariant().toString() == sceneType)
             return true;
     return false;

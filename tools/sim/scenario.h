@@ -11,8 +11,8 @@ class Scenario {
 public:
     static Scenario builtIn();
     // Returns false with *error on unreadable or inconsistent input.
-    static bool fromFile(const QString &path, Scenario *out, QString *error);
-    static bool fromJson(const QJsonObject &o, Scenario *out, QString *error);
+    static bool fromFile(const QString& path, Scenario* out, QString* error);
+    static bool fromJson(const QJsonObject& o, Scenario* out, QString* error);
 
     QJsonObject raw() const { return m_raw; }
     QJsonArray users() const { return m_raw.value(QStringLiteral("users")).toArray(); }
@@ -29,11 +29,11 @@ public:
     QJsonObject update() const { return m_raw.value(QStringLiteral("update")).toObject(); }
 
     QJsonObject zone(qint64 zoneId) const;
-    QJsonObject sku(const QJsonValue &id) const;
-    bool hasScene(const QString &sceneType) const;
+    QJsonObject sku(const QJsonValue& id) const;
+    bool hasScene(const QString& sceneType) const;
 
 private:
-    static QString check(const QJsonObject &o);
-    static QString queueProblem(const QJsonObject &zone);
+    static QString check(const QJsonObject& o);
+    static QString queueProblem(const QJsonObject& zone);
     QJsonObject m_raw;
 };

@@ -2,7 +2,7 @@
 
 #include "user_record.h"
 
-bool SessionBilling::bill(UserRecord &u, const QJsonObject &zone, qint64 nowBillingMs, qint64 nowEpochMs)
+bool SessionBilling::bill(UserRecord& u, const QJsonObject& zone, qint64 nowBillingMs, qint64 nowEpochMs)
 {
     const qint64 unitMs = qMax<qint64>(1, zone.value(QStringLiteral("pay_rule_unit")).toInteger(1)) * 60000;
     const qint64 price = zone.value(QStringLiteral("pay_rule_value")).toInteger();

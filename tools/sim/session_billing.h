@@ -11,5 +11,5 @@ class SessionBilling {
 public:
     // Charges every unit that has begun up to nowBillingMs; returns false
     // when the balance ran out (the session should end).
-    static bool bill(UserRecord &u, const QJsonObject &zone, qint64 nowBillingMs, qint64 nowEpochMs);
+    static bool bill(UserRecord& u, const QJsonObject& zone, qint64 nowBillingMs, qint64 nowEpochMs);
 };

@@ -19,7 +19,7 @@ qint64 SimClock::sinceCheckpointMs() const
 
 qint64 SimClock::nowMs(Lane lane) const
 {
-    const LaneState &l = m_lanes[index(lane)];
+    const LaneState& l = m_lanes[index(lane)];
     return l.baseMs + qint64(std::llround(double(sinceCheckpointMs()) * l.scale));
 }
 
@@ -34,7 +34,7 @@ void SimClock::checkpoint()
 {
     const qint64 real = m_real.elapsed();
     const qint64 since = m_paused ? 0 : real - m_checkpointRealMs;
-    for (auto &l : m_lanes)
+    for (auto& l : m_lanes)
         l.baseMs += qint64(std::llround(double(since) * l.scale));
     m_checkpointRealMs = real;
 }
@@ -59,7 +59,7 @@ void SimClock::advance(qint64 simulatedMs)
 {
     if (simulatedMs <= 0)
         return;
-    for (auto &l : m_lanes)
+    for (auto& l : m_lanes)
         l.baseMs += simulatedMs;
 }
 
@@ -74,13 +74,17 @@ void SimClock::setCalendarLeadMs(qint64 leadMs)
     m_startEpochMs = QDateTime::currentMSecsSinceEpoch() + leadMs - m_lanes[index(Lane::Calendar)].baseMs;
 }
 
-const char *SimClock::laneName(Lane lane)
+const char* SimClock::laneName(Lane lane)
 {
     switch (lane) {
-    case Lane::Calendar: return "calendar";
-    case Lane::Prepare: return "prepare";
-    case Lane::Queue: return "queue";
-    case Lane::Billing: return "billing";
+    case Lane::Calendar:
+        return "calendar";
+    case Lane::Prepare:
+        return "prepare";
+    case Lane::Queue:
+        return "queue";
+    case Lane::Billing:
+        return "billing";
     }
     return "";
 }

@@ -9,9 +9,9 @@ namespace {
 
 // Every option with its value name (empty for a switch) and help text.
 struct OptionSpec {
-    const char *name;
-    const char *valueName;
-    const char *help;
+    const char* name;
+    const char* valueName;
+    const char* help;
 };
 
 const OptionSpec kOptions[] = {
@@ -33,17 +33,18 @@ const OptionSpec kOptions[] = {
     {"quiet", "", "no log lines on stderr"},
 };
 
-void describeOptions(QCommandLineParser &parser)
+void describeOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QStringLiteral("korvi-sim: the local service simulator (see tools/sim/README.md)"));
+    parser.setApplicationDescription(
+        QStringLiteral("korvi-sim: the local service simulator (see tools/sim/README.md)"));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
-    for (const auto &o : kOptions)
+    for (const auto& o : kOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
                                             QString::fromLatin1(o.valueName)));
 }
 
-std::optional<qint64> toInteger(const QString &text, qint64 min, qint64 max)
+std::optional<qint64> toInteger(const QString& text, qint64 min, qint64 max)
 {
     bool ok = false;
     const qint64 v = text.toLongLong(&ok);
@@ -52,7 +53,7 @@ std::optional<qint64> toInteger(const QString &text, qint64 min, qint64 max)
     return v;
 }
 
-void setPorts(SimOptions &o, qint64 base)
+void setPorts(SimOptions& o, qint64 base)
 {
     o.anyPort = base == 0;
     o.apiPort = quint16(base);
@@ -62,7 +63,8 @@ void setPorts(SimOptions &o, qint64 base)
 }
 
 // Reads the integer option `name` into *out; returns the error text or nothing.
-QString readInteger(const QCommandLineParser &p, const char *name, qint64 min, qint64 max, const char *problem, qint64 *out)
+QString readInteger(const QCommandLineParser& p, const char* name, qint64 min, qint64 max, const char* problem,
+                    qint64* out)
 {
     const QString key = QString::fromLatin1(name);
     if (!p.isSet(key))
@@ -74,7 +76,7 @@ QString readInteger(const QCommandLineParser &p, const char *name, qint64 min, q
     return {};
 }
 
-QString readNumbers(const QCommandLineParser &p, SimOptions &o)
+QString readNumbers(const QCommandLineParser& p, SimOptions& o)
 {
     qint64 port = -1, autoScan = o.autoScanSeconds, qrExpire = o.qrExpireSeconds;
     const qint64 big = std::numeric_limits<qint64>::max();
@@ -103,19 +105,21 @@ QString readNumbers(const QCommandLineParser &p, SimOptions &o)
     return {};
 }
 
-QString readTexts(const QCommandLineParser &p, SimOptions &o)
+QString readTexts(const QCommandLineParser& p, SimOptions& o)
 {
-    const auto value = [&p](const char *name) { return p.value(QString::fromLatin1(name)); };
-    const auto isSet = [&p](const char *name) { return p.isSet(QString::fromLatin1(name)); };
-    if (isSet("fixed-captcha") && !QRegularExpression(QStringLiteral("^\\d{6}$")).match(value("fixed-captcha")).hasMatch())
+    const auto value = [&p](const char* name) { return p.value(QString::fromLatin1(name)); };
+    const auto isSet = [&p](const char* name) { return p.isSet(QString::fromLatin1(name)); };
+    if (isSet("fixed-captcha")
+        && !QRegularExpression(QStringLiteral("^\\d{6}$")).match(value("fixed-captcha")).hasMatch())
         return QStringLiteral("--fixed-captcha needs six digits");
-    for (const char *name : {"access-key", "sentry-key", "offer-update"})
+    for (const char* name : {"access-key", "sentry-key", "offer-update"})
         if (isSet(name) && value(name).isEmpty())
             return QStringLiteral("--%1 needs a value").arg(QString::fromLatin1(name));
     if (isSet("cipher-key") && value("cipher-key").toUtf8().size() != 32)
         return QStringLiteral("--cipher-key needs exactly 32 bytes of text");
     const QString marker = value("invite-marker");
-    if (isSet("invite-marker") && (marker.size() != 8 || !marker.startsWith(QLatin1Char('|')) || !marker.endsWith(QLatin1Char('|'))))
+    if (isSet("invite-marker")
+        && (marker.size() != 8 || !marker.startsWith(QLatin1Char('|')) || !marker.endsWith(QLatin1Char('|'))))
         return QStringLiteral("--invite-marker needs 8 characters starting and ending with |");
     o.scenarioFile = value("scenario");
     o.stateFile = value("state");
@@ -133,7 +137,7 @@ QString readTexts(const QCommandLineParser &p, SimOptions &o)
 
 } // namespace
 
-std::optional<SimOptions> SimOptions::parse(const QStringList &arguments, QString *error)
+std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QString* error)
 {
     QCommandLineParser parser;
     describeOptions(parser);

@@ -11,7 +11,7 @@ StateFile::StateFile(QString path)
 {
 }
 
-bool StateFile::load(QJsonObject *out, QString *error) const
+bool StateFile::load(QJsonObject* out, QString* error) const
 {
     *out = {};
     if (!enabled() || !QFileInfo::exists(m_path))
@@ -31,7 +31,7 @@ bool StateFile::load(QJsonObject *out, QString *error) const
     return true;
 }
 
-bool StateFile::save(const QJsonObject &state, QString *error) const
+bool StateFile::save(const QJsonObject& state, QString* error) const
 {
     if (!enabled())
         return true;

@@ -12,8 +12,8 @@ public:
     bool enabled() const { return !m_path.isEmpty(); }
     QString path() const { return m_path; }
     // Returns false and sets *error when the file exists but cannot be read.
-    bool load(QJsonObject *out, QString *error) const;
-    bool save(const QJsonObject &state, QString *error) const;
+    bool load(QJsonObject* out, QString* error) const;
+    bool save(const QJsonObject& state, QString* error) const;
 
 private:
     QString m_path;

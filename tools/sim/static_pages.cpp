@@ -9,13 +9,14 @@
 
 namespace {
 
-QColor hashColour(const QString &name, int salt)
+QColor hashColour(const QString& name, int salt)
 {
     const QByteArray h = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
-    return QColor::fromHsv((uchar(h.at(salt)) * 360 / 256), 150 + uchar(h.at(salt + 1)) % 80, 200 + uchar(h.at(salt + 2)) % 55);
+    return QColor::fromHsv((uchar(h.at(salt)) * 360 / 256), 150 + uchar(h.at(salt + 1)) % 80,
+                           200 + uchar(h.at(salt + 2)) % 55);
 }
 
-QByteArray png(const QImage &image)
+QByteArray png(const QImage& image)
 {
     QByteArray out;
     QBuffer buffer(&out);
@@ -24,7 +25,7 @@ QByteArray png(const QImage &image)
     return out;
 }
 
-QImage drawIcon(const QString &name)
+QImage drawIcon(const QString& name)
 {
     QImage img(128, 128, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -44,7 +45,7 @@ QImage drawIcon(const QString &name)
     return img;
 }
 
-QImage drawBanner(const QString &name)
+QImage drawBanner(const QString& name)
 {
     QImage img(960, 280, QImage::Format_RGB32);
     QPainter p(&img);
@@ -63,7 +64,7 @@ QImage drawBanner(const QString &name)
 
 } // namespace
 
-QByteArray StaticPages::picture(const QString &kind, const QString &name)
+QByteArray StaticPages::picture(const QString& kind, const QString& name)
 {
     const QString key = kind + QLatin1Char('/') + name;
     auto it = m_cache.constFind(key);
@@ -74,27 +75,33 @@ QByteArray StaticPages::picture(const QString &kind, const QString &name)
     return data;
 }
 
-QByteArray StaticPages::page(const QString &title, const QString &text)
+QByteArray StaticPages::page(const QString& title, const QString& text)
 {
     return (QStringLiteral("<!doctype html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>") + title
-            + QStringLiteral("</title></head><body style=\"font-family:sans-serif;max-width:720px;margin:40px auto\"><h1>")
+            + QStringLiteral(
+                "</title></head><body style=\"font-family:sans-serif;max-width:720px;margin:40px auto\"><h1>")
             + title + QStringLiteral("</h1><p>") + text + QStringLiteral("</p></body></html>"))
         .toUtf8();
 }
 
-bool StaticPages::serve(const HttpRequest &request, const HttpReply &reply)
+bool StaticPages::serve(const HttpRequest& request, const HttpReply& reply)
 {
     const QStringList parts = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.size() == 3 && parts.at(0) == QLatin1String("static") && parts.at(2).endsWith(QLatin1String(".png"))
-        && (parts.at(1) == QLatin1String("icons") || parts.at(1) == QLatin1String("banners") || parts.at(1) == QLatin1String("avatars"))) {
+        && (parts.at(1) == QLatin1String("icons") || parts.at(1) == QLatin1String("banners")
+            || parts.at(1) == QLatin1String("avatars"))) {
         reply.send(200, "image/png", picture(parts.at(1), parts.at(2)));
         return true;
     }
     static const QHash<QString, QPair<QString, QString>> pages{
-        {QStringLiteral("/sim/protocol/user"), {QStringLiteral("用户协议"), QStringLiteral("这是模拟服务提供的用户协议示例文本。")}},
-        {QStringLiteral("/sim/protocol/privacy"), {QStringLiteral("隐私政策"), QStringLiteral("这是模拟服务提供的隐私政策示例文本。")}},
-        {QStringLiteral("/sim/protocol/buy"), {QStringLiteral("充值服务协议"), QStringLiteral("这是模拟服务提供的充值服务协议示例文本。")}},
-        {QStringLiteral("/sim/feedback"), {QStringLiteral("意见反馈"), QStringLiteral("感谢您的反馈。模拟服务不收集任何信息。")}},
+        {QStringLiteral("/sim/protocol/user"),
+         {QStringLiteral("用户协议"), QStringLiteral("这是模拟服务提供的用户协议示例文本。")}},
+        {QStringLiteral("/sim/protocol/privacy"),
+         {QStringLiteral("隐私政策"), QStringLiteral("这是模拟服务提供的隐私政策示例文本。")}},
+        {QStringLiteral("/sim/protocol/buy"),
+         {QStringLiteral("充值服务协议"), QStringLiteral("这是模拟服务提供的充值服务协议示例文本。")}},
+        {QStringLiteral("/sim/feedback"),
+         {QStringLiteral("意见反馈"), QStringLiteral("感谢您的反馈。模拟服务不收集任何信息。")}},
     };
     const auto it = pages.constFind(request.path);
     if (it != pages.cend()) {

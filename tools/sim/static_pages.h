@@ -11,10 +11,10 @@
 class StaticPages {
 public:
     // Returns false when the path is not one of these.
-    bool serve(const HttpRequest &request, const HttpReply &reply);
+    bool serve(const HttpRequest& request, const HttpReply& reply);
 
 private:
-    QByteArray picture(const QString &kind, const QString &name);
-    static QByteArray page(const QString &title, const QString &text);
+    QByteArray picture(const QString& kind, const QString& name);
+    static QByteArray page(const QString& title, const QString& text);
     QHash<QString, QByteArray> m_cache;
 };

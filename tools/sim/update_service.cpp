@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-UpdateService::UpdateService(SimContext &ctx, QObject *parent)
+UpdateService::UpdateService(SimContext& ctx, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
 {
@@ -29,7 +29,7 @@ void UpdateService::reset()
     }
 }
 
-const QByteArray &UpdateService::archive()
+const QByteArray& UpdateService::archive()
 {
     if (!m_archive.isEmpty())
         return m_archive;
@@ -43,7 +43,7 @@ const QByteArray &UpdateService::archive()
         const qint64 size = m_ctx.scenario.update().value(QStringLiteral("archive_size")).toInteger(2 * 1024 * 1024);
         QRandomGenerator gen(20240305);
         m_archive.resize(qMax<qint64>(16, size));
-        gen.fillRange(reinterpret_cast<quint32 *>(m_archive.data()), m_archive.size() / 4);
+        gen.fillRange(reinterpret_cast<quint32*>(m_archive.data()), m_archive.size() / 4);
         m_archive.replace(0, 4, "PK\x03\x04");
     }
     return m_archive;
@@ -51,14 +51,17 @@ const QByteArray &UpdateService::archive()
 
 QJsonObject UpdateService::describe()
 {
-    return QJsonObject{{QStringLiteral("enabled"), m_enabled}, {QStringLiteral("version"), m_version},
-                       {QStringLiteral("force_upgrade"), m_force}, {QStringLiteral("rate"), m_rate},
+    return QJsonObject{{QStringLiteral("enabled"), m_enabled},
+                       {QStringLiteral("version"), m_version},
+                       {QStringLiteral("force_upgrade"), m_force},
+                       {QStringLiteral("rate"), m_rate},
                        {QStringLiteral("download_url"), QString(m_ctx.apiBase() + QLatin1String(kArchivePath))},
                        {QStringLiteral("size"), archive().size()},
-                       {QStringLiteral("sha256"), QString::fromLatin1(QCryptographicHash::hash(archive(), QCryptographicHash::Sha256).toHex())}};
+                       {QStringLiteral("sha256"),
+                        QString::fromLatin1(QCryptographicHash::hash(archive(), QCryptographicHash::Sha256).toHex())}};
 }
 
-QString UpdateService::configure(const QJsonObject &args)
+QString UpdateService::configure(const QJsonObject& args)
 {
     if (args.contains(QStringLiteral("version")) && args.value(QStringLiteral("version")).toString().isEmpty())
         return QStringLiteral("version must be a non-empty text");
@@ -71,12 +74,13 @@ QString UpdateService::configure(const QJsonObject &args)
     return {};
 }
 
-void UpdateService::upgradeInfo(const HttpRequest &request, const HttpReply &reply)
+void UpdateService::upgradeInfo(const HttpRequest& request, const HttpReply& reply)
 {
     ApiResult result;
     if (request.query.queryItemValue(QStringLiteral("access_key"), QUrl::FullyDecoded) != m_ctx.options.accessKey) {
         result = ApiResult::fail(RetCode::BadAccessKey, QStringLiteral("无效的access_key"));
-    } else if (!request.query.hasQueryItem(QStringLiteral("cur_version")) || !request.query.hasQueryItem(QStringLiteral("platform"))) {
+    } else if (!request.query.hasQueryItem(QStringLiteral("cur_version"))
+               || !request.query.hasQueryItem(QStringLiteral("platform"))) {
         result = ApiResult::fail(RetCode::BadRequest, QStringLiteral("参数错误：cur_version、platform"));
     }
     QJsonObject answer = Envelope::wrap(result);
@@ -84,17 +88,19 @@ void UpdateService::upgradeInfo(const HttpRequest &request, const HttpReply &rep
     QJsonObject data;
     if (result.code == RetCode::Ok && m_enabled) {
         const QJsonObject d = describe();
-        data = QJsonObject{{QStringLiteral("version"), m_version}, {QStringLiteral("force_upgrade"), m_force},
+        data = QJsonObject{{QStringLiteral("version"), m_version},
+                           {QStringLiteral("force_upgrade"), m_force},
                            {QStringLiteral("download_url"), d.value(QStringLiteral("download_url"))},
                            {QStringLiteral("sha256"), d.value(QStringLiteral("sha256"))}};
     }
     answer.insert(QStringLiteral("data"), data);
-    m_ctx.log.add(QStringLiteral("update_check"), {{QStringLiteral("cur_version"), request.query.queryItemValue(QStringLiteral("cur_version"))},
-                                                  {QStringLiteral("offered"), !data.isEmpty()}});
+    m_ctx.log.add(QStringLiteral("update_check"),
+                  {{QStringLiteral("cur_version"), request.query.queryItemValue(QStringLiteral("cur_version"))},
+                   {QStringLiteral("offered"), !data.isEmpty()}});
     reply.sendJson(answer);
 }
 
-void UpdateService::download(const HttpRequest &request, const HttpReply &reply)
+void UpdateService::download(const HttpRequest& request, const HttpReply& reply)
 {
     const qint64 size = archive().size();
     if (request.method == "HEAD") {
@@ -113,15 +119,18 @@ void UpdateService::download(const HttpRequest &request, const HttpReply &reply)
     qint64 to = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toLongLong() : size - 1;
     to = qMin(to, size - 1);
     if (from < 0 || from >= size || to < from) {
-        reply.send(416, "text/plain", "range not satisfiable", {{"Content-Range", "bytes */" + QByteArray::number(size)}});
+        reply.send(416, "text/plain", "range not satisfiable",
+                   {{"Content-Range", "bytes */" + QByteArray::number(size)}});
         return;
     }
-    const QByteArray contentRange = "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/' + QByteArray::number(size);
-    reply.sendHead(206, "application/zip", to - from + 1, {{"Accept-Ranges", "bytes"}, {"Content-Range", contentRange}});
+    const QByteArray contentRange = "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/'
+        + QByteArray::number(size);
+    reply.sendHead(206, "application/zip", to - from + 1,
+                   {{"Accept-Ranges", "bytes"}, {"Content-Range", contentRange}});
     stream(reply, from, to - from + 1);
 }
 
-void UpdateService::stream(const HttpReply &reply, qint64 from, qint64 length)
+void UpdateService::stream(const HttpReply& reply, qint64 from, qint64 length)
 {
     if (!reply.alive())
         return;
@@ -132,7 +141,7 @@ void UpdateService::stream(const HttpReply &reply, qint64 from, qint64 length)
     }
     // Ten slices a second keep a progress bar moving smoothly.
     const qint64 slice = qMax<qint64>(1, m_rate / 10);
-    auto *timer = new QTimer(reply.socket());
+    auto* timer = new QTimer(reply.socket());
     auto offset = std::make_shared<qint64>(from);
     const qint64 end = from + length;
     connect(timer, &QTimer::timeout, timer, [this, timer, reply, offset, end, slice]() {

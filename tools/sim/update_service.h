@@ -15,22 +15,22 @@ struct SimContext;
 class UpdateService : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char *kArchivePath = "/download/halvane.zip";
+    static constexpr const char* kArchivePath = "/download/halvane.zip";
 
-    explicit UpdateService(SimContext &ctx, QObject *parent = nullptr);
+    explicit UpdateService(SimContext& ctx, QObject* parent = nullptr);
 
     void reset();
-    void upgradeInfo(const HttpRequest &request, const HttpReply &reply);
-    void download(const HttpRequest &request, const HttpReply &reply);
+    void upgradeInfo(const HttpRequest& request, const HttpReply& reply);
+    void download(const HttpRequest& request, const HttpReply& reply);
     // args: {"enabled", "version", "force_upgrade", "rate"}; returns an error text.
-    QString configure(const QJsonObject &args);
+    QString configure(const QJsonObject& args);
     QJsonObject describe();
 
 private:
-    const QByteArray &archive();
-    void stream(const HttpReply &reply, qint64 from, qint64 length);
+    const QByteArray& archive();
+    void stream(const HttpReply& reply, qint64 from, qint64 length);
 
-    SimContext &m_ctx;
+    SimContext& m_ctx;
     bool m_enabled = false;
     QString m_version;
     bool m_force = false;

@@ -7,11 +7,14 @@
 
 namespace {
 
-QString key(const char *k) { return QString::fromLatin1(k); }
+QString key(const char* k)
+{
+    return QString::fromLatin1(k);
+}
 
 } // namespace
 
-bool UserRecord::cardValid(const QJsonObject &c, qint64 nowEpochMs)
+bool UserRecord::cardValid(const QJsonObject& c, qint64 nowEpochMs)
 {
     return c.value(key("expires_ms")).toInteger() > nowEpochMs && c.value(key("left_duration")).toInteger() > 0;
 }
@@ -19,7 +22,7 @@ bool UserRecord::cardValid(const QJsonObject &c, qint64 nowEpochMs)
 qint64 UserRecord::durationMinutes(qint64 nowEpochMs) const
 {
     qint64 total = 0;
-    for (const auto &v : cards) {
+    for (const auto& v : cards) {
         const QJsonObject c = v.toObject();
         if (cardValid(c, nowEpochMs))
             total += c.value(key("left_duration")).toInteger();
@@ -35,7 +38,7 @@ qint64 UserRecord::takeMinutes(qint64 minutes, qint64 nowEpochMs)
             order.append(i);
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         return cards.at(a).toObject().value(key("expires_ms")).toInteger()
-               < cards.at(b).toObject().value(key("expires_ms")).toInteger();
+            < cards.at(b).toObject().value(key("expires_ms")).toInteger();
     });
     qint64 taken = 0;
     for (const qsizetype i : order) {
@@ -51,12 +54,12 @@ qint64 UserRecord::takeMinutes(qint64 minutes, qint64 nowEpochMs)
     return taken;
 }
 
-void UserRecord::addCard(const QString &cardName, qint64 minutes, qint64 validHours, qint64 nowEpochMs)
+void UserRecord::addCard(const QString& cardName, qint64 minutes, qint64 validHours, qint64 nowEpochMs)
 {
     addCardFor(cardName, minutes, validHours * 3600 * 1000, nowEpochMs);
 }
 
-QString UserRecord::addCardFor(const QString &cardName, qint64 minutes, qint64 validMs, qint64 nowEpochMs)
+QString UserRecord::addCardFor(const QString& cardName, qint64 minutes, qint64 validMs, qint64 nowEpochMs)
 {
     const QDateTime expires = QDateTime::fromMSecsSinceEpoch(nowEpochMs + validMs);
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -70,7 +73,7 @@ QString UserRecord::addCardFor(const QString &cardName, qint64 minutes, qint64 v
     return id;
 }
 
-bool UserRecord::removeCard(const QString &id)
+bool UserRecord::removeCard(const QString& id)
 {
     for (qsizetype i = 0; i < cards.size(); ++i) {
         if (cards.at(i).toObject().value(key("id")).toString() == id) {
@@ -98,7 +101,7 @@ QJsonObject UserRecord::publicRecord(qint64 nowEpochMs, qint64 queueNo, qint64 u
         {key("is_real_name"), realName ? 1 : 0},
         {key("wx_openid"), wxOpenid},
     };
-    for (const QString &field : absentFields)
+    for (const QString& field : absentFields)
         r.remove(field);
     return r;
 }
@@ -106,20 +109,31 @@ QJsonObject UserRecord::publicRecord(qint64 nowEpochMs, qint64 queueNo, qint64 u
 QJsonObject UserRecord::toJson() const
 {
     return QJsonObject{
-        {key("uid"), uid}, {key("phone"), phone}, {key("name"), name}, {key("headerurl"), headerurl},
-        {key("wx_openid"), wxOpenid}, {key("coin"), coin}, {key("cards"), cards},
-        {key("real_name"), realName}, {key("real_name_masked"), realNameMasked},
-        {key("register_time"), registerTime}, {key("gift_given"), giftGiven},
+        {key("uid"), uid},
+        {key("phone"), phone},
+        {key("name"), name},
+        {key("headerurl"), headerurl},
+        {key("wx_openid"), wxOpenid},
+        {key("coin"), coin},
+        {key("cards"), cards},
+        {key("real_name"), realName},
+        {key("real_name_masked"), realNameMasked},
+        {key("register_time"), registerTime},
+        {key("gift_given"), giftGiven},
         {key("absent_fields"), QJsonArray::fromStringList(absentFields)},
         {key("duration_minus_one"), durationMinusOne},
-        {key("invite_code"), inviteCode}, {key("invited_by"), invitedBy},
-        {key("last_checkin_day"), lastCheckinDay}, {key("checkin_count"), checkinCount},
+        {key("invite_code"), inviteCode},
+        {key("invited_by"), invitedBy},
+        {key("last_checkin_day"), lastCheckinDay},
+        {key("checkin_count"), checkinCount},
         {key("checkin_dates"), checkinDates},
-        {key("orders"), orders}, {key("costs"), costs}, {key("invitees"), invitees},
+        {key("orders"), orders},
+        {key("costs"), costs},
+        {key("invitees"), invitees},
     };
 }
 
-UserRecord UserRecord::fromJson(const QJsonObject &o)
+UserRecord UserRecord::fromJson(const QJsonObject& o)
 {
     UserRecord u;
     u.uid = o.value(key("uid")).toInteger();
@@ -133,7 +147,7 @@ UserRecord UserRecord::fromJson(const QJsonObject &o)
     u.realNameMasked = o.value(key("real_name_masked")).toString();
     u.registerTime = o.value(key("register_time")).toString();
     u.giftGiven = o.value(key("gift_given")).toBool();
-    for (const auto &v : o.value(key("absent_fields")).toArray())
+    for (const auto& v : o.value(key("absent_fields")).toArray())
         u.absentFields.append(v.toString());
     u.durationMinusOne = o.value(key("duration_minus_one")).toBool();
     u.inviteCode = o.value(key("invite_code")).toString();

@@ -9,31 +9,32 @@
 
 namespace {
 
-QString jsonText(const QJsonObject &o)
+QString jsonText(const QJsonObject& o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-QString textOf(const QJsonValue &v)
+QString textOf(const QJsonValue& v)
 {
     return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
 }
 
 } // namespace
 
-ZoneListing::ZoneListing(SimContext &ctx, const ZoneRuntime &zones)
+ZoneListing::ZoneListing(SimContext& ctx, const ZoneRuntime& zones)
     : m_ctx(ctx)
     , m_zones(zones)
 {
 }
 
-ApiResult ZoneListing::bizscenelist(const ApiCall &) const
+ApiResult ZoneListing::bizscenelist(const ApiCall&) const
 {
     QJsonArray list;
-    for (const auto &v : m_ctx.scenario.scenes()) {
+    for (const auto& v : m_ctx.scenario.scenes()) {
         const QJsonObject s = v.toObject();
-        const QJsonObject icons{{QStringLiteral("dark_icon"), m_ctx.absoluteUrl(s.value(QStringLiteral("dark_icon")).toString())},
-                                {QStringLiteral("light_icon"), m_ctx.absoluteUrl(s.value(QStringLiteral("light_icon")).toString())}};
+        const QJsonObject icons{
+            {QStringLiteral("dark_icon"), m_ctx.absoluteUrl(s.value(QStringLiteral("dark_icon")).toString())},
+            {QStringLiteral("light_icon"), m_ctx.absoluteUrl(s.value(QStringLiteral("light_icon")).toString())}};
         list.append(QJsonObject{{QStringLiteral("scene_type"), s.value(QStringLiteral("scene_type"))},
                                 {QStringLiteral("scene_name"), s.value(QStringLiteral("scene_name"))},
                                 {QStringLiteral("tag_list"), s.value(QStringLiteral("tag_list"))},
@@ -48,7 +49,7 @@ QString ZoneListing::dialPoints(qint64 zoneId, int op) const
     return jsonText({{QStringLiteral("rtt_ws_url"), url}});
 }
 
-QJsonObject ZoneListing::zoneForClient(const QJsonObject &zone) const
+QJsonObject ZoneListing::zoneForClient(const QJsonObject& zone) const
 {
     const qint64 id = zone.value(QStringLiteral("zone_id")).toInteger();
     const qint64 queue = m_zones.queueLength(id);
@@ -58,7 +59,8 @@ QJsonObject ZoneListing::zoneForClient(const QJsonObject &zone) const
                     {QStringLiteral("scene_type"), zone.value(QStringLiteral("scene_type"))},
                     {QStringLiteral("name"), zone.value(QStringLiteral("name"))},
                     {QStringLiteral("queue_no"), queue},
-                    {QStringLiteral("queue_desc"), idle ? QStringLiteral("空闲，无需排队") : QStringLiteral("当前排队%1人").arg(queue)},
+                    {QStringLiteral("queue_desc"),
+                     idle ? QStringLiteral("空闲，无需排队") : QStringLiteral("当前排队%1人").arg(queue)},
                     {QStringLiteral("pay_rule_value"), zone.value(QStringLiteral("pay_rule_value")).toInt()},
                     {QStringLiteral("pay_rule_unit"), zone.value(QStringLiteral("pay_rule_unit")).toInt()},
                     {QStringLiteral("apply_readme"), zone.value(QStringLiteral("apply_readme")).toString()}};
@@ -72,7 +74,7 @@ QJsonObject ZoneListing::zoneForClient(const QJsonObject &zone) const
         return out;
     }
     QJsonArray list;
-    for (const auto &v : isps) {
+    for (const auto& v : isps) {
         const int op = v.toObject().value(QStringLiteral("operator")).toInt();
         QJsonObject entry{{QStringLiteral("operator"), op}};
         if (probe)
@@ -83,14 +85,14 @@ QJsonObject ZoneListing::zoneForClient(const QJsonObject &zone) const
     return out;
 }
 
-ApiResult ZoneListing::zonelist(const ApiCall &call) const
+ApiResult ZoneListing::zonelist(const ApiCall& call) const
 {
     if (call.body.value(QStringLiteral("access_key")).toString() != m_ctx.options.accessKey)
         return ApiResult::fail(RetCode::BadAccessKey, QStringLiteral("无效的access_key"));
     const bool filtered = call.body.contains(QStringLiteral("scene_type"));
     const QString scene = textOf(call.body.value(QStringLiteral("scene_type")));
     QMap<int, QJsonArray> groups;
-    for (const auto &v : m_ctx.scenario.zones()) {
+    for (const auto& v : m_ctx.scenario.zones()) {
         const QJsonObject z = v.toObject();
         if (filtered && textOf(z.value(QStringLiteral("scene_type"))) != scene)
             continue;

@@ -11,15 +11,15 @@ class ZoneRuntime;
 // its carriers (left out for a zone switched to "no dial points").
 class ZoneListing {
 public:
-    ZoneListing(SimContext &ctx, const ZoneRuntime &zones);
+    ZoneListing(SimContext& ctx, const ZoneRuntime& zones);
 
-    ApiResult bizscenelist(const ApiCall &call) const;
-    ApiResult zonelist(const ApiCall &call) const;
+    ApiResult bizscenelist(const ApiCall& call) const;
+    ApiResult zonelist(const ApiCall& call) const;
 
 private:
-    QJsonObject zoneForClient(const QJsonObject &zone) const;
+    QJsonObject zoneForClient(const QJsonObject& zone) const;
     QString dialPoints(qint64 zoneId, int op) const;
 
-    SimContext &m_ctx;
-    const ZoneRuntime &m_zones;
+    SimContext& m_ctx;
+    const ZoneRuntime& m_zones;
 };

@@ -7,16 +7,16 @@
 qint64 ZoneRuntime::Zone::waitingOthers() const
 {
     qint64 n = simTail;
-    for (const Slot &s : line)
+    for (const Slot& s : line)
         n += s.simAhead;
     return n;
 }
 
-void ZoneRuntime::reset(const Scenario &scenario, qint64 nowQueueMs)
+void ZoneRuntime::reset(const Scenario& scenario, qint64 nowQueueMs)
 {
     m_zones.clear();
     m_held.clear();
-    for (const auto &v : scenario.zones()) {
+    for (const auto& v : scenario.zones()) {
         const QJsonObject o = v.toObject();
         Zone z;
         z.capacity = qMax(1, o.value(QStringLiteral("machines")).toInt(4));
@@ -37,7 +37,7 @@ bool ZoneRuntime::hasFreeMachine(qint64 zoneId) const
 
 // Hands one machine to the first in line who may take it. Returns the real
 // user who got it (0 for a simulated one).
-qint64 ZoneRuntime::promoteOne(Zone &z, bool *taken)
+qint64 ZoneRuntime::promoteOne(Zone& z, bool* taken)
 {
     *taken = true;
     // Everyone up to the last held user stands still: a held place in line
@@ -47,7 +47,7 @@ qint64 ZoneRuntime::promoteOne(Zone &z, bool *taken)
         if (m_held.contains(z.line.at(i).uid))
             first = i + 1;
     for (qsizetype i = first; i < z.line.size(); ++i) {
-        Slot &s = z.line[i];
+        Slot& s = z.line[i];
         if (s.simAhead > 0) {
             --s.simAhead;
             ++z.others;
@@ -67,7 +67,7 @@ qint64 ZoneRuntime::promoteOne(Zone &z, bool *taken)
     return 0;
 }
 
-QList<qint64> ZoneRuntime::fillFreeMachines(Zone &z)
+QList<qint64> ZoneRuntime::fillFreeMachines(Zone& z)
 {
     QList<qint64> promoted;
     bool taken = true;
@@ -82,10 +82,10 @@ QList<qint64> ZoneRuntime::fillFreeMachines(Zone &z)
 }
 
 // One simulated user finishes; returns the real user who got the machine.
-qint64 ZoneRuntime::turnover(Zone &z)
+qint64 ZoneRuntime::turnover(Zone& z)
 {
     if (z.others == 0)
-        return 0;   // only simulated users finish on their own
+        return 0; // only simulated users finish on their own
     --z.others;
     bool taken = false;
     const qint64 uid = promoteOne(z, &taken);
@@ -112,7 +112,7 @@ QList<qint64> ZoneRuntime::enqueue(qint64 zoneId, qint64 uid)
     auto it = m_zones.find(zoneId);
     if (it == m_zones.end())
         return {};
-    for (const Slot &s : it->line)
+    for (const Slot& s : it->line)
         if (s.uid == uid)
             return {};
     it->line.append(Slot{it->simTail, uid});
@@ -153,7 +153,7 @@ qint64 ZoneRuntime::position(qint64 zoneId, qint64 uid) const
     if (it == m_zones.cend())
         return 0;
     qint64 place = 0;
-    for (const Slot &s : it->line) {
+    for (const Slot& s : it->line) {
         place += s.simAhead + 1;
         if (s.uid == uid)
             return place;
@@ -170,17 +170,17 @@ QList<qint64> ZoneRuntime::setHeld(qint64 uid, bool held)
     if (!m_held.remove(uid))
         return {};
     // A released place in line may take a machine that stayed free for it.
-    for (auto &z : m_zones)
-        for (const Slot &s : z.line)
+    for (auto& z : m_zones)
+        for (const Slot& s : z.line)
             if (s.uid == uid)
                 return fillFreeMachines(z);
     return {};
 }
 
-QList<qint64> ZoneRuntime::tick(qint64 nowQueueMs, QHash<qint64, qint64> *promotedAt)
+QList<qint64> ZoneRuntime::tick(qint64 nowQueueMs, QHash<qint64, qint64>* promotedAt)
 {
     QList<qint64> promoted;
-    for (auto &z : m_zones) {
+    for (auto& z : m_zones) {
         // Turnovers matter one by one only while a real user waits; otherwise
         // the zone is in its steady state and the clock just moves on.
         while (nowQueueMs >= z.nextTurnoverMs && !z.line.isEmpty()) {
@@ -198,24 +198,25 @@ QList<qint64> ZoneRuntime::tick(qint64 nowQueueMs, QHash<qint64, qint64> *promot
     return promoted;
 }
 
-QString ZoneRuntime::problemOf(const Zone &z)
+QString ZoneRuntime::problemOf(const Zone& z)
 {
     if (z.freeMachines() < 0)
         return QStringLiteral("busy plus the users holding machines (%1) must not exceed machines").arg(z.inUse.size());
     if (z.freeMachines() > 0 && z.waitingOthers() > 0)
-        return QStringLiteral("waiting needs every machine busy (busy = machines - %1 users holding machines)").arg(z.inUse.size());
+        return QStringLiteral("waiting needs every machine busy (busy = machines - %1 users holding machines)")
+            .arg(z.inUse.size());
     if (z.freeMachines() == 0 && z.length() == 0)
         return QStringLiteral("a full zone has somebody waiting: waiting must be at least 1");
     return {};
 }
 
-QString ZoneRuntime::configure(qint64 zoneId, const QJsonObject &args, QList<qint64> *promoted)
+QString ZoneRuntime::configure(qint64 zoneId, const QJsonObject& args, QList<qint64>* promoted)
 {
     auto it = m_zones.find(zoneId);
     if (it == m_zones.end())
         return QStringLiteral("zone_id must name a zone");
     Zone z = *it;
-    const auto number = [&args](const char *key, qint64 fallback) {
+    const auto number = [&args](const char* key, qint64 fallback) {
         return args.value(QLatin1String(key)).toInteger(fallback);
     };
     const qint64 machines = number("machines", z.capacity);
@@ -232,7 +233,7 @@ QString ZoneRuntime::configure(qint64 zoneId, const QJsonObject &args, QList<qin
     z.noDialPoints = args.value(QStringLiteral("no_dial_points")).toBool(z.noDialPoints);
     if (args.contains(QStringLiteral("waiting"))) {
         // The simulated line stands ahead of every real user.
-        for (Slot &s : z.line)
+        for (Slot& s : z.line)
             s.simAhead = 0;
         (z.line.isEmpty() ? z.simTail : z.line.first().simAhead) = waiting;
         if (!z.line.isEmpty())
@@ -261,7 +262,7 @@ QJsonObject ZoneRuntime::describe(qint64 zoneId) const
     QJsonArray inUse, line;
     for (const qint64 u : it->inUse)
         inUse.append(u);
-    for (const Slot &s : it->line)
+    for (const Slot& s : it->line)
         line.append(s.uid);
     return QJsonObject{{QStringLiteral("machines"), it->capacity},
                        {QStringLiteral("busy_others"), it->others},

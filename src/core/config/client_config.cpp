@@ -17,10 +17,27 @@ const QString builtInAsset = QStringLiteral(":/static/config.json");
 
 // The file's keys in the order they are read and cached.
 const char* const fileKeys[] = {
-    "server_url", "access_key", "client_key", "net_type", "bit_rate", "ws_url", "yuv444",
-    "show_shop", "show_checkin", "feedback_url", "buy_protocol_url", "privacy_protocol_url",
-    "user_protocol_url", "report_url", "report_name", "updater_version", "report_flow_url",
-    "reportflow_name", "bwe", "adaptiveFEC", "rsfec",
+    "server_url",
+    "access_key",
+    "client_key",
+    "net_type",
+    "bit_rate",
+    "ws_url",
+    "yuv444",
+    "show_shop",
+    "show_checkin",
+    "feedback_url",
+    "buy_protocol_url",
+    "privacy_protocol_url",
+    "user_protocol_url",
+    "report_url",
+    "report_name",
+    "updater_version",
+    "report_flow_url",
+    "reportflow_name",
+    "bwe",
+    "adaptiveFEC",
+    "rsfec",
 };
 
 } // namespace
@@ -214,8 +231,8 @@ QCoro::Task<bool> ClientConfig::updateRegistryClientKey(QString key)
 {
     if (key.isEmpty())
         co_return false;
-    const QStringList args{QStringLiteral("add"), registryKeyPath, QStringLiteral("/v"), registryValueName,
-                           QStringLiteral("/t"), QStringLiteral("REG_SZ"), QStringLiteral("/d"), key,
+    const QStringList args{QStringLiteral("add"), registryKeyPath,          QStringLiteral("/v"), registryValueName,
+                           QStringLiteral("/t"),  QStringLiteral("REG_SZ"), QStringLiteral("/d"), key,
                            QStringLiteral("/f")};
     const RegCommandResult result = co_await m_runner(args);
     if (!result.error.isEmpty()) {

@@ -37,14 +37,24 @@ View queuePanelView(const QJsonObject& copy)
     const QString zoneName = readText(copy, QStringLiteral("zone_name"));
     View view;
     if (state == resStateMap.queue) {
-        view = {true, QStringLiteral("queenbg"), zoneName + QStringLiteral(" 排队中..."),
-                queueTiles(readInt(copy, QStringLiteral("queue_no"), 0)), {}, {}, {Button::CancelQueue}};
+        view = {true,
+                QStringLiteral("queenbg"),
+                zoneName + QStringLiteral(" 排队中..."),
+                queueTiles(readInt(copy, QStringLiteral("queue_no"), 0)),
+                {},
+                {},
+                {Button::CancelQueue}};
     } else if (state == resStateMap.applySuccess) {
-        view = {true, QStringLiteral("queenbg"), zoneName + QStringLiteral(" 申请成功"), {}, {}, {},
-                {Button::Logout, Button::Reconnect}};
+        view = {true, QStringLiteral("queenbg"),          zoneName + QStringLiteral(" 申请成功"), {}, {},
+                {},   {Button::Logout, Button::Reconnect}};
     } else if (state == resStateMap.inuse) {
         const QStringList time = useTimeTiles(copy);
-        view = {true, QStringLiteral("leftuse"), zoneName + QStringLiteral(" 使用中..."), {}, time.mid(0, 2), time.mid(2, 2),
+        view = {true,
+                QStringLiteral("leftuse"),
+                zoneName + QStringLiteral(" 使用中..."),
+                {},
+                time.mid(0, 2),
+                time.mid(2, 2),
                 {Button::Logout, Button::Reconnect}};
     }
     return view;

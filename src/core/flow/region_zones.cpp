@@ -95,8 +95,8 @@ ZoneLists splitZones(const QJsonObject& zorelistBody)
             if (addZone(lists, zone))
                 continue;
             ZoneLists failed = emptyLists();
-            failed.error = QStringLiteral("zone ") + readText(zone, zoneIdKey) + QStringLiteral(" has no known operator: ")
-                + readText(zone, operatorKey);
+            failed.error = QStringLiteral("zone ") + readText(zone, zoneIdKey)
+                + QStringLiteral(" has no known operator: ") + readText(zone, operatorKey);
             return failed;
         }
     }

@@ -34,7 +34,8 @@ void ZoneRecommendations::getRecService(int delay, QJsonObject record)
     const qint64 queue = readInt(record, queueKey, noneYet);
     if (readInt(m_shortestQueue, queueKey, noneYet) > queue)
         m_shortestQueue = record;
-    else if (readInt(m_shortestQueue, queueKey, noneYet) == queue && readInt(m_shortestQueue, speedKey, noneYet) > delay)
+    else if (readInt(m_shortestQueue, queueKey, noneYet) == queue
+             && readInt(m_shortestQueue, speedKey, noneYet) > delay)
         m_shortestQueue = record;
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/log/log.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 QJsonValue getJsonDecode(const QString& text)

@@ -57,8 +57,7 @@ QString LocalLogger::getLogerDirectory()
     return getDirectory() + QLatin1String("/Fennimar-SDK/logs");
 }
 
-QString LocalLogger::getLogLevelFormat(const QString& level, const QString& message, bool isCloud,
-                                       const QDateTime& now)
+QString LocalLogger::getLogLevelFormat(const QString& level, const QString& message, bool isCloud, const QDateTime& now)
 {
     const QString tag = isCloud ? QStringLiteral("CLOUD") : QStringLiteral("LOCAL");
     const QString head = timestamp(now) + QLatin1String(" - ") + tag;

@@ -10,10 +10,9 @@ const QStringList& keptKeys()
 {
     // What the card, the queue panel and the user card show of the held
     // machine and the user: an error poll must not blank any of it.
-    static const QStringList keys{RecordKey::uid,       RecordKey::res_state, RecordKey::zone_id,
-                                  RecordKey::zone_name, RecordKey::queue_no,  RecordKey::use_time,
-                                  RecordKey::coin,      RecordKey::duration,  RecordKey::name,
-                                  RecordKey::phone};
+    static const QStringList keys{RecordKey::uid,      RecordKey::res_state, RecordKey::zone_id, RecordKey::zone_name,
+                                  RecordKey::queue_no, RecordKey::use_time,  RecordKey::coin,    RecordKey::duration,
+                                  RecordKey::name,     RecordKey::phone};
     return keys;
 }
 

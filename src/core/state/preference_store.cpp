@@ -228,7 +228,9 @@ QCoro::Task<void> PreferenceStore::drainTokenChanges()
 {
     m_draining = true;
     // The store is a process-wide singleton: `this` outlives the queue.
-    const std::shared_ptr<CredentialStore> store = m_credentials ? m_credentials : std::make_shared<CredentialStore>(m_credentialService);
+    const std::shared_ptr<CredentialStore> store = m_credentials
+        ? m_credentials
+        : std::make_shared<CredentialStore>(m_credentialService);
     m_credentials = store;
     while (!m_tokenChanges.empty()) {
         const TokenChange change = m_tokenChanges.front();

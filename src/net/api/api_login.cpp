@@ -21,10 +21,8 @@ QCoro::Task<std::optional<QJsonObject>> qrcodeBody()
     if (!config)
         co_return std::nullopt;
     co_return QJsonObject{
-        {QStringLiteral("flow_id"), GlobalState::flowId()},
-        {QStringLiteral("uid"), 0},
-        {QStringLiteral("uuid"), GlobalState::uuid()},
-        {QStringLiteral("access_key"), config->access_key},
+        {QStringLiteral("flow_id"), GlobalState::flowId()},    {QStringLiteral("uid"), 0},
+        {QStringLiteral("uuid"), GlobalState::uuid()},         {QStringLiteral("access_key"), config->access_key},
         {QStringLiteral("setup_channel"), config->client_key},
     };
 }

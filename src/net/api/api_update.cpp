@@ -24,11 +24,9 @@ QCoro::Task<QJsonObject> getUpdateInfo(QString version, QString phone)
     const std::optional<ConfigInfo> config = co_await ApiCall::configInfo();
     if (!config)
         co_return QJsonObject{};
-    const QString url = config->server_url + apiPath(QStringLiteral("check_update"))
-        + QStringLiteral("?access_key=") + encoded(config->access_key.toString())
-        + QStringLiteral("&cur_version=") + encoded(version)
-        + QStringLiteral("&phone=") + encoded(phone)
-        + QStringLiteral("&platform=windows");
+    const QString url = config->server_url + apiPath(QStringLiteral("check_update")) + QStringLiteral("?access_key=")
+        + encoded(config->access_key.toString()) + QStringLiteral("&cur_version=") + encoded(version)
+        + QStringLiteral("&phone=") + encoded(phone) + QStringLiteral("&platform=windows");
     qDebug().noquote() << QStringLiteral("check update >>> ") + url;
     const std::optional<QJsonObject> answer = co_await RequestLayer::shared().get(url);
     if (!answer)

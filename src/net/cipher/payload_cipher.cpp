@@ -51,7 +51,8 @@ EncryptResult PayloadCipher::encrypt1(const QString& text)
         return {{}, failure(opensslError())};
 
     const QByteArray plain = text.toUtf8();
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                              &EVP_CIPHER_CTX_free);
     if (!ctx)
         return {{}, failure(opensslError())};
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(secret.constData());

@@ -83,8 +83,9 @@ QJsonObject CrashReporter::baseEvent(const QString& level) const
         {QStringLiteral("level"), level},
         {QStringLiteral("logger"), QStringLiteral("halvane")},
         {QStringLiteral("release"), m_release},
-        {QStringLiteral("sdk"), QJsonObject{{QStringLiteral("name"), sdkName},
-                                            {QStringLiteral("version"), QCoreApplication::applicationVersion()}}},
+        {QStringLiteral("sdk"),
+         QJsonObject{{QStringLiteral("name"), sdkName},
+                     {QStringLiteral("version"), QCoreApplication::applicationVersion()}}},
     };
 }
 

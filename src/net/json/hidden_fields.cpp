@@ -43,7 +43,8 @@ OrderedJson HiddenFields::hideSecrets(const OrderedJson& object)
 {
     OrderedJson out;
     for (const auto& field : object.fields())
-        out.insert(field.first, isSecretField(field.first, field.second) ? QJsonValue(mask()) : hideSecrets(field.second));
+        out.insert(field.first,
+                   isSecretField(field.first, field.second) ? QJsonValue(mask()) : hideSecrets(field.second));
     return out;
 }
 
@@ -56,8 +57,7 @@ QString HiddenFields::hideSecretsInText(const QString& text)
     if (error.error == QJsonParseError::NoError && doc.isArray())
         return QString::fromUtf8(OrderedJson::encodeValue(hideSecrets(QJsonValue(doc.array()))));
     // Embedded JSON in free text: mask string values of the secret fields.
-    static const QRegularExpression field(
-        QStringLiteral(R"re(("(?:token|id_card|code)"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
+    static const QRegularExpression field(QStringLiteral(R"re(("(?:token|id_card|code)"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
     QString out = text;
     out.replace(field, QStringLiteral("\\1\"") + mask() + QStringLiteral("\""));
     return out;

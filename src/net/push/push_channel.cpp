@@ -1,8 +1,8 @@
 #include "net/push/push_channel.h"
 
-#include "core/state/bus_names.h"
 #include "core/config/client_config.h"
 #include "core/log/log.h"
+#include "core/state/bus_names.h"
 #include "core/state/event_bus.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
@@ -110,7 +110,8 @@ void PushChannel::connect()
     if (!m_channel)
         return;
     QObject::connect(m_channel.data(), &QWebSocket::connected, this, &PushChannel::onReady);
-    QObject::connect(m_channel.data(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &PushChannel::onOpenFailed);
+    QObject::connect(m_channel.data(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     &PushChannel::onOpenFailed);
 }
 
 void PushChannel::onReady()
@@ -122,7 +123,8 @@ void PushChannel::onReady()
     m_connectErrReported = false;
     m_reconnectTimer->stop();
     QObject::connect(m_channel.data(), &QWebSocket::textMessageReceived, this, &PushChannel::onFrame);
-    QObject::connect(m_channel.data(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &PushChannel::onStreamError);
+    QObject::connect(m_channel.data(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     &PushChannel::onStreamError);
     QObject::connect(m_channel.data(), &QWebSocket::disconnected, this, &PushChannel::onDone);
     QObject::connect(m_channel.data(), &QWebSocket::pong, this, [this] { m_awaitingPong = false; });
     m_awaitingPong = false;

@@ -86,7 +86,8 @@ QCoro::Task<bool> FileDownloader::fetch(QUrl url, QString filePath)
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     auto file = std::make_shared<QFile>(filePath);
     if (!file->open(QIODevice::ReadWrite | QIODevice::Append)) {
-        Log::error(QStringLiteral("FileDownloader cannot open ") + filePath + QStringLiteral(": ") + file->errorString());
+        Log::error(QStringLiteral("FileDownloader cannot open ") + filePath + QStringLiteral(": ")
+                   + file->errorString());
         co_return false;
     }
     const qint64 existing = file->size();
@@ -114,8 +115,7 @@ QCoro::Task<bool> FileDownloader::fetch(QUrl url, QString filePath)
                 *offset = 0;
             }
             const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            *total = status == statusPartial ? totalFromContentRange(reply->rawHeader("Content-Range"))
-                                             : length;
+            *total = status == statusPartial ? totalFromContentRange(reply->rawHeader("Content-Range")) : length;
             if (*total <= 0 && length > 0)
                 *total = *offset + length;
         }

@@ -19,8 +19,8 @@ public:
 
     enum class Result {
         Complete,
-        Failed,       // refused URL, network or server error, incomplete file
-        WrongSha256,  // the whole file arrived but is not the expected one (deleted)
+        Failed,      // refused URL, network or server error, incomplete file
+        WrongSha256, // the whole file arrived but is not the expected one (deleted)
     };
     Q_ENUM(Result)
 

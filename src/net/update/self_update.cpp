@@ -7,8 +7,8 @@
 #include "net/update/file_downloader.h"
 #include "platform/os_file_names.h"
 
-#include <QCoroSignal>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -184,8 +184,8 @@ QCoro::Task<bool> SelfUpdate::openUpdater()
 void SelfUpdate::logProcessOutput(QProcess* process)
 {
     connect(process, &QProcess::readyReadStandardOutput, process, [process] {
-        Log::info(QStringLiteral("UPDATER --- Process stdout, ") + QString::fromLocal8Bit(process->readAllStandardOutput())
-                  + QStringLiteral("-------------------"));
+        Log::info(QStringLiteral("UPDATER --- Process stdout, ")
+                  + QString::fromLocal8Bit(process->readAllStandardOutput()) + QStringLiteral("-------------------"));
     });
     connect(process, &QProcess::readyReadStandardError, process, [process] {
         Log::error(QStringLiteral("UPDATER --- 拉起updater出错！，")

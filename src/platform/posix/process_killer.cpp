@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace {

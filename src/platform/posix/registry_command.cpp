@@ -35,8 +35,8 @@ RegCommandResult query(const QStringList& args)
     QString keyName = args.at(1);
     if (keyName.startsWith(QLatin1String("HKLM"), Qt::CaseInsensitive))
         keyName = QLatin1String("HKEY_LOCAL_MACHINE") + keyName.mid(4);
-    const QString out = QLatin1String("\r\n") + keyName + QLatin1String("\r\n    ") + args.at(3) + QLatin1String("    REG_SZ    ")
-        + store.value(key).toString() + QLatin1String("\r\n\r\n");
+    const QString out = QLatin1String("\r\n") + keyName + QLatin1String("\r\n    ") + args.at(3)
+        + QLatin1String("    REG_SZ    ") + store.value(key).toString() + QLatin1String("\r\n\r\n");
     return {0, out};
 }
 

@@ -13,7 +13,8 @@ QCoro::Task<ProcessKillResult> ProcessKiller::killByImageName(QString imageName)
     co_await qCoro(process).waitForFinished();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString output = QString::fromLocal8Bit(process.readAllStandardError() + process.readAllStandardOutput());
-        co_return ProcessKillResult{false, QStringLiteral("taskkill exit code %1: %2").arg(process.exitCode()).arg(output.trimmed())};
+        co_return ProcessKillResult{
+            false, QStringLiteral("taskkill exit code %1: %2").arg(process.exitCode()).arg(output.trimmed())};
     }
     co_return ProcessKillResult{true, QString()};
 }

@@ -1,9 +1,9 @@
 #include "ui/column/user_card_fields.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/flow_rules.h"
 #include "core/helpers/amount_text.h"
 #include "core/helpers/time_text.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "ui/flow/flow_launch.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/launch_texts.h"
 #include "core/log/log.h"
+#include "core/record/record_keys.h"
 #include "net/api/api_flow.h"
 #include "ui/home/frame_link.h"
 #include "ui/home/launch_schedule.h"

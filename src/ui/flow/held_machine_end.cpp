@@ -1,7 +1,7 @@
 #include "ui/flow/held_machine_end.h"
 
-#include "core/record/record_keys.h"
 #include "core/log/log.h"
+#include "core/record/record_keys.h"
 #include "net/api/api_flow.h"
 #include "ui/flow/end_failed_dialog.h"
 #include "ui/widgets/global_toast.h"

@@ -1,8 +1,8 @@
 #include "ui/flow/logout_dialog.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/flow_dialog_texts.h"
 #include "core/log/log.h"
+#include "core/record/record_keys.h"
 #include "core/state/global_notify.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"

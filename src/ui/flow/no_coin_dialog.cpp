@@ -8,8 +8,7 @@ NoCoinDialog* NoCoinDialog::open(QWidget* host, const QString& message, bool sho
     return dialog;
 }
 
-NoCoinDialog::NoCoinDialog(QWidget* window, const QString& message, bool shopOffered,
-                           std::function<void()> onCharge)
+NoCoinDialog::NoCoinDialog(QWidget* window, const QString& message, bool shopOffered, std::function<void()> onCharge)
     : FlowNoticeDialog(window, message, shopOffered ? QStringLiteral("立即前往") : QString())
 {
     setObjectName(QStringLiteral("noCoinDialog"));

@@ -11,8 +11,7 @@ class NoCoinDialog : public FlowNoticeDialog {
     Q_OBJECT
 public:
     // Shows the dialog over the window of `host`; it closes itself.
-    static NoCoinDialog* open(QWidget* host, const QString& message, bool shopOffered,
-                              std::function<void()> onCharge);
+    static NoCoinDialog* open(QWidget* host, const QString& message, bool shopOffered, std::function<void()> onCharge);
 
     NoCoinDialog(QWidget* window, const QString& message, bool shopOffered, std::function<void()> onCharge);
 };

@@ -1,8 +1,8 @@
 #include "ui/flow/wait_dialog.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/delay_style.h"
 #include "core/flow/flow_dialog_texts.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "ui/style/style_colors.h"

@@ -1,8 +1,8 @@
 #include "ui/frame/home.h"
 
+#include "core/flow/end_service_texts.h"
 #include "core/state/global_notify.h"
 #include "core/theme/theme.h"
-#include "core/flow/end_service_texts.h"
 #include "ui/column/user_info.h"
 #include "ui/flow/held_machine_end.h"
 #include "ui/flow/wechat_bind_util.h"

@@ -10,15 +10,13 @@
 
 namespace {
 
-template <typename Screen>
-QWidget* make(QWidget* parent, FrameLink* frame)
+template <typename Screen> QWidget* make(QWidget* parent, FrameLink* frame)
 {
     return new Screen(parent, frame);
 }
 
 // An empty page under the name its screen will have, until the screen comes.
-template <const char* name>
-QWidget* standIn(QWidget* parent, FrameLink*)
+template <const char* name> QWidget* standIn(QWidget* parent, FrameLink*)
 {
     auto* page = new QWidget(parent);
     page->setObjectName(QLatin1String(name));
@@ -28,20 +26,20 @@ constexpr char goodsPage[] = "goodsPage";
 constexpr char setPage[] = "setPage";
 
 constexpr std::array<ScreenRegistry::Factory, Pages::count> pages{
-    &make<HomePage>,           // Page::home
-    &standIn<goodsPage>,       // Page::store
-    &standIn<setPage>,         // Page::settings
+    &make<HomePage>,     // Page::home
+    &standIn<goodsPage>, // Page::store
+    &standIn<setPage>,   // Page::settings
 };
 
 constexpr std::array<ScreenRegistry::Factory, PopupStack::count> popups{
-    nullptr,                   // Popup::pay
-    nullptr,                   // Popup::account
-    &make<Region>,             // Popup::region
-    nullptr,                   // Popup::signin
-    &make<Identity>,           // Popup::identity
-    nullptr,                   // Popup::newUser
-    nullptr,                   // Popup::invitePage
-    nullptr,                   // Popup::inviteList
+    nullptr,         // Popup::pay
+    nullptr,         // Popup::account
+    &make<Region>,   // Popup::region
+    nullptr,         // Popup::signin
+    &make<Identity>, // Popup::identity
+    nullptr,         // Popup::newUser
+    nullptr,         // Popup::invitePage
+    nullptr,         // Popup::inviteList
 };
 
 } // namespace

@@ -1,16 +1,16 @@
 #include "ui/home/home_loader.h"
 
-#include "core/record/record_keys.h"
 #include "core/codes/fm_code.h"
 #include "core/config/client_config.h"
 #include "core/flow/res_state.h"
 #include "core/log/log.h"
+#include "core/login/new_user_gift.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
-#include "core/login/new_user_gift.h"
 #include "ui/tasks/run_for.h"
 
 #include <QJsonDocument>
@@ -86,9 +86,11 @@ QCoro::Task<void> HomeLoader::setUserConfig(TaskLife life)
     if (!life.alive())
         co_return;
     QString error;
-    const std::optional<QJsonObject> userConfig = decodedObject(answer.value(QStringLiteral("user_config")), "user_config", &error);
-    const std::optional<QJsonObject> streamConfig
-        = userConfig ? decodedObject(answer.value(QStringLiteral("stream_config")), "stream_config", &error) : std::nullopt;
+    const std::optional<QJsonObject> userConfig = decodedObject(answer.value(QStringLiteral("user_config")),
+                                                                "user_config", &error);
+    const std::optional<QJsonObject> streamConfig = userConfig
+        ? decodedObject(answer.value(QStringLiteral("stream_config")), "stream_config", &error)
+        : std::nullopt;
     if (!userConfig || !streamConfig) {
         co_await userConfigFallback(life, error);
         co_return;

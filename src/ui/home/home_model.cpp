@@ -1,12 +1,13 @@
 #include "ui/home/home_model.h"
 
-#include "core/state/bus_names.h"
-#include "core/record/record_keys.h"
 #include "core/codes/logout_type.h"
 #include "core/flow/flow_rules.h"
 #include "core/flow/res_state.h"
 #include "core/log/log.h"
+#include "core/record/held_machine.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
+#include "core/state/bus_names.h"
 #include "core/state/event_bus.h"
 #include "core/state/shop_offer.h"
 #include "net/api/api_flow.h"
@@ -15,7 +16,6 @@
 #include "ui/home/home_navigation.h"
 #include "ui/home/launch_schedule.h"
 #include "ui/home/user_event_sender.h"
-#include "core/record/held_machine.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QPointer>

@@ -28,9 +28,9 @@ constexpr bool namesEachOnce(const std::array<Popup, PopupStack::count>& order)
 
 const std::array<Popup, PopupStack::count>& PopupStack::stackingOrder()
 {
-    static constexpr std::array<Popup, count> order{Popup::pay,        Popup::account,    Popup::region,
-                                                    Popup::signin,     Popup::invitePage, Popup::inviteList,
-                                                    Popup::newUser,    Popup::identity};
+    static constexpr std::array<Popup, count> order{Popup::pay,     Popup::account,    Popup::region,
+                                                    Popup::signin,  Popup::invitePage, Popup::inviteList,
+                                                    Popup::newUser, Popup::identity};
     static_assert(namesEachOnce(order), "the stacking order names every popup once");
     return order;
 }

@@ -1,8 +1,8 @@
 #include "ui/queue/queue_launcher.h"
 
-#include "core/record/record_keys.h"
 #include "core/helpers/throttle.h"
 #include "core/log/log.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "ui/flow/flow_launch.h"
 #include "ui/home/frame_link.h"

@@ -1,14 +1,14 @@
 #include "ui/region/region_model.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/delay_style.h"
 #include "core/flow/start_checks.h"
 #include "core/log/log.h"
+#include "core/record/held_machine.h"
+#include "core/record/record_keys.h"
 #include "net/api/api_answer.h"
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
 #include "ui/region/region_probe_round.h"
-#include "core/record/held_machine.h"
 #include "ui/tasks/run_for.h"
 
 RegionModel::RegionModel(QJsonObject sceneEntry, QJsonObject user, QObject* parent, int probeTimeoutMs)

@@ -1,7 +1,8 @@
 #include "ui/region/region_sure.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/region_zones.h"
+#include "core/record/held_machine.h"
+#include "core/record/record_keys.h"
 #include "core/state/shop_offer.h"
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
@@ -9,7 +10,6 @@
 #include "ui/flow/wait_dialog.h"
 #include "ui/home/frame_link.h"
 #include "ui/region/region_model.h"
-#include "core/record/held_machine.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QWidget>

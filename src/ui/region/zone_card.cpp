@@ -1,8 +1,8 @@
 #include "ui/region/zone_card.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/delay_style.h"
 #include "core/flow/region_zones.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "ui/style/style_colors.h"
 
@@ -107,9 +107,9 @@ void ZoneCard::paintEvent(QPaintEvent*)
     painter.setFont(small);
     painter.setPen(m_descColor);
     const QRect descBox(inset, 28, width() - 2 * inset, 18);
-    painter.drawText(descBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(small).elidedText(readText(m_record, RecordKey::queue_desc), Qt::ElideRight,
-                                                    descBox.width()));
+    painter.drawText(
+        descBox, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(small).elidedText(readText(m_record, RecordKey::queue_desc), Qt::ElideRight, descBox.width()));
     painter.setPen(delayColor);
     painter.drawText(QRect(inset, 48, width() - 2 * inset, 18), Qt::AlignLeft | Qt::AlignVCenter,
                      RegionRules::delayText(m_delay).trimmed());

@@ -1,7 +1,8 @@
 #include "ui/scenes/home_page_state.h"
 
-#include "core/record/record_keys.h"
 #include "core/log/log.h"
+#include "core/record/held_machine.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "core/state/preference_keys.h"
 #include "core/state/preference_store.h"
@@ -9,7 +10,6 @@
 #include "net/api/api_flow.h"
 #include "net/api/api_login.h"
 #include "net/probe/latency_probe.h"
-#include "core/record/held_machine.h"
 #include "ui/tasks/run_for.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ui/scenes/scene_board.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/scene_zone_map.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "ui/scenes/fee_popup.h"
 #include "ui/scenes/scene_card.h"

@@ -1,8 +1,8 @@
 #include "ui/scenes/scene_card.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/delay_style.h"
 #include "core/flow/scene_card_text.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "ui/scenes/billing_chip.h"

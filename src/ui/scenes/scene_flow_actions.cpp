@@ -1,11 +1,11 @@
 #include "ui/scenes/scene_flow_actions.h"
 
-#include "core/record/record_keys.h"
 #include "core/flow/flow_dialog_texts.h"
 #include "core/flow/launch_texts.h"
 #include "core/flow/start_checks.h"
 #include "core/helpers/throttle.h"
 #include "core/log/log.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_flow.h"
@@ -113,7 +113,7 @@ void SceneFlowActions::launchStep(const QPointer<FrameLink>& model, const QJsonO
     Log::info(LaunchTexts::homeLaunchLogText(user),
               {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("STARTFLOWAGAIN"))});
     const QJsonValue zone = user.value(RecordKey::zone_id).isUndefined() ? QJsonValue(QString())
-                                                                                 : user.value(RecordKey::zone_id);
+                                                                         : user.value(RecordKey::zone_id);
     FlowLaunch::Plan plan;
     plan.zoneId = readInt(user, RecordKey::zone_id, 0);
     plan.delayMs = LaunchTexts::relaunchDelayMs;

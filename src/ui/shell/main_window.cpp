@@ -60,8 +60,7 @@ void MainWindow::onSecondWindow(const QStringList& arguments)
 void MainWindow::changeEvent(QEvent* event)
 {
     // The window is never maximised or full screen, whatever asks for it.
-    if (event->type() == QEvent::WindowStateChange
-        && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     }
     QWidget::changeEvent(event);

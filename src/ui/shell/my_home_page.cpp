@@ -4,13 +4,13 @@
 #include "core/state/names.h"
 #include "ui/frame/home.h"
 #include "ui/login/login.h"
-#include "ui/widgets/dialog_closer.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/root_controller.h"
 #include "ui/shell/top_menu.h"
 #include "ui/shell/update_dialog.h"
 #include "ui/shell/update_flow.h"
+#include "ui/widgets/dialog_closer.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "ui/shell/root_controller.h"
 
-#include "core/record/record_keys.h"
 #include "core/codes/kick_choice.h"
 #include "core/codes/logout_type.h"
 #include "core/config/client_config.h"
 #include "core/log/log.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "core/state/global_state.h"
@@ -15,12 +15,12 @@
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
 #include "net/push/web_socket.h"
-#include "ui/widgets/dialog_closer.h"
 #include "ui/shell/qr_login.h"
 #include "ui/shell/session_watch.h"
 #include "ui/shell/startup_settings.h"
 #include "ui/shell/tap_publisher.h"
 #include "ui/tasks/run_for.h"
+#include "ui/widgets/dialog_closer.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QCoreApplication>

@@ -1,18 +1,18 @@
 #include "ui/shell/session_watch.h"
 
-#include "core/state/bus_names.h"
-#include "core/record/record_keys.h"
 #include "core/codes/fm_code.h"
 #include "core/codes/server_code.h"
 #include "core/flow/flow_rules.h"
 #include "core/flow/res_state.h"
 #include "core/log/log.h"
+#include "core/record/held_machine.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
+#include "core/state/bus_names.h"
 #include "core/state/event_bus.h"
 #include "net/api/api_login.h"
 #include "net/json/hidden_fields.h"
 #include "net/json/ordered_json.h"
-#include "core/record/held_machine.h"
 
 #include <QPointer>
 
@@ -124,8 +124,7 @@ void SessionWatch::toJudyUserResult(QJsonObject& record)
         return;
     const QString reason = QStringLiteral("users no rights kill FM: coin: ") + readText(record, RecordKey::coin)
         + QStringLiteral("->") + readText(previous, RecordKey::coin) + QStringLiteral(" duration: ")
-        + readText(record, RecordKey::duration) + QStringLiteral("->")
-        + readText(previous, RecordKey::duration);
+        + readText(record, RecordKey::duration) + QStringLiteral("->") + readText(previous, RecordKey::duration);
     Log::info(reason, {.isFlowReport = true, .flowCode = codeEvent(QStringLiteral("ENDFLOW"))});
     if (m_killFlow)
         m_killFlow(reason);

@@ -1,10 +1,10 @@
 #include "ui/shell/top_menu.h"
 
-#include "core/record/record_keys.h"
 #include "core/codes/logout_type.h"
 #include "core/flow/end_service_texts.h"
 #include "core/flow/flow_rules.h"
 #include "core/log/log.h"
+#include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "ui/flow/held_machine_end.h"

@@ -12,8 +12,7 @@ namespace Style {
 void followTheme(QObject* screen, std::function<void()> applyTheme);
 
 // The same for a screen's own member: Style::followTheme(this, &Screen::applyTheme).
-template <typename Screen>
-void followTheme(Screen* screen, void (Screen::*applyTheme)())
+template <typename Screen> void followTheme(Screen* screen, void (Screen::*applyTheme)())
 {
     followTheme(screen, [screen, applyTheme] { (screen->*applyTheme)(); });
 }

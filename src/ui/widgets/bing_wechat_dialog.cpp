@@ -1,7 +1,7 @@
 #include "ui/widgets/bing_wechat_dialog.h"
 
-#include "core/record/record_keys.h"
 #include "core/log/log.h"
+#include "core/record/record_keys.h"
 #include "core/state/global_notify.h"
 #include "net/api/api_login.h"
 #include "ui/style/style.h"

@@ -24,6 +24,5 @@ public:
     static constexpr int defaultSeconds = 3;
 
 private:
-    static void show(const QString& message, QSize box, const QColor& textColor, const QColor& boxColor,
-                     int seconds);
+    static void show(const QString& message, QSize box, const QColor& textColor, const QColor& boxColor, int seconds);
 };

@@ -3,13 +3,13 @@
 const QStringList& CommandLine::optionNames()
 {
     static const QStringList names = {
-        QStringLiteral("ip"),          QStringLiteral("url"),         QStringLiteral("flowid"),
-        QStringLiteral("httpPort"),    QStringLiteral("httpsPort"),   QStringLiteral("audioPort"),
-        QStringLiteral("videoPort"),   QStringLiteral("micPort"),     QStringLiteral("rtspPort"),
-        QStringLiteral("controlPort"), QStringLiteral("toolbarPort"), QStringLiteral("udiskPort"),
-        QStringLiteral("cert"),        QStringLiteral("uiPort"),      QStringLiteral("bitrate"),
-        QStringLiteral("bitrateLevel"), QStringLiteral("parentID"),   QStringLiteral("netType"),
-        QStringLiteral("yuv444"),      QStringLiteral("bwe"),         QStringLiteral("adaptiveFEC"),
+        QStringLiteral("ip"),           QStringLiteral("url"),         QStringLiteral("flowid"),
+        QStringLiteral("httpPort"),     QStringLiteral("httpsPort"),   QStringLiteral("audioPort"),
+        QStringLiteral("videoPort"),    QStringLiteral("micPort"),     QStringLiteral("rtspPort"),
+        QStringLiteral("controlPort"),  QStringLiteral("toolbarPort"), QStringLiteral("udiskPort"),
+        QStringLiteral("cert"),         QStringLiteral("uiPort"),      QStringLiteral("bitrate"),
+        QStringLiteral("bitrateLevel"), QStringLiteral("parentID"),    QStringLiteral("netType"),
+        QStringLiteral("yuv444"),       QStringLiteral("bwe"),         QStringLiteral("adaptiveFEC"),
         QStringLiteral("rsfec"),
     };
     return names;
@@ -53,7 +53,8 @@ bool CommandLine::checkNumbers(const QMap<QString, QString>& values, QString* er
     bool ok = false;
     const int port = values.value(QStringLiteral("uiPort")).toInt(&ok);
     if (!ok || port < 1 || port > 65535) {
-        *error = QStringLiteral("-uiPort must be a port number, got \"%1\"").arg(values.value(QStringLiteral("uiPort")));
+        *error = QStringLiteral("-uiPort must be a port number, got \"%1\"")
+                     .arg(values.value(QStringLiteral("uiPort")));
         return false;
     }
     for (const char* name : {"bitrate", "bitrateLevel", "parentID"}) {

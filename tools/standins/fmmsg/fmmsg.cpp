@@ -57,11 +57,13 @@ void fmSetLogFunc(FmTextCallback func)
     logFunc() = func;
 }
 
-int64_t fmCreateServer(int32_t port, FmEventCallback onConnected, FmEventCallback onDisconnected, FmTextCallback onMessage)
+int64_t fmCreateServer(int32_t port, FmEventCallback onConnected, FmEventCallback onDisconnected,
+                       FmTextCallback onMessage)
 {
     if (!socketsReady() || !onConnected || !onDisconnected || !onMessage)
         return 0;
-    auto server = std::make_shared<MessageServer>(MessageServer::Callbacks{onConnected, onDisconnected, onMessage}, &writeLog);
+    auto server = std::make_shared<MessageServer>(MessageServer::Callbacks{onConnected, onDisconnected, onMessage},
+                                                  &writeLog);
     if (!server->start(port))
         return 0;
     std::lock_guard<std::mutex> lock(table().mutex);
