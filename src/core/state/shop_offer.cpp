@@ -15,9 +15,4 @@ bool offeredNow()
     return offered(PreferenceStore::instance().text(PrefKey::show_shop));
 }
 
-QString flagText(bool offered)
-{
-    return offered ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 } // namespace ShopOffer

@@ -10,7 +10,5 @@ namespace ShopOffer {
 bool offered(const QString& showShop);
 // As the last login stored it (shown until something says otherwise).
 bool offeredNow();
-// The text the preference holds for a boolean.
-QString flagText(bool offered);
 
 } // namespace ShopOffer

@@ -9,18 +9,13 @@
 namespace {
 
 const QString headerurlKey = QStringLiteral("headerurl");
-const QString coinKey = RecordKey::coin;
-const QString durationKey = RecordKey::duration;
-const QString nameKey = RecordKey::name;
-const QString phoneKey = RecordKey::phone;
-const QString uidKey = RecordKey::uid;
 
 QString shownName(QJsonObject& record)
 {
-    QString name = readText(record, nameKey);
-    if (!hasKey(record, nameKey)) {
-        name = readTextWriteBack(record, phoneKey, QStringLiteral("-"));
-        record.insert(nameKey, name);
+    QString name = readText(record, RecordKey::name);
+    if (!hasKey(record, RecordKey::name)) {
+        name = readTextWriteBack(record, RecordKey::phone, QStringLiteral("-"));
+        record.insert(RecordKey::name, name);
     }
     return name;
 }
@@ -28,9 +23,9 @@ QString shownName(QJsonObject& record)
 qint64 minutes(QJsonObject& record)
 {
     // -1 is the service's "no time" and shows as none; it stays in the record.
-    if (readInt(record, durationKey, 0) == -1)
+    if (readInt(record, RecordKey::duration, 0) == -1)
         return 0;
-    return readIntWriteBack(record, durationKey, 0);
+    return readIntWriteBack(record, RecordKey::duration, 0);
 }
 
 } // namespace
@@ -39,10 +34,10 @@ UserCardFields UserCardFields::read(QJsonObject& record)
 {
     UserCardFields fields;
     fields.headerUrl = readTextWriteBack(record, headerurlKey, QString());
-    fields.coinText = formatNumberWithComma(readIntWriteBack(record, coinKey, 0));
+    fields.coinText = formatNumberWithComma(readIntWriteBack(record, RecordKey::coin, 0));
     fields.timeText = formatSeconds2(minutes(record));
     fields.name = shownName(record);
-    fields.uid = readText(record, uidKey);
+    fields.uid = readText(record, RecordKey::uid);
     fields.warn = isWarnTips(record);
     return fields;
 }

@@ -8,19 +8,10 @@
 #include "ui/home/launch_schedule.h"
 #include "ui/widgets/global_toast.h"
 
-namespace FlowLaunch {
+namespace {
 
-QCoro::Task<void> startFlowThenLaunch(QPointer<FrameLink> frame, QJsonValue zone, quint64 ticket, Plan plan)
-{
-    const QJsonObject request{{RecordKey::zone_id, zone}};
-    const ApiReply<std::optional<QJsonObject>> reply = co_await api::toStartFlow(request);
-    // The frame is gone (logged out): nobody is there to connect.
-    if (!frame)
-        co_return;
-    launchFor(*frame, reply.result.value_or(QJsonObject()), ticket, plan);
-}
-
-void launchFor(FrameLink& frame, const QJsonObject& body, quint64 ticket, const Plan& plan)
+// The part after the answer.
+void launchFor(FrameLink& frame, const QJsonObject& body, quint64 ticket, const FlowLaunch::Plan& plan)
 {
     LaunchSchedule* launches = frame.launches();
     // The flow ended while start_flow was asked: that machine is not ours.
@@ -44,6 +35,20 @@ void launchFor(FrameLink& frame, const QJsonObject& body, quint64 ticket, const 
     GlobalToast::showToast(LaunchTexts::connectingToast(), LaunchTexts::connectingToastMs / 1000, plan.toastWidth);
     if (plan.delayMs > 0)
         frame.killFlow(plan.killReason);
+}
+
+} // namespace
+
+namespace FlowLaunch {
+
+QCoro::Task<void> startFlowThenLaunch(QPointer<FrameLink> frame, QJsonValue zone, quint64 ticket, Plan plan)
+{
+    const QJsonObject request{{RecordKey::zone_id, zone}};
+    const ApiReply<std::optional<QJsonObject>> reply = co_await api::toStartFlow(request);
+    // The frame is gone (logged out): nobody is there to connect.
+    if (!frame)
+        co_return;
+    launchFor(*frame, reply.result.value_or(QJsonObject()), ticket, plan);
 }
 
 } // namespace FlowLaunch

@@ -30,7 +30,4 @@ struct Plan {
 // while the frame lives, whoever asked: the kill may already have happened.
 QCoro::Task<void> startFlowThenLaunch(QPointer<FrameLink> frame, QJsonValue zone, quint64 ticket, Plan plan);
 
-// The part after the answer, for a `body` already at hand.
-void launchFor(FrameLink& frame, const QJsonObject& body, quint64 ticket, const Plan& plan);
-
 } // namespace FlowLaunch
