@@ -33,6 +33,16 @@ public:
     virtual void setPageFn(const QString& name, const QJsonObject& data = {}) = 0;
     // What the zone popup was opened with.
     virtual const QJsonObject& regionData() const = 0;
+    // Hides every popup but the new-user gift.
+    virtual void closePopupFn() = 0;
+    // Hides the invite records only; the invitation page under them stays.
+    virtual void closeInvitePopupFn() = 0;
+    // The store's purchase: keeps the item and opens the payment popup.
+    virtual void toRechargeFn(const QJsonObject& item) = 0;
+    // The store item the payment popup was opened for.
+    virtual const QJsonObject& paymentData() const = 0;
+    // The new-user gift's texts: "saleType", "saleValue", "salePeriodText".
+    virtual const QJsonObject& newUserGift() const = 0;
 
     // The pending start of the streaming client, for the home card and the queue panel.
     virtual LaunchSchedule* launches() const = 0;

@@ -105,6 +105,26 @@ const QJsonObject& HomeModel::regionData() const
     return m_navigation->regionData();
 }
 
+void HomeModel::closePopupFn()
+{
+    m_navigation->closePopupFn();
+}
+
+void HomeModel::closeInvitePopupFn()
+{
+    m_navigation->closeInvitePopupFn();
+}
+
+void HomeModel::toRechargeFn(const QJsonObject& item)
+{
+    m_navigation->toRechargeFn(item);
+}
+
+const QJsonObject& HomeModel::paymentData() const
+{
+    return m_navigation->paymentData();
+}
+
 // ---- the user record --------------------------------------------------------
 
 void HomeModel::onOwnUserRecord(const QJsonObject& answer)

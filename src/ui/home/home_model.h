@@ -34,6 +34,10 @@ public:
     void toMethod(MethodName name, const QJsonValue& data) override;
     void setPageFn(const QString& name, const QJsonObject& data = {}) override;
     const QJsonObject& regionData() const override;
+    void closePopupFn() override;
+    void closeInvitePopupFn() override;
+    void toRechargeFn(const QJsonObject& item) override;
+    const QJsonObject& paymentData() const override;
 
     // What the logout confirmation is opened for.
     struct LogoutState {
@@ -64,7 +68,7 @@ public:
     const QJsonObject& userRecord() const override { return m_userRecord; }
     bool showShop() const override { return m_showShop; }
     const QJsonArray& bannerList() const override { return m_bannerList; }
-    const QJsonObject& newUserGift() const { return m_newUserGift; }
+    const QJsonObject& newUserGift() const override { return m_newUserGift; }
 
 Q_SIGNALS:
     // A page asked to log out: the frame shows the confirmation.
