@@ -10,6 +10,8 @@
 #include "core/state/names.h"
 #include "ui/frame/home.h"
 #include "ui/home/home_model.h"
+#include "ui/home/method_name.h"
+#include "ui/shell/activity_entries.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_home_page.h"
@@ -17,6 +19,7 @@
 #include "ui/shell/top_menu.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"
+#include "ui/widgets/pop_window_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -94,6 +97,49 @@ private Q_SLOTS:
         QCOMPARE(frame->userRecord().value(QStringLiteral("res_state")),
                  page.controller()->userRecord().value(QStringLiteral("res_state")));
         GlobalNotify::instance().setLoginState(LOGIN_STATE::NOT_LOGIN);
+    }
+
+    // The title bar offers the check-in and the invitations only to a logged-in
+    // user, the check-in only while the user configuration switches it on; a
+    // tap asks the root controller, and does nothing while a dialog holds the keyboard.
+    void activityEntriesFollowTheLoginAndTheSwitch()
+    {
+        StubHttpServer server;
+        StubWorld world(server.url());
+        MainWindow window;
+        window.present();
+        MyHomePage* page = window.homePage();
+        auto* checkin = page->topMenu()->findChild<QPushButton*>(QStringLiteral("checkinEntry"));
+        auto* invite = page->topMenu()->findChild<QPushButton*>(QStringLiteral("inviteEntry"));
+        QVERIFY(checkin && invite);
+        QVERIFY(!checkin->isVisible() && !invite->isVisible());
+
+        GlobalNotify::instance().setLoginState(LOGIN_STATE::LOGIN_AUTH);
+        QTRY_VERIFY(invite->isVisible());
+        page->controller()->toMethod(MethodName::showSignIn, QStringLiteral("0"));
+        QVERIFY(!checkin->isVisible());
+        page->controller()->toMethod(MethodName::showSignIn, QStringLiteral("1"));
+        QVERIFY(checkin->isVisible());
+        QCOMPARE(checkin->text(), QStringLiteral("每日签到"));
+        QCOMPARE(invite->text(), QStringLiteral("邀请有礼"));
+        QVERIFY(invite->geometry().right() < page->topMenu()->findChild<QPushButton*>(QStringLiteral("minimise"))->x());
+
+        QSignalSpy asked(page->controller(), &RootController::mainFrameRequested);
+        QTest::mouseClick(checkin, Qt::LeftButton);
+        QTest::mouseClick(invite, Qt::LeftButton);
+        QCOMPARE(asked.count(), 2);
+        QCOMPARE(asked.at(0).at(0).value<MethodName>(), MethodName::signIn);
+        QCOMPARE(asked.at(1).at(0).value<MethodName>(), MethodName::showInvent);
+
+        page->homeStateKey()->logoutFn();
+        QTRY_VERIFY(page->homeStateKey()->openDialog() && page->homeStateKey()->openDialog()->isVisible());
+        QTest::mouseClick(invite, Qt::LeftButton);
+        QCOMPARE(asked.count(), 2);
+        page->homeStateKey()->openDialog()->close(0);
+
+        GlobalNotify::instance().setLoginState(LOGIN_STATE::NOT_LOGIN);
+        QTRY_VERIFY(!invite->isVisible());
+        QVERIFY(!checkin->isVisible());
     }
 
     // The root screen drops its overlays when their state clears: the focus

@@ -4,6 +4,7 @@
 #include "core/state/names.h"
 #include "ui/frame/home.h"
 #include "ui/login/login.h"
+#include "ui/shell/activity_entries.h"
 #include "ui/shell/kick_notice.h"
 #include "ui/shell/login_kick.h"
 #include "ui/shell/root_controller.h"
@@ -33,6 +34,8 @@ MyHomePage::MyHomePage(QWidget* parent)
     connect(m_controller, &RootController::changed, this, &MyHomePage::refresh);
     connect(m_updates, &UpdateFlow::changed, this, &MyHomePage::refresh);
     connect(m_controller, &RootController::mainFrameRequested, this, &MyHomePage::onMainFrameRequested);
+    connect(m_topMenu->activityEntries(), &ActivityEntries::requested, this,
+            [this](MethodName name) { m_controller->toMethod(name, QJsonObject()); });
     connect(&GlobalNotify::instance(), &GlobalNotify::changed, this, &MyHomePage::refresh);
     setServices({}, {});
     refresh();
@@ -67,6 +70,10 @@ void MyHomePage::refresh()
     refreshContent();
     refreshOverlays();
     m_topMenu->setUserRecord(m_controller->userRecord());
+    const bool loggedIn = bool(m_home);
+    const bool checkinOffered = m_controller->userConfigReady() == QLatin1String("1")
+        && m_controller->showCheckin() == QLatin1String("1");
+    m_topMenu->setActivities(loggedIn && checkinOffered, loggedIn);
     m_topMenu->raise();
 }
 

@@ -8,6 +8,7 @@
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
 #include "ui/flow/held_machine_end.h"
+#include "ui/shell/activity_entries.h"
 #include "ui/style/button_style.h"
 #include "ui/style/style.h"
 #include "ui/style/theme_follower.h"
@@ -72,6 +73,9 @@ TopMenu::TopMenu(QWidget* parent)
     setFixedHeight(stripHeight);
     m_minimise = flatButton(this, QStringLiteral("minimise"), QSize(minimiseBoxWidth, minimiseBoxHeight));
     m_close = flatButton(this, QStringLiteral("close"), QSize(closeIconSize, closeIconSize));
+    m_minimise->setAccessibleName(QStringLiteral("最小化"));
+    m_close->setAccessibleName(QStringLiteral("关闭"));
+    m_activities = new ActivityEntries(this);
     connect(m_minimise, &QPushButton::clicked, this, [this] { window()->showMinimized(); });
     connect(m_close, &QPushButton::clicked, this, &TopMenu::closeWindowFn);
     Style::followTheme(this, &TopMenu::applyTheme);
@@ -95,7 +99,15 @@ void TopMenu::placeControls()
 {
     const int closeX = width() - rightMargin - closeIconSize;
     m_close->move(closeX, (stripHeight - closeIconSize) / 2);
-    m_minimise->move(closeX - controlGap - minimiseBoxWidth, (stripHeight - minimiseBoxHeight) / 2);
+    const int minimiseX = closeX - controlGap - minimiseBoxWidth;
+    m_minimise->move(minimiseX, (stripHeight - minimiseBoxHeight) / 2);
+    m_activities->move(minimiseX - controlGap - m_activities->width(), (stripHeight - m_activities->height()) / 2);
+}
+
+void TopMenu::setActivities(bool checkin, bool invite)
+{
+    m_activities->setShown(checkin, invite);
+    placeControls();
 }
 
 void TopMenu::mousePressEvent(QMouseEvent* event)

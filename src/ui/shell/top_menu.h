@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class ActivityEntries;
 class QLabel;
 class QPushButton;
 class PopWindowDialog;
@@ -23,7 +24,8 @@ struct TopMenuCallbacks {
 };
 
 // The client's own title bar: a 30 px strip that drags the window, with the
-// minimise and close controls at its right end.
+// minimise and close controls at its right end and, while a user is logged
+// in, the entries to the check-in and the invitations beside them.
 class TopMenu : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,9 @@ public:
     void setCallbacks(TopMenuCallbacks callbacks);
     // The root controller's record, replaced on every rebuild.
     void setUserRecord(const QJsonObject& record);
+    // The check-in and invitation entries left of the window controls.
+    void setActivities(bool checkin, bool invite);
+    ActivityEntries* activityEntries() const { return m_activities; }
 
     // Closing the window: asks first while a resource is held and ends it.
     void closeWindowFn();
@@ -57,6 +62,7 @@ private:
 
     QPushButton* m_minimise = nullptr;
     QPushButton* m_close = nullptr;
+    ActivityEntries* m_activities = nullptr;
     TopMenuCallbacks m_callbacks;
     QJsonObject m_userRecord;
     QPointer<PopWindowDialog> m_dialog;

@@ -29,6 +29,9 @@ public:
 
     void setEscapeButton(QAbstractButton* button);
 
+    // Whether an open overlay holds the keyboard in `window`.
+    static bool isHeldIn(QWidget* window) { return topmostIn(window) != nullptr; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
