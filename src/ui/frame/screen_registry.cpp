@@ -1,6 +1,7 @@
 #include "ui/frame/screen_registry.h"
 
 #include "ui/identity/identity.h"
+#include "ui/pay/charge_page.h"
 #include "ui/region/region.h"
 #include "ui/scenes/home_page.h"
 #include "ui/store/goods_page.h"
@@ -32,7 +33,7 @@ constexpr std::array<ScreenRegistry::Factory, Pages::count> pages{
 };
 
 constexpr std::array<ScreenRegistry::Factory, PopupStack::count> popups{
-    nullptr,         // Popup::pay
+    &make<ChargePage>, // Popup::pay
     nullptr,           // Popup::account
     &make<Region>,     // Popup::region
     nullptr,           // Popup::signin
