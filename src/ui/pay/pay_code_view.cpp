@@ -15,6 +15,8 @@
 namespace {
 
 constexpr QSize retrySize{96, 30};
+// The box's own white margin completes the quiet zone around the code.
+constexpr int quietModules = 1;
 
 QLabel* coverLine(const QString& text, const QColor& color, QWidget* parent)
 {
@@ -111,14 +113,15 @@ void PayCodeView::setCode(const PayCode& code)
 void PayCodeView::drawCode(const QString& url)
 {
     m_drawnUrl = url;
-    m_picture->setPixmap(QPixmap::fromImage(QrCodeDrawing::draw(url, codeSide)));
+    m_picture->setPixmap(QPixmap::fromImage(QrCodeDrawing::draw(url, codeSide, quietModules)));
 }
 
 void PayCodeView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    // A faint frame sets the white box off the white panel.
+    painter.setPen(QPen(StyleColors::squareGrey, 1));
     painter.setBrush(Qt::white);
-    painter.drawRoundedRect(rect(), 6, 6);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }

@@ -95,8 +95,13 @@ void TimeCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The keyboard's place shows as an accent frame.
-    painter.setPen(hasFocus() ? QPen(StyleColors::accent, 2) : QPen(Qt::NoPen));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(m_fill);
+    painter.drawRoundedRect(rect(), cardRadius, cardRadius);
+    if (!hasFocus())
+        return;
+    // The keyboard's place shows as an accent frame inside the card.
+    painter.setPen(QPen(StyleColors::accent, 2));
+    painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cardRadius, cardRadius);
 }
