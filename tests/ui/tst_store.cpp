@@ -3,10 +3,13 @@
 #include "api_answers.h"
 #include "stub_http_server.h"
 #include "test_window.h"
+#include "text_contrast.h"
 
 #include "core/state/global_notify.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
+#include "ui/pay/charge_page.h"
+#include "ui/pay/charge_page_state.h"
 #include "ui/store/coin_card.h"
 #include "ui/store/goods_grid.h"
 #include "ui/store/goods_page.h"
@@ -347,6 +350,66 @@ private Q_SLOTS:
             QTest::qWait(200);
         QCOMPARE(server.count(mallPath), 1 + reloads);
         QCOMPARE(world.page->state()->userRecord(), newer);
+    }
+
+    // Every text of the store and of the payment popup reads at 4.5:1 on
+    // what lies under it, in both skins. (The unselected tab's colour is the
+    // theme's own and is not held to it.)
+    void textsReadInBothSkins_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("label");
+        for (const QString& mode : {u"DARK"_s, u"LIGHT"_s}) {
+            for (const QString& label :
+                 {u"tipText"_s, u"goodsName"_s, u"goodsDesc"_s, u"price"_s, u"originPrice"_s, u"markBadge"_s})
+                QTest::newRow(qPrintable(QString(mode + u" store "_s + label))) << mode << u"store"_s << label;
+            QTest::newRow(qPrintable(QString(mode + u" store emptyGoods"_s))) << mode << u"empty"_s << u"emptyGoods"_s;
+            for (const QString& label : {u"payAmount"_s, u"payOrigin"_s, u"paySaving"_s, u"payCodeStatus"_s})
+                QTest::newRow(qPrintable(QString(mode + u" pay "_s + label))) << mode << u"pay"_s << label;
+            QTest::newRow(qPrintable(QString(mode + u" pay payCodeFailed"_s)))
+                << mode << u"payFailed"_s << u"payCodeFailed"_s;
+        }
+    }
+    void textsReadInBothSkins()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, screen);
+        QFETCH(QString, label);
+        GlobalNotify::instance().setThemeMode(mode);
+        QWidget window;
+        window.setFixedSize(1200, 700);
+        HomeModel frame(HomeCallbacks{}, user(1, 1));
+        if (screen == u"store"_s || screen == u"empty"_s) {
+            auto* state = new GoodsPageState(user(1, 1));
+            // The time-card tab shows every kind of card text.
+            if (screen == u"store"_s)
+                state->showCatalogue(mall({item(1, 2, u"热卖"_s)}, u"夜间半价"_s));
+            auto* page = new GoodsPage(&window, &frame, state);
+            page->setGeometry(276, 0, 924, 700);
+            if (label != u"tipText"_s)
+                state->setTab(GoodsPageState::timeTab);
+        } else {
+            auto* state = new ChargePageState(item(1, 2, u""_s));
+            if (screen == u"payFailed"_s)
+                state->answerArrived(QJsonObject());
+            auto* page = new ChargePage(&window, &frame, state);
+            page->setGeometry(window.rect());
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLabel* text = nullptr;
+        for (QLabel* candidate : window.findChildren<QLabel*>(label)) {
+            if (candidate->isVisible())
+                text = candidate;
+        }
+        QVERIFY2(text, "the text is shown");
+        // A few pixels of what lies beside the text, for the background; the
+        // badge is its own background.
+        const int beside = label == u"markBadge"_s ? 0 : 6;
+        const QRect box = QRect(text->mapTo(&window, QPoint(0, 0)), text->size()).adjusted(-beside, 0, beside, 0);
+        const double contrast = strongestTextContrast(window.grab(box).toImage());
+        QVERIFY2(contrast >= 4.5, qPrintable(u"contrast %1:1"_s.arg(contrast, 0, 'f', 2)));
     }
 };
 
