@@ -1,8 +1,10 @@
 #include "ui/frame/screen_registry.h"
 
 #include "ui/identity/identity.h"
+#include "ui/pay/charge_page.h"
 #include "ui/region/region.h"
 #include "ui/scenes/home_page.h"
+#include "ui/store/goods_page.h"
 
 #include <QWidget>
 
@@ -22,24 +24,23 @@ template <const char* name> QWidget* standIn(QWidget* parent, FrameLink*)
     page->setObjectName(QLatin1String(name));
     return page;
 }
-constexpr char goodsPage[] = "goodsPage";
 constexpr char setPage[] = "setPage";
 
 constexpr std::array<ScreenRegistry::Factory, Pages::count> pages{
-    &make<HomePage>,     // Page::home
-    &standIn<goodsPage>, // Page::store
-    &standIn<setPage>,   // Page::settings
+    &make<HomePage>,   // Page::home
+    &make<GoodsPage>,  // Page::store
+    &standIn<setPage>, // Page::settings
 };
 
 constexpr std::array<ScreenRegistry::Factory, PopupStack::count> popups{
-    nullptr,         // Popup::pay
-    nullptr,         // Popup::account
-    &make<Region>,   // Popup::region
-    nullptr,         // Popup::signin
-    &make<Identity>, // Popup::identity
-    nullptr,         // Popup::newUser
-    nullptr,         // Popup::invitePage
-    nullptr,         // Popup::inviteList
+    &make<ChargePage>, // Popup::pay
+    nullptr,           // Popup::account
+    &make<Region>,     // Popup::region
+    nullptr,           // Popup::signin
+    &make<Identity>,   // Popup::identity
+    nullptr,           // Popup::newUser
+    nullptr,           // Popup::invitePage
+    nullptr,           // Popup::inviteList
 };
 
 } // namespace

@@ -109,4 +109,18 @@ inline constexpr QColor cardBlue = argb(0xFF3D8BFF);
 inline constexpr QColor cardBlueDeep = argb(0xFF1A5FCC);
 inline constexpr QColor cardBlueBright = argb(0xFF7DB3FF);
 
+// ---- the store and the payment popup ----------------------------------------
+
+// Badges of store cards, prices on light cards, and the payment popup's
+// amount and agreement link (white lettering on it reads at 5:1).
+inline constexpr QColor storeRed = argb(0xFFD4262C);
+// Prices on dark cards.
+inline constexpr QColor storeRedBright = argb(0xFFFF7A6E);
+// Secondary lettering on light store cards and on the payment popup.
+inline constexpr QColor storeMutedInk = argb(0xFF5E6470);
+// The layer under the payment popup: black at 54 %.
+inline constexpr QColor payVeil = argb(0x8A000000);
+// The second line on the cover of an expired payment code (codeVeilWhite).
+inline constexpr QColor payCodeRenew = argb(0xFF0057D9);
+
 } // namespace StyleColors
