@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "activity_world.h"
+
 #include "core/activity/invite_ladder.h"
 #include "core/activity/invite_payload.h"
 #include "core/activity/sign_in_list.h"
@@ -11,48 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A day of the check-in: its prize, its number and whether it has a date.
-QJsonObject day(int number, int saleType, int value, bool dated)
-{
-    QJsonObject entry{{u"prize_sec_id"_s, number},
-                      {u"prize_id"_s, 900 + number},
-                      {u"sale_info"_s, QJsonArray{QJsonObject{{u"sale_type"_s, saleType}, {u"sale_value"_s, value}}}}};
-    entry.insert(u"date"_s, dated ? u"2024-05-0%1"_s.arg(number) : QString());
-    return entry;
-}
-
-// Seven days, alternating coins (10 × n) and minutes (100 + n), the first
-// `dated` of them checked in.
-QJsonObject week(int count, int activityDay, int dated)
-{
-    QJsonArray list;
-    for (int n = 1; n <= 7; ++n)
-        list.append(day(n, n % 2 ? 1 : 101, n % 2 ? 10 * n : 100 + n, n <= dated));
-    return QJsonObject{{u"checkin_list"_s, list}, {u"checkin_count"_s, count}, {u"actvity_day_count"_s, activityDay}};
-}
-
-QJsonObject tier(const QString& cond, int saleType)
-{
-    QJsonObject first;
-    if (saleType >= 0)
-        first.insert(u"sale_type"_s, saleType);
-    return QJsonObject{{u"prize_cond"_s, cond},
-                       {u"prize_desc"_s, u"邀%1人"_s.arg(cond)},
-                       {u"prize_name"_s, u"奖励%1"_s.arg(cond)},
-                       {u"sale_list"_s, first.isEmpty() ? QJsonArray{} : QJsonArray{first}}};
-}
-
-QJsonArray tiers(const QStringList& conds, const QList<int>& types)
-{
-    QJsonArray list;
-    for (qsizetype i = 0; i < conds.size(); ++i)
-        list.append(tier(conds.at(i), types.value(i, 101)));
-    return list;
-}
-
-} // namespace
+using namespace activity_world;
 
 // The plain rules of the activities: what the check-in says and stamps for
 // the count of days, the result dialog's texts, the invitation ladder's
