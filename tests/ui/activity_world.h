@@ -7,6 +7,7 @@
 #include "ui/widgets/global_toast.h"
 #include "ui/widgets/keyboard_hold.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -122,6 +123,8 @@ struct WeakestText {
 // `skip` leaves out labels drawn under a cover on purpose.
 inline WeakestText weakestText(QWidget* popup, const std::function<bool(QLabel*)>& skip = {})
 {
+    // Cards added since the last turn are laid out first.
+    QCoreApplication::sendPostedEvents();
     const QImage shot = popup->grab().toImage();
     WeakestText weakest;
     for (QLabel* label : popup->findChildren<QLabel*>()) {
