@@ -36,13 +36,18 @@ QLabel* text(const QString& content, const QString& name, const QString& style, 
 } // namespace
 
 NewUserPage::NewUserPage(QWidget* parent, FrameLink* frame)
+    // What the popup shows is fixed while it is open.
+    : NewUserPage(parent, frame, frame ? frame->newUserGift() : QJsonObject())
+{
+}
+
+NewUserPage::NewUserPage(QWidget* parent, FrameLink* frame, const QJsonObject& gift)
     : PicturePopup(parent, look())
     , m_frame(frame)
 {
     setObjectName(QStringLiteral("newUserPage"));
     connect(closeButton(), &QPushButton::clicked, this, &NewUserPage::closePop);
-    // What the popup shows is fixed while it is open.
-    build(m_frame ? m_frame->newUserGift() : QJsonObject());
+    build(gift);
 }
 
 void NewUserPage::build(const QJsonObject& gift)

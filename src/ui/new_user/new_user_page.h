@@ -20,6 +20,8 @@ public:
     static constexpr QSize cardSize{314, 310};
 
     NewUserPage(QWidget* parent, FrameLink* frame);
+    // A popup on gift texts given here instead of the frame's (gallery).
+    NewUserPage(QWidget* parent, FrameLink* frame, const QJsonObject& gift);
 
     void closePop();
 

@@ -14,10 +14,10 @@ HorizontalStrip::HorizontalStrip(QWidget* parent, QSize size, int spacing)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
-    // The panel's picture shows through.
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
+    // The panel's picture shows through the area, its viewport and the row.
+    m_content->setObjectName(QStringLiteral("stripContent"));
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                 " QWidget#qt_scrollarea_viewport, QWidget#stripContent { background: transparent; }"));
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(spacing);
     m_row->setSizeConstraint(QLayout::SetFixedSize);
