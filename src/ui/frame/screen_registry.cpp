@@ -1,6 +1,9 @@
 #include "ui/frame/screen_registry.h"
 
+#include "ui/checkin/sign_in_page.h"
 #include "ui/identity/identity.h"
+#include "ui/invite/invite_page.h"
+#include "ui/new_user/new_user_page.h"
 #include "ui/pay/charge_page.h"
 #include "ui/region/region.h"
 #include "ui/scenes/home_page.h"
@@ -33,14 +36,14 @@ constexpr std::array<ScreenRegistry::Factory, Pages::count> pages{
 };
 
 constexpr std::array<ScreenRegistry::Factory, PopupStack::count> popups{
-    &make<ChargePage>, // Popup::pay
-    nullptr,           // Popup::account
-    &make<Region>,     // Popup::region
-    nullptr,           // Popup::signin
-    &make<Identity>,   // Popup::identity
-    nullptr,           // Popup::newUser
-    nullptr,           // Popup::invitePage
-    nullptr,           // Popup::inviteList
+    &make<ChargePage>,  // Popup::pay
+    nullptr,            // Popup::account
+    &make<Region>,      // Popup::region
+    &make<SignInPage>,  // Popup::signin
+    &make<Identity>,    // Popup::identity
+    &make<NewUserPage>, // Popup::newUser
+    &make<InvitePage>,  // Popup::invitePage
+    nullptr,            // Popup::inviteList
 };
 
 } // namespace

@@ -99,6 +99,34 @@ inline constexpr QColor digitTile = argb(0xFF00FFB7);
 inline constexpr QColor cardGradientFrom = argb(0xFFFF5A3C);
 inline constexpr QColor cardGradientTo = argb(0xFFFF9A3C);
 
+// ---- activities (check-in, invitations, new-user gift) -------------------
+// Their panels lie on light pictures of their own in both skins, so their
+// lettering is fixed too.
+
+// The lettering on the activity pictures.
+inline constexpr QColor activityInk = argb(0xFF333333);
+inline constexpr QColor activityInkSoft = argb(0xFF6B5E57);
+// The check-in count, the current day's frame, the gift's value.
+inline constexpr QColor activityRed = argb(0xFFD0261C);
+// The current day's card ground, and the other days' frame and ground.
+inline constexpr QColor signInRedGround = argb(0xFFFFF0EC);
+inline constexpr QColor signInPaleFrame = argb(0xFFF3DED6);
+inline constexpr QColor signInCard = argb(0xFFFFFFFF);
+// The cover over a checked-in day.
+inline constexpr QColor signInStampCover = argb(0x99FFFFFF);
+// The invitation ladder's reached and open progress (the design's own).
+inline constexpr QColor inviteReached = argb(0xFF7B3BFF);
+inline constexpr QColor invitePale = argb(0xFFEBD5FF);
+// Links and buttons of the invitation page, deep enough to read on its ground.
+inline constexpr QColor inviteLink = argb(0xFF6A2BE8);
+// A tier card's ground and its ribbon.
+inline constexpr QColor inviteTierCard = argb(0xFFFFFFFF);
+inline constexpr QColor inviteRibbon = argb(0xFFC43E12);
+// The layers under the activity popups: black at 45 %, 54 % and 65 %.
+inline constexpr QColor signInVeil = argb(0x73000000);
+inline constexpr QColor activityVeil = argb(0x8A000000);
+inline constexpr QColor prizeDialogVeil = argb(0xA6000000);
+
 // ---- billing chips ---------------------------------------------------------
 
 // Coins in gold, time cards in blue; the lettering takes a shade of each hue
