@@ -3,6 +3,7 @@
 #include "ui/identity/identity.h"
 #include "ui/region/region.h"
 #include "ui/scenes/home_page.h"
+#include "ui/settings/set_page.h"
 
 #include <QWidget>
 
@@ -28,7 +29,7 @@ constexpr char setPage[] = "setPage";
 constexpr std::array<ScreenRegistry::Factory, Pages::count> pages{
     &make<HomePage>,     // Page::home
     &standIn<goodsPage>, // Page::store
-    &standIn<setPage>,   // Page::settings
+    &make<SetPage>,      // Page::settings
 };
 
 constexpr std::array<ScreenRegistry::Factory, PopupStack::count> popups{
