@@ -35,7 +35,7 @@
 namespace {
 
 // Below the title bar strip, which lies over the top of every page.
-constexpr int topMargin = 60;
+constexpr int topMargin = 50;
 constexpr int sideMargin = 40;
 constexpr int labelWidth = 80;
 constexpr int toastHeight = 36;
@@ -94,7 +94,7 @@ void SetPage::build()
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(sideMargin, topMargin, sideMargin, sideMargin);
-    column->setSpacing(32);
+    column->setSpacing(22);
     column->addWidget(basicInfo(content));
     column->addWidget(m_basisSet);
     column->addWidget(m_about);
@@ -208,7 +208,12 @@ QCoro::Task<void> SetPage::getUserInfoFn(TaskLife life)
     // An error map is no record: the page keeps what it has.
     if (!answer || !HeldMachine::isUserRecord(*answer))
         co_return;
-    m_userRecord = *answer;
+    useOwnRecord(*answer);
+}
+
+void SetPage::useOwnRecord(const QJsonObject& record)
+{
+    m_userRecord = record;
     refresh();
 }
 
@@ -285,8 +290,7 @@ void SetPage::onFrameRecord()
     const QJsonObject& incoming = m_frame->userRecord();
     if (!WechatBinding::justBound(m_userRecord, incoming))
         return;
-    m_userRecord = incoming;
-    refresh();
+    useOwnRecord(incoming);
     // Only the page's own dialog is closed and announced; a binding made
     // through another dialog has been announced there.
     if (!m_bindDialog || m_bindDialog->isClosing())

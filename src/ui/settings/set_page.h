@@ -43,6 +43,8 @@ public:
     // "退出登录": the main frame asks for confirmation.
     void logoutFn();
 
+    // The page's own record: its fetch's answer, or a binding's record.
+    void useOwnRecord(const QJsonObject& record);
     const QJsonObject& userRecord() const { return m_userRecord; }
     const RenameDraft& draft() const { return m_draft; }
     bool bindingBusy() const { return m_bindingBusy; }
