@@ -4,6 +4,7 @@
 #include "core/state/global_notify.h"
 #include "core/theme/theme.h"
 #include "ui/column/user_info.h"
+#include "ui/exchange/exchange_code.h"
 #include "ui/flow/held_machine_end.h"
 #include "ui/flow/wechat_bind_util.h"
 #include "ui/frame/popup_layers.h"
@@ -51,6 +52,7 @@ Home::Home(QWidget* parent, HomeCallbacks callbacks, QJsonObject userRecord)
     m_model->setCheckAndBindFallback(
         [host = QPointer<QWidget>(this)](QJsonObject record) { return checkAndBindOver(host, std::move(record)); });
     m_userInfo = new UserInfo(this, m_model);
+    connect(m_userInfo, &UserInfo::exchangeRequested, this, [this] { ExchangeCode::open(this, m_model); });
     QWidget* queuePlace = m_userInfo->queuePanelPlace();
     auto* queuePanel = new QueuePanel(queuePlace, m_model);
     queuePlace->layout()->addWidget(queuePanel);

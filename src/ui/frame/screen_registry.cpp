@@ -7,6 +7,7 @@
 #include "ui/pay/charge_page.h"
 #include "ui/region/region.h"
 #include "ui/scenes/home_page.h"
+#include "ui/settings/set_page.h"
 #include "ui/store/goods_page.h"
 
 #include <QWidget>
@@ -20,19 +21,10 @@ template <typename Screen> QWidget* make(QWidget* parent, FrameLink* frame)
     return new Screen(parent, frame);
 }
 
-// An empty page under the name its screen will have, until the screen comes.
-template <const char* name> QWidget* standIn(QWidget* parent, FrameLink*)
-{
-    auto* page = new QWidget(parent);
-    page->setObjectName(QLatin1String(name));
-    return page;
-}
-constexpr char setPage[] = "setPage";
-
 constexpr std::array<ScreenRegistry::Factory, Pages::count> pages{
-    &make<HomePage>,   // Page::home
-    &make<GoodsPage>,  // Page::store
-    &standIn<setPage>, // Page::settings
+    &make<HomePage>,  // Page::home
+    &make<GoodsPage>, // Page::store
+    &make<SetPage>,   // Page::settings
 };
 
 constexpr std::array<ScreenRegistry::Factory, PopupStack::count> popups{
