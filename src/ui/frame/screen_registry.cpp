@@ -1,6 +1,8 @@
 #include "ui/frame/screen_registry.h"
 
+#include "ui/account/my_account_page.h"
 #include "ui/identity/identity.h"
+#include "ui/invite_records/invitelist_page.h"
 #include "ui/region/region.h"
 #include "ui/scenes/home_page.h"
 
@@ -32,14 +34,14 @@ constexpr std::array<ScreenRegistry::Factory, Pages::count> pages{
 };
 
 constexpr std::array<ScreenRegistry::Factory, PopupStack::count> popups{
-    nullptr,         // Popup::pay
-    nullptr,         // Popup::account
-    &make<Region>,   // Popup::region
-    nullptr,         // Popup::signin
-    &make<Identity>, // Popup::identity
-    nullptr,         // Popup::newUser
-    nullptr,         // Popup::invitePage
-    nullptr,         // Popup::inviteList
+    nullptr,               // Popup::pay
+    &make<MyAccountPage>,  // Popup::account
+    &make<Region>,         // Popup::region
+    nullptr,               // Popup::signin
+    &make<Identity>,       // Popup::identity
+    nullptr,               // Popup::newUser
+    nullptr,               // Popup::invitePage
+    &make<InvitelistPage>, // Popup::inviteList
 };
 
 } // namespace
