@@ -119,6 +119,6 @@ void CardBlock::applyTheme()
     m_scroll->setStyleSheet(Style::sideScrollArea({.areaName = m_scroll->objectName(),
                                                    .contentName = m_row->objectName(),
                                                    .background = Style::themed(account.bg, Qt::white),
-                                                   .handle = quiet,
+                                                   .handle = Style::themed(account.cellheader, Qt::gray),
                                                    .barWidth = 4}));
 }

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int cellPadding = 10;
+// Little room beside a cell: "支付金额" fits its share of 2 in 28.
+constexpr int cellPadding = 8;
 constexpr int emptyHeight = 60;
 
 } // namespace
@@ -127,7 +128,7 @@ QWidget* HistoryTable::buildCell(QWidget* row, const AccountRows::Column& column
     auto* slot = new QWidget(row);
     slot->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(slot);
-    layout->setContentsMargins(cellPadding, 0, cellPadding / 2, 0);
+    layout->setContentsMargins(cellPadding, 0, 0, 0);
     switch (column.cell) {
     case AccountRows::Cell::plain:
         layout->addWidget(new PlainCell(slot, text));
@@ -169,7 +170,7 @@ void HistoryTable::applyTheme()
         styleRow(m_header, m_look.headerFill, m_look.headerText);
     for (int i = 0; i < m_rows.size(); ++i)
         styleRow(m_rows.at(i), rowColor(i), m_look.text);
-    m_empty->setStyleSheet(Style::text(13, Style::themed(account.cellheader, Qt::gray)));
+    m_empty->setStyleSheet(Style::text(13, Style::themed(account.unsel, Qt::gray)));
     m_scroll->setStyleSheet(Style::scrollArea({.areaName = m_scroll->objectName(),
                                                .contentName = m_body->objectName(),
                                                .background = Style::themed(account.bg, Qt::white),

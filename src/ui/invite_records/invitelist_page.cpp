@@ -6,13 +6,13 @@
 #include "ui/paging/paging_footer.h"
 #include "ui/style/style.h"
 #include "ui/style/style_colors.h"
+#include "ui/style/surface_style.h"
 #include "ui/widgets/close_cross.h"
 #include "ui/widgets/dialog_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +48,10 @@ InvitelistPage::InvitelistPage(QWidget* parent, FrameLink* frame, InvitelistPage
 
 void InvitelistPage::build()
 {
+    m_veil = new QWidget(this);
+    m_veil->setObjectName(QStringLiteral("veil"));
+    m_veil->setAttribute(Qt::WA_StyledBackground);
+    m_veil->setStyleSheet(Style::roundFill(veil));
     m_panel = new DialogCard(this, panelRadius);
     m_panel->setObjectName(QStringLiteral("invitePanel"));
     m_panel->setColor(panelFill);
@@ -95,12 +99,6 @@ void InvitelistPage::closeAccountPage()
     m_frame->closeInvitePopupFn();
 }
 
-void InvitelistPage::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), veil);
-}
-
 void InvitelistPage::mousePressEvent(QMouseEvent* event)
 {
     // Nothing beneath the veil can be used while the records are open.
@@ -110,5 +108,6 @@ void InvitelistPage::mousePressEvent(QMouseEvent* event)
 void InvitelistPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_veil->setGeometry(rect());
     m_panel->move((width() - panelSize.width()) / 2, (height() - panelSize.height()) / 2);
 }

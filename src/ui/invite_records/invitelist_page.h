@@ -32,7 +32,6 @@ public:
     void refresh();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -42,6 +41,7 @@ private:
 
     FrameLink* m_frame = nullptr;
     InvitelistPageState* m_state = nullptr;
+    QWidget* m_veil = nullptr;
     DialogCard* m_panel = nullptr;
     QLabel* m_title = nullptr;
     QAbstractButton* m_close = nullptr;
