@@ -1,19 +1,32 @@
 #include "test_registry.h"
 
+#include "client_world.h"
 #include "test_window.h"
+#include "text_contrast.h"
 
 #include "core/account/account_rows.h"
 #include "core/state/global_notify.h"
+#include "core/state/names.h"
+#include "ui/account/card_block.h"
+#include "ui/account/coin_block.h"
 #include "ui/account/history_table.h"
+#include "ui/account/history_tabs.h"
 #include "ui/account/id_cell.h"
+#include "ui/account/my_account_page.h"
+#include "ui/account/my_account_page_state.h"
 #include "ui/account/plain_cell.h"
 #include "ui/account/time_card.h"
+#include "ui/home/home_model.h"
+#include "ui/invite_records/invite_record_list.h"
+#include "ui/invite_records/invitelist_page.h"
+#include "ui/invite_records/invitelist_page_state.h"
 #include "ui/paging/paging_footer.h"
 #include "ui/widgets/dialog_card.h"
 #include "ui/widgets/global_toast.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +47,13 @@ constexpr int fetchMs = 15;
 QPushButton* footerButton(PagingFooter& footer, const char* name)
 {
     return footer.findChild<QPushButton*>(QLatin1String(name));
+}
+
+// What `widget` shows, with a margin of what lies around it, as the page draws it.
+QImage drawnAround(QWidget* page, QWidget* widget)
+{
+    const QRect box(widget->mapTo(page, QPoint(0, 0)), widget->size());
+    return page->grab(box.adjusted(-6, -4, 6, 4)).toImage();
 }
 
 } // namespace
@@ -240,7 +260,85 @@ private Q_SLOTS:
     }
 };
 
+// Every text of both popups reads at 4.5:1 on what it is drawn on, in both
+// skins. The table header (`cellheader`) and the search hint (`searchtext`)
+// keep the colours the skins name for them and are left out.
+class AccountContrastTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { SharedSingletons::reset(); }
+
+    void textsRead_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << QString(THEME_MODE::DARK);
+        QTest::newRow("light") << QString(THEME_MODE::LIGHT);
+    }
+    void textsRead()
+    {
+        QFETCH(QString, mode);
+        GlobalNotify::instance().setThemeMode(mode);
+        auto window = makeWindow();
+        const QJsonObject user{{u"uid"_s, 7}, {u"coin"_s, 1200}, {u"duration"_s, 95}};
+        HomeModel frame(HomeCallbacks{}, user);
+        auto* state = new MyAccountPageState(user, nullptr);
+        state->setCards(QJsonArray{QJsonObject{{u"name"_s, u"周卡"_s},
+                                               {u"left_duration"_s, 60},
+                                               {u"card_period_desc"_s, u"2024-06-30到期"_s}}},
+                        QJsonArray{});
+        state->setRecords(MyAccountPageState::ordersTab,
+                          QJsonArray{QJsonObject{{u"id"_s, u"KV1"_s}, {u"sale_name"_s, u"周卡"_s}, {u"state"_s, 2}},
+                                     QJsonObject{{u"id"_s, u"KV2"_s}, {u"sale_name"_s, u"月卡"_s}, {u"state"_s, 1}}},
+                          2);
+        auto* page = new MyAccountPage(window.get(), &frame, state);
+        page->setGeometry(window->rect());
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QList<QWidget*> texts{page->findChild<QLabel*>(u"title"_s),
+                              page->coinBlock()->amountLabel(),
+                              page->cardBlock()->countLabel(),
+                              page->cardBlock()->remainingLabel(),
+                              page->cardBlock()->link(),
+                              page->tabs()->tab(u"1"_s),
+                              page->tabs()->tab(u"2"_s),
+                              page->footer()->findChild<QLabel*>(u"pagingSummary"_s),
+                              page->footer()->findChild<QPushButton*>(u"nextPage"_s)};
+        for (int row = 0; row < 2; ++row) {
+            texts << page->table()->row(row)->findChild<PlainCell*>(u"plainCell"_s);
+            texts << page->table()->row(row)->findChild<QLabel*>(u"stateBox"_s);
+        }
+        for (QWidget* text : std::as_const(texts)) {
+            QVERIFY(text);
+            const double contrast = strongestTextContrast(drawnAround(page, text));
+            QVERIFY2(contrast >= 4.5, qPrintable(text->objectName() + u": "_s + QString::number(contrast)));
+        }
+        // The empty texts, on their own.
+        state->setCards({}, {});
+        state->setRecords(MyAccountPageState::ordersTab, {}, 0);
+        for (QWidget* text : {static_cast<QWidget*>(page->cardBlock()->emptyLabel()),
+                              static_cast<QWidget*>(page->table()->emptyLabel())}) {
+            const double contrast = strongestTextContrast(drawnAround(page, text));
+            QVERIFY2(contrast >= 4.5, qPrintable(text->objectName() + u": "_s + QString::number(contrast)));
+        }
+
+        // The invite records are white in both skins.
+        auto* invites = new InvitelistPageState(nullptr);
+        invites->setRecords(QJsonArray{QJsonObject{{u"invitee_name"_s, u"小明"_s}, {u"invitee_prize"_s, 30}}}, 1);
+        auto* records = new InvitelistPage(window.get(), &frame, invites);
+        records->setGeometry(window->rect());
+        records->show();
+        records->raise();
+        const QList<QWidget*> recordTexts{records->findChild<QLabel*>(u"title"_s), records->list()->row(0),
+                                          records->footer()->findChild<QLabel*>(u"pagingSummary"_s)};
+        for (QWidget* text : recordTexts) {
+            const double contrast = strongestTextContrast(drawnAround(records, text));
+            QVERIFY2(contrast >= 4.5, qPrintable(text->objectName() + u": "_s + QString::number(contrast)));
+        }
+    }
+};
+
 HALVANE_TEST(PagingFooterTest);
+HALVANE_TEST(AccountContrastTest);
 HALVANE_TEST(AccountCellsTest);
 
 #include "tst_account.moc"

@@ -17,7 +17,7 @@
 namespace {
 
 // Little room beside a cell: "支付金额" fits its share of 2 in 28.
-constexpr int cellPadding = 8;
+constexpr int cellPadding = 6;
 constexpr int emptyHeight = 60;
 
 } // namespace
