@@ -276,14 +276,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("invitees");
         QTest::addColumn<QString>("firstPage");
         QTest::addColumn<int>("rowsOnPage2");
-        QTest::newRow("11: two pages") << 11 << u"共11条记录 第 1 / 2 页"_s << 1;
-        QTest::newRow("none") << 0 << u"共0条记录 第 1 / 1 页"_s << 0;
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("11: two pages, closed by Escape") << 11 << u"共11条记录 第 1 / 2 页"_s << 1 << true;
+        QTest::newRow("none, closed by the icon") << 0 << u"共0条记录 第 1 / 1 页"_s << 0 << false;
     }
     void pagesOfInvitees()
     {
         QFETCH(int, invitees);
         QFETCH(QString, firstPage);
         QFETCH(int, rowsOnPage2);
+        QFETCH(bool, byEscape);
         LoggedInFrame frame;
         QVERIFY(frame.logIn(u"13700000103"_s));
         if (invitees > 0)
@@ -314,7 +316,10 @@ private Q_SLOTS:
 
         // Closing it leaves the invitation page's flag as it was.
         const bool invitePageShown = frame.home->model()->navigation()->isShown(Popup::invitePage);
-        QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+        if (byEscape)
+            test_window::type(frame.window.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(page->closeButton(), Qt::LeftButton);
         QTRY_VERIFY(!frame.home->model()->navigation()->isShown(Popup::inviteList));
         QCOMPARE(frame.home->model()->navigation()->isShown(Popup::invitePage), invitePageShown);
     }
