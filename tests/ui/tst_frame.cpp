@@ -13,6 +13,7 @@
 #include "ui/column/user_info.h"
 #include "ui/column/user_row.h"
 #include "ui/frame/home.h"
+#include "ui/frame/popup_layers.h"
 #include "ui/home/home_model.h"
 #include "ui/home/home_navigation.h"
 #include "ui/style/asset_picture.h"
@@ -285,10 +286,12 @@ private Q_SLOTS:
         hover(row, false);
         QCOMPARE(row->logoutShown(), u"0"_s);
         QVERIFY(!logout->isVisible());
-        // A tap on the row itself asks for the account popup; with no account
-        // screen in this frame, no flag is left set with nothing on screen.
+        // A tap on the row itself opens the account popup over the page.
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(!frame.navigation()->isShown(Popup::account));
+        QVERIFY(frame.navigation()->isShown(Popup::account));
+        QCOMPARE(frame.navigation()->popups().shown(), QList<Popup>{Popup::account});
+        QVERIFY(frame.home->popupLayers()->widget(Popup::account));
+        frame.home->model()->closePopupFn();
         QVERIFY(frame.navigation()->popups().shown().isEmpty());
         hover(row, true);
         QTest::mouseClick(logout, Qt::LeftButton);

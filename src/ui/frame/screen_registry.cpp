@@ -1,8 +1,10 @@
 #include "ui/frame/screen_registry.h"
 
+#include "ui/account/my_account_page.h"
 #include "ui/checkin/sign_in_page.h"
 #include "ui/identity/identity.h"
 #include "ui/invite/invite_page.h"
+#include "ui/invite_records/invitelist_page.h"
 #include "ui/new_user/new_user_page.h"
 #include "ui/pay/charge_page.h"
 #include "ui/region/region.h"
@@ -28,14 +30,14 @@ constexpr std::array<ScreenRegistry::Factory, Pages::count> pages{
 };
 
 constexpr std::array<ScreenRegistry::Factory, PopupStack::count> popups{
-    &make<ChargePage>,  // Popup::pay
-    nullptr,            // Popup::account
-    &make<Region>,      // Popup::region
-    &make<SignInPage>,  // Popup::signin
-    &make<Identity>,    // Popup::identity
-    &make<NewUserPage>, // Popup::newUser
-    &make<InvitePage>,  // Popup::invitePage
-    nullptr,            // Popup::inviteList
+    &make<ChargePage>,     // Popup::pay
+    &make<MyAccountPage>,  // Popup::account
+    &make<Region>,         // Popup::region
+    &make<SignInPage>,     // Popup::signin
+    &make<Identity>,       // Popup::identity
+    &make<NewUserPage>,    // Popup::newUser
+    &make<InvitePage>,     // Popup::invitePage
+    &make<InvitelistPage>, // Popup::inviteList
 };
 
 } // namespace

@@ -53,4 +53,15 @@ QString scrollArea(const ScrollLook& look)
              QString::number(look.barWidth / 2));
 }
 
+QString sideScrollArea(const ScrollLook& look)
+{
+    const QString background = colorName(look.background);
+    return QStringLiteral("QScrollArea#%1 { background: %2; border: none; } QWidget#%3 { background: %2; }"
+                          " QScrollBar:horizontal { height: %4px; background: transparent; }"
+                          " QScrollBar::handle:horizontal { background: %5; border-radius: %6px; }"
+                          " QScrollBar::add-line, QScrollBar::sub-line { width: 0; }")
+        .arg(look.areaName, background, look.contentName, QString::number(look.barWidth), colorName(look.handle),
+             QString::number(look.barWidth / 2));
+}
+
 } // namespace Style

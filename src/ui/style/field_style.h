@@ -49,5 +49,7 @@ struct ScrollLook {
     int barWidth = 4;
 };
 QString scrollArea(const ScrollLook& look);
+// The same for an area that scrolls sideways: a thin horizontal bar.
+QString sideScrollArea(const ScrollLook& look);
 
 } // namespace Style
