@@ -15,7 +15,7 @@
 #include "ui/account/my_account_page.h"
 #include "ui/account/my_account_page_state.h"
 #include "ui/account/plain_cell.h"
-#include "ui/account/time_card.h"
+#include "ui/account/held_time_card.h"
 #include "ui/home/home_model.h"
 #include "ui/invite_records/invite_record_list.h"
 #include "ui/invite_records/invitelist_page.h"
@@ -185,7 +185,7 @@ private Q_SLOTS:
         cell->setFixedWidth(20);
         cell->show();
         QCOMPARE(cell->toolTip(), expected);
-        auto* card = new TimeCard(window.get(), QJsonObject{{u"name"_s, text}, {u"left_duration"_s, 30}}, true);
+        auto* card = new HeldTimeCard(window.get(), QJsonObject{{u"name"_s, text}, {u"left_duration"_s, 30}}, true);
         card->show();
         QCOMPARE(card->nameLabel()->toolTip(), expected);
         QCOMPARE(card->findChild<QLabel*>(u"cardLeft"_s)->text(), u"剩余30分钟"_s);

@@ -12,7 +12,7 @@
 #include "ui/account/my_account_page_state.h"
 #include "ui/account/plain_cell.h"
 #include "ui/account/search_box.h"
-#include "ui/account/time_card.h"
+#include "ui/account/held_time_card.h"
 #include "ui/frame/home.h"
 #include "ui/frame/popup_layers.h"
 #include "ui/home/home_model.h"
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(cards->remainingLabel()->text(), u"剩余180分钟"_s);
         QCOMPARE(cards->link()->text(), u"失效卡"_s);
         QStringList tips;
-        for (TimeCard* card : cards->cards())
+        for (HeldTimeCard* card : cards->cards())
             tips << card->nameLabel()->toolTip();
         QVERIFY2(tips.contains(u"七个字的时长卡"_s) && tips.contains(QString()), qPrintable(tips.join(u'|')));
         QTest::mouseClick(cards->link(), Qt::LeftButton);

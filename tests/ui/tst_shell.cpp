@@ -10,6 +10,7 @@
 #include "core/state/names.h"
 #include "ui/frame/home.h"
 #include "ui/home/home_model.h"
+#include "ui/home/home_navigation.h"
 #include "ui/home/method_name.h"
 #include "ui/shell/activity_entries.h"
 #include "ui/shell/kick_notice.h"
@@ -19,6 +20,7 @@
 #include "ui/shell/top_menu.h"
 #include "ui/widgets/accent_button.h"
 #include "ui/widgets/global_toast.h"
+#include "ui/widgets/keyboard_hold.h"
 #include "ui/widgets/pop_window_dialog.h"
 
 #include <QLabel>
@@ -125,11 +127,22 @@ private Q_SLOTS:
         QVERIFY(invite->geometry().right() < page->topMenu()->findChild<QPushButton*>(QStringLiteral("minimise"))->x());
 
         QSignalSpy asked(page->controller(), &RootController::mainFrameRequested);
+        HomeNavigation* navigation = page->homeStateKey()->model()->navigation();
         QTest::mouseClick(checkin, Qt::LeftButton);
+        QVERIFY(navigation->isShown(Popup::signin));
+        // The open check-in holds the keyboard: the other entry waits for it to close.
+        QTRY_VERIFY(KeyboardHold::isHeldIn(&window));
         QTest::mouseClick(invite, Qt::LeftButton);
+        QVERIFY(!navigation->isShown(Popup::invitePage));
+        navigation->closePopupFn();
+        QTRY_VERIFY(!KeyboardHold::isHeldIn(&window));
+        QTest::mouseClick(invite, Qt::LeftButton);
+        QVERIFY(navigation->isShown(Popup::invitePage));
         QCOMPARE(asked.count(), 2);
         QCOMPARE(asked.at(0).at(0).value<MethodName>(), MethodName::signIn);
         QCOMPARE(asked.at(1).at(0).value<MethodName>(), MethodName::showInvent);
+        navigation->closePopupFn();
+        QTRY_VERIFY(!KeyboardHold::isHeldIn(&window));
 
         page->homeStateKey()->logoutFn();
         QTRY_VERIFY(page->homeStateKey()->openDialog() && page->homeStateKey()->openDialog()->isVisible());

@@ -1,7 +1,7 @@
 #include "ui/account/card_block.h"
 
 #include "core/state/global_notify.h"
-#include "ui/account/time_card.h"
+#include "ui/account/held_time_card.h"
 #include "ui/style/field_style.h"
 #include "ui/style/style.h"
 #include "ui/style/style_colors.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int rowHeight = TimeCard::cardSize.height() + 10;
+constexpr int rowHeight = HeldTimeCard::cardSize.height() + 10;
 
 QLabel* plainLabel(QWidget* parent, const char* name)
 {
@@ -90,11 +90,11 @@ void CardBlock::refresh(const QJsonArray& valid, const QJsonArray& expired, Time
 
 void CardBlock::showCards(const QJsonArray& cards, bool valid)
 {
-    for (TimeCard* card : std::as_const(m_cards))
+    for (HeldTimeCard* card : std::as_const(m_cards))
         delete card;
     m_cards.clear();
     for (const QJsonValue& card : cards) {
-        auto* shown = new TimeCard(m_row, card.toObject(), valid);
+        auto* shown = new HeldTimeCard(m_row, card.toObject(), valid);
         m_rowLayout->insertWidget(m_cards.size(), shown);
         m_cards.append(shown);
     }

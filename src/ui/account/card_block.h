@@ -10,7 +10,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class TimeCard;
+class HeldTimeCard;
 
 // The account page's time cards: the head row "时长卡 N张", the link between
 // the valid and the expired cards, the minutes left, and a row of cards of
@@ -27,7 +27,7 @@ public:
     QLabel* remainingLabel() const { return m_remaining; }
     QLabel* emptyLabel() const { return m_empty; }
     QScrollArea* cardRow() const { return m_scroll; }
-    QList<TimeCard*> cards() const { return m_cards; }
+    QList<HeldTimeCard*> cards() const { return m_cards; }
 
 Q_SIGNALS:
     void linkClicked();
@@ -44,7 +44,7 @@ private:
     QWidget* m_row = nullptr;
     QHBoxLayout* m_rowLayout = nullptr;
     QLabel* m_empty = nullptr;
-    QList<TimeCard*> m_cards;
+    QList<HeldTimeCard*> m_cards;
     // What the row shows now, so a refresh with the same cards keeps the widgets.
     QJsonArray m_shown;
     bool m_shownValid = true;

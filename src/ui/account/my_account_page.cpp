@@ -16,6 +16,7 @@
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/blur_veil.h"
 #include "ui/widgets/dialog_card.h"
+#include "ui/widgets/popup_close_icon.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -67,16 +68,7 @@ void MyAccountPage::build()
     m_veil = new BlurVeil(this);
     m_panel = new DialogCard(this, panelRadius);
     m_panel->setObjectName(QStringLiteral("accountPanel"));
-    m_close = new QPushButton(this);
-    // The name Escape looks for (see KeyboardHold).
-    m_close->setObjectName(QStringLiteral("close"));
-    m_close->setIcon(QIcon(QStringLiteral(":/images/goods/closeAccount.png")));
-    m_close->setIconSize(QSize(closeSize, closeSize));
-    m_close->setFixedSize(closeSize, closeSize);
-    m_close->setFlat(true);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setAccessibleName(QStringLiteral("关闭"));
-    m_close->setStyleSheet(Style::iconButton());
+    m_close = new PopupCloseIcon(this, closeSize);
 
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(30, 24, 30, 20);

@@ -92,9 +92,6 @@ QWidget* ExchangeCode::titleRow()
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setAlignment(Qt::AlignCenter);
     m_close = new CloseCross(row, crossSize);
-    m_close->setObjectName(QStringLiteral("close"));
-    m_close->setAccessibleName(QStringLiteral("关闭"));
-    m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &CloseCross::clicked, this, &ExchangeCode::closeExchange);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -66,9 +66,6 @@ void InvitelistPage::build()
     m_title->setStyleSheet(Style::text(18, StyleColors::night, 700));
     auto* cross = new CloseCross(m_panel, closeSize);
     cross->setColor(StyleColors::charcoal);
-    // KeyboardHold's Escape presses the button of this name.
-    cross->setObjectName(QStringLiteral("close"));
-    cross->setAccessibleName(QStringLiteral("关闭"));
     m_close = cross;
     head->addWidget(m_title);
     head->addStretch(1);

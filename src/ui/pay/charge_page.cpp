@@ -10,6 +10,8 @@
 #include "ui/style/style.h"
 #include "ui/style/style_colors.h"
 
+#include "ui/widgets/popup_close_icon.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -81,16 +83,7 @@ void ChargePage::build()
     column->addWidget(m_protocol);
 
     // Over the panel's top right corner, above its content.
-    m_close = new QPushButton(m_panel);
-    // The name Escape looks for (see KeyboardHold).
-    m_close->setObjectName(QStringLiteral("close"));
-    m_close->setIcon(QIcon(QStringLiteral(":/images/goods/closeAccount.png")));
-    m_close->setIconSize(QSize(closeSize, closeSize));
-    m_close->setFixedSize(closeSize, closeSize);
-    m_close->setFlat(true);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setAccessibleName(QStringLiteral("关闭"));
-    m_close->setStyleSheet(Style::iconButton());
+    m_close = new PopupCloseIcon(m_panel, closeSize);
     m_close->move(panelSize.width() - closeInset - closeSize, closeInset);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/style/theme_follower.h"
 #include "ui/widgets/blur_veil.h"
 #include "ui/widgets/dialog_card.h"
+#include "ui/widgets/popup_close_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,16 +61,7 @@ void Region::build()
 {
     m_veil = new BlurVeil(this);
     m_panel = new DialogCard(this, panelRadius);
-    m_close = new QPushButton(this);
-    // The name Escape looks for (see KeyboardHold).
-    m_close->setObjectName(QStringLiteral("close"));
-    m_close->setIcon(QIcon(QStringLiteral(":/images/goods/closeAccount.png")));
-    m_close->setIconSize(QSize(closeSize, closeSize));
-    m_close->setFixedSize(closeSize, closeSize);
-    m_close->setFlat(true);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setAccessibleName(QStringLiteral("关闭"));
-    m_close->setStyleSheet(Style::iconButton());
+    m_close = new PopupCloseIcon(this, closeSize);
 
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(24, 22, 24, 22);

@@ -56,7 +56,6 @@ BingWechatDialog::BingWechatDialog(QWidget* window, QString qrBase64, bool polli
 void BingWechatDialog::build(const QString& qrBase64)
 {
     m_close = new CloseCross(card(), crossSize);
-    m_close->setObjectName(QStringLiteral("close"));
     connect(m_close, &CloseCross::clicked, this, [this] {
         if (m_timer)
             m_timer->stop();

@@ -9,6 +9,9 @@ CloseCross::CloseCross(QWidget* parent, int size)
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    // The name Escape looks for (see KeyboardHold), and what a screen reader says.
+    setObjectName(QStringLiteral("close"));
+    setAccessibleName(QStringLiteral("关闭"));
 }
 
 void CloseCross::setColor(const QColor& color)

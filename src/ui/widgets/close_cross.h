@@ -3,7 +3,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
-// A square "×" button drawn with two strokes in one colour.
+// A square "×" button drawn with two strokes in one colour. It is the
+// "close" button of its dialog: Escape presses it, and it is read as "关闭".
 class CloseCross : public QAbstractButton {
     Q_OBJECT
 public:

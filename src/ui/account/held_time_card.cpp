@@ -1,4 +1,4 @@
-#include "ui/account/time_card.h"
+#include "ui/account/held_time_card.h"
 
 #include "core/account/time_card_texts.h"
 #include "ui/account/plain_cell.h"
@@ -26,7 +26,7 @@ QLabel* line(QWidget* parent, const QString& text, const char* name, int pixelSi
 
 } // namespace
 
-TimeCard::TimeCard(QWidget* parent, const QJsonObject& card, bool valid)
+HeldTimeCard::HeldTimeCard(QWidget* parent, const QJsonObject& card, bool valid)
     : QWidget(parent)
 {
     setObjectName(valid ? QStringLiteral("validCard") : QStringLiteral("expiredCard"));
@@ -51,7 +51,7 @@ TimeCard::TimeCard(QWidget* parent, const QJsonObject& card, bool valid)
     }
 }
 
-void TimeCard::paintEvent(QPaintEvent* /*event*/)
+void HeldTimeCard::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.drawPixmap(rect(), m_background);
