@@ -5,6 +5,7 @@
 
 #include "ui/account/card_block.h"
 #include "ui/account/coin_block.h"
+#include "ui/account/held_time_card.h"
 #include "ui/account/history_table.h"
 #include "ui/account/history_tabs.h"
 #include "ui/account/id_cell.h"
@@ -12,7 +13,6 @@
 #include "ui/account/my_account_page_state.h"
 #include "ui/account/plain_cell.h"
 #include "ui/account/search_box.h"
-#include "ui/account/held_time_card.h"
 #include "ui/frame/home.h"
 #include "ui/frame/popup_layers.h"
 #include "ui/home/home_model.h"
