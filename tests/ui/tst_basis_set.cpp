@@ -17,6 +17,7 @@
 #include "ui/settings/set_page.h"
 #include "ui/settings/skin_preview.h"
 #include "ui/shell/startup_settings.h"
+#include "ui/style/style_colors.h"
 #include "ui/widgets/dialog_card.h"
 
 #include <QJsonArray>
@@ -210,6 +211,10 @@ private Q_SLOTS:
         QCOMPARE(colorAt(page, pageCorner), *after.homeBg);
         QCOMPARE(colorAt(home->userInfoStateKey(), columnCorner), *after.leftNab.bg);
         QVERIFY(chosen->isChecked() && !other->isChecked());
+        // Chosen and focused, it still shows its picture inside the focus ring.
+        chosen->setFocus();
+        QVERIFY(chosen->hasFocus());
+        QVERIFY(colorAt(chosen, chosen->rect().center()) != StyleColors::accent);
 
         // A dialog open over the page switches too.
         ExchangeCode* dialog = ExchangeCode::open(home, home->model());

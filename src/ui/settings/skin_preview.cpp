@@ -52,6 +52,8 @@ void SkinPreview::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         QPen dashed(StyleColors::accent, 1, Qt::DashLine);
         painter.setPen(dashed);
+        // Only the ring: the badge left the painter's brush filled.
+        painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(focusInset, focusInset, -focusInset, -focusInset),
                                 cornerRadius - focusInset / 2.0, cornerRadius - focusInset / 2.0);
     }
