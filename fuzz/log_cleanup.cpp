@@ -54,6 +54,12 @@ Entry entryOf(const QString& line)
     std::abort();
 }
 
+// Joined by hand: QDir takes a name starting with ':' for a resource path.
+QString pathIn(const QDir& folder, const QString& name)
+{
+    return folder.path() + QLatin1Char('/') + name;
+}
+
 bool touch(const QString& path)
 {
     QFile file(path);
@@ -62,12 +68,12 @@ bool touch(const QString& path)
 
 bool make(const QDir& folder, const Entry& entry, const QString& outside)
 {
-    const QString path = folder.filePath(entry.name);
+    const QString path = pathIn(folder, entry.name);
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         return false;
     switch (entry.kind) {
     case EntryKind::Folder:
-        return folder.mkdir(entry.name) && touch(path + QStringLiteral("/korvi-inner.txt"));
+        return QDir().mkdir(path) && touch(path + QStringLiteral("/korvi-inner.txt"));
     case EntryKind::Link:
         return QFile::link(outside, path);
     case EntryKind::File:
@@ -85,7 +91,7 @@ bool namesKeptDay(const QString& path, const QStringList& keptDays)
 void checkAfterCleanUp(const QDir& folder, const QList<Entry>& made, const QStringList& keptDays)
 {
     for (const Entry& entry : made) {
-        const QString path = folder.filePath(entry.name);
+        const QString path = pathIn(folder, entry.name);
         const bool present = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
         if (entry.kind == EntryKind::Folder && !QFileInfo::exists(path + QStringLiteral("/korvi-inner.txt")))
             fail("a file inside a folder went", path);
