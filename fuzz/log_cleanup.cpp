@@ -100,7 +100,8 @@ void checkAfterCleanUp(const QDir& folder, const QList<Entry>& made, const QStri
                 fail("a folder or link went", path);
             continue;
         }
-        const bool ours = entry.name.contains(QLatin1String("korvi-"));
+        // Hidden names (".korvi-...") are never ours: the clean-up does not list them.
+        const bool ours = entry.name.contains(QLatin1String("korvi-")) && !entry.name.startsWith(QLatin1Char('.'));
         const bool old = !namesKeptDay(QFileInfo(path).absoluteFilePath(), keptDays);
         if (present && ours && old)
             fail("an old log file stayed", path);
