@@ -85,9 +85,20 @@ private Q_SLOTS:
     // The kept test is plain containment on the path: a November file survives
     // while "202411" (1 January) is among the kept days; files of others are
     // never touched.
+    void deletionRule_data()
+    {
+        QTest::addColumn<QString>("folderName");
+        QTest::newRow("plain folder") << u"logs"_s;
+        // The rule reads the file's name: a folder named like the logs (a
+        // program folder "korvi-client") does not make the others' files ours.
+        QTest::newRow("folder named like the logs") << u"korvi-client"_s;
+    }
     void deletionRule()
     {
-        QTemporaryDir dir;
+        QFETCH(QString, folderName);
+        QTemporaryDir base;
+        QVERIFY(QDir(base.path()).mkdir(folderName));
+        const QDir dir(base.filePath(folderName));
         const QStringList names{u"korvi-202435972-log.txt"_s, u"korvi-2024228101010-log.txt"_s,
                                 u"korvi-2024227101010-log.txt"_s, u"korvi-20241115101010-log.txt"_s,
                                 u"fennimar-2020-01-01.log"_s};

@@ -47,6 +47,13 @@ private Q_SLOTS:
         QTest::newRow("refusal code keeps its body")
             << QByteArray(R"({"ret":{"code":3584901,"msg":"m"},"body":{"a":1}})") << false
             << qint64(ServerCode::notLoggedIn) << true << QByteArray(R"({"a":1})") << QByteArray("{}");
+        // Valid JSON numbers beyond the 64-bit integers: no code, not a wrapped one.
+        QTest::newRow("code 1e300") << QByteArray(R"({"ret":{"code":1e300}})") << false << none << true
+                                    << QByteArray("{}") << QByteArray("{}");
+        QTest::newRow("code -1e19 as text") << QByteArray(R"({"ret":{"code":"-1e19"}})") << false << none << true
+                                            << QByteArray("{}") << QByteArray("{}");
+        QTest::newRow("code 2^63") << QByteArray(R"({"ret":{"code":9223372036854775808}})") << false << none << true
+                                   << QByteArray("{}") << QByteArray("{}");
         QTest::newRow("ret not a map") << QByteArray(R"({"ret":"0","body":{"a":1}})") << false << none << false
                                        << QByteArray(R"({"a":1})") << QByteArray("{}");
         QTest::newRow("body not a map") << QByteArray(R"({"ret":{"code":0},"body":[1]})") << true << qint64(0) << true

@@ -91,6 +91,11 @@ private Q_SLOTS:
         QTest::newRow("3000 x 3000") << base64(halves({3000, 3000})) << QSize();
         QTest::newRow("declares 20000 x 20000") << base64(pngDeclaring({20000, 20000})) << QSize();
         QTest::newRow("declares 1000 x 1000, carries a row") << base64(pngDeclaring({1000, 1000})) << QSize();
+        // Its frame passes the bounds; its screen, 32769 x 1, is what decodes.
+        QTest::newRow("a GIF wider than its frame")
+            << base64(QByteArray::fromHex("47494638396101800100800000000000ffffff21f90401000000002c00000000010001010002"
+                                          "0144003b"))
+            << QSize();
     }
     // A code is a small picture: text or a picture beyond the bounds gives
     // none (the views draw their empty square), an ordinary one decodes whole.

@@ -100,7 +100,8 @@ void LocalLogger::deleteOldLogs(const QString& directory, const QStringList& kep
     const QFileInfoList entries = QDir(directory).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     for (const QFileInfo& entry : entries) {
         const QString path = entry.absoluteFilePath();
-        if (!path.contains(QLatin1String("korvi-")))
+        // Ours by the name: the folder's own path may contain anything.
+        if (!entry.fileName().contains(QLatin1String("korvi-")))
             continue;
         const bool recent = std::any_of(keptDays.cbegin(), keptDays.cend(),
                                         [&path](const QString& day) { return path.contains(day); });

@@ -7,22 +7,28 @@
 
 namespace {
 
+// A real outside qint64's range (1e300 is a valid JSON number) has no integer
+// reading: converting it would be undefined.
+std::optional<qint64> wholePartOf(double d)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(d) || d >= limit || d < -limit)
+        return std::nullopt;
+    return qint64(d);
+}
+
 std::optional<qint64> asInt(const QJsonValue& value)
 {
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d))
-            return qint64(d);
-        return std::nullopt;
-    }
+    if (value.isDouble())
+        return wholePartOf(value.toDouble());
     if (value.isString()) {
         bool ok = false;
         const qint64 n = value.toString().trimmed().toLongLong(&ok);
         if (ok)
             return n;
         const double d = value.toString().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(d))
-            return qint64(d);
+        if (ok)
+            return wholePartOf(d);
     }
     if (value.isBool())
         return value.toBool() ? 1 : 0;

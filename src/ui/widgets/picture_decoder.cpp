@@ -68,6 +68,12 @@ QImage PictureDecoder::decode(const QByteArray& bytes, QSize drawn, int maxSide)
         const QSize stored = turned ? drawn.transposed() : drawn;
         reader.setClipRect(drawnPart(source, stored));
         reader.setScaledSize(stored);
+        return reader.read();
     }
-    return reader.read();
+    // What a picture declares is not always what it decodes to (a GIF's
+    // screen can be wider than its frames): the result is held to the bounds too.
+    QImage image = reader.read();
+    if (!image.isNull() && !withinBounds(image.size(), maxSide))
+        return {};
+    return image;
 }
