@@ -1,5 +1,7 @@
 #include "client_world.h"
 
+#include "test_registry.h"
+
 #include "core/log/local_logger.h"
 #include "core/log/log.h"
 #include "core/state/event_bus.h"
@@ -9,11 +11,29 @@
 #include "net/push/web_socket.h"
 #include "net/request/request_layer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
+
+namespace {
+
+// A coroutine still waiting for an answer when the process ends is never
+// freed: let every request on its way end (each has its time-out) first.
+void waitForRequestsInFlight()
+{
+    QDeadlineTimer deadline(RequestLayer::defaultTimeoutMs * 2);
+    while (RequestLayer::shared().inFlight() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+const bool requestsDrainedAtTheEnd = (testFinishers().push_back(&waitForRequestsInFlight), true);
+
+} // namespace
 
 namespace SharedSingletons {
 

@@ -51,5 +51,7 @@ int main(int argc, char** argv)
         std::unique_ptr<QObject> test = entry.make();
         failures += QTest::qExec(test.get(), args);
     }
+    for (const std::function<void()>& finish : testFinishers())
+        finish();
     return failures == 0 ? 0 : 1;
 }

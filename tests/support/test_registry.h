@@ -15,6 +15,10 @@ struct TestEntry {
 
 std::vector<TestEntry>& testRegistry();
 
+// Run once after the last test class: what a support library needs to wind
+// down before the process ends (for example requests still on their way).
+std::vector<std::function<void()>>& testFinishers();
+
 struct TestRegistrar {
     TestRegistrar(const char* name, std::function<std::unique_ptr<QObject>()> make)
     {

@@ -145,10 +145,12 @@ QCoro::Task<RequestLayer::Reply> RequestLayer::transfer(QNetworkRequest request,
     // The reply is a child of this layer's client: it dies with the layer.
     QNetworkReply* reply = postData ? m_network->post(request, *postData) : m_network->get(request);
     QPointer<RequestLayer> self(this);
+    ++m_inFlight;
     co_await reply;
     Reply out;
     if (!self)
         co_return out;
+    --m_inFlight;
     reply->deleteLater();
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (out.status == 0) {

@@ -50,6 +50,9 @@ public:
     // Plain GET (update check): the answer when the status is 200 and ret.code 0.
     QCoro::Task<std::optional<QJsonObject>> get(QString url);
 
+    // Transfers sent and not yet answered, failed or timed out.
+    int inFlight() const { return m_inFlight; }
+
     static QJsonObject emptyAnswer();
     static QJsonObject networkErrorAnswer();
     static bool isNetworkErrorAnswer(const QJsonObject& answer);
@@ -85,6 +88,7 @@ private:
     RequestFeedback* m_feedback = nullptr;
     QNetworkAccessManager* m_network = nullptr;
     int m_timeoutMs = defaultTimeoutMs;
+    int m_inFlight = 0;
     UserRecordCache m_userInfo;
 };
 
