@@ -136,13 +136,16 @@ private Q_SLOTS:
     void sendingACode_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("clicks");
         QTest::addColumn<int>("sent");
-        QTest::newRow("empty") << QString() << 0;
-        QTest::newRow("typed") << u"QW12ER"_s << 1;
+        QTest::newRow("empty") << QString() << 1 << 0;
+        QTest::newRow("typed") << u"QW12ER"_s << 1 << 1;
+        QTest::newRow("typed, clicked twice while on its way") << u"QW12ER"_s << 2 << 1;
     }
     void sendingACode()
     {
         QFETCH(QString, typed);
+        QFETCH(int, clicks);
         QFETCH(int, sent);
         const QByteArray keyBefore = qgetenv("HALVANE_PAYLOAD_KEY");
         const QByteArray markerBefore = qgetenv("HALVANE_INVITE_MARKER");
@@ -154,7 +157,8 @@ private Q_SLOTS:
         auto* page = world.open(new InvitePage(&world.window, world.model.get(), inviteAnswer(4, 1)));
         click(page, u"useCode"_s);
         QTest::keyClicks(page->findChild<QLineEdit*>(u"codeField"_s), typed);
-        click(page, u"confirm"_s);
+        for (int i = 0; i < clicks; ++i)
+            click(page, u"confirm"_s);
         if (sent > 0)
             QTRY_COMPARE(server.count(checkPath), sent);
         QTest::qWait(100);

@@ -155,6 +155,25 @@ private Q_SLOTS:
         QVERIFY(!world.shown(Popup::signin));
     }
 
+    // A double click on the button claims once.
+    void checkInClaimsOnce()
+    {
+        StubHttpServer server;
+        server.answerJson(listPath, {stub_api::ok(week(2, 3, 2)), stub_api::ok(week(3, 3, 3))});
+        server.answerJson(prizePath, {granted(1, 30, 24)});
+        stub_api::StubWorld stub(server.url());
+        PopupWorld world(Popup::signin);
+        auto* page = world.open(new SignInPage(&world.window, world.model.get()));
+        QTRY_COMPARE(cards(page).size(), 7);
+        auto* button = page->findChild<QAbstractButton*>(u"signIn"_s);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(page->dialog());
+        QTest::qWait(100);
+        QCOMPARE(server.count(prizePath), 1);
+    }
+
     // Checked in today: the button sends nothing. A refusal shows no dialog
     // but reloads and refreshes all the same.
     void checkInWithoutPrize_data()

@@ -138,8 +138,10 @@ QCoro::Task<void> SignInPage::loadList(TaskLife life)
 
 void SignInPage::signInFn()
 {
-    if (m_list.isSignEd())
+    // One claim at a time: a second click while it runs would claim again.
+    if (m_list.isSignEd() || m_claiming)
         return;
+    m_claiming = true;
     const QJsonValue prizeId = m_list.todayEntry().value(QStringLiteral("prize_id"));
     runFor(this, QStringLiteral("signInFn err "), [this, prizeId](TaskLife life) { return claim(life, prizeId); });
 }
@@ -150,6 +152,7 @@ QCoro::Task<void> SignInPage::claim(TaskLife life, QJsonValue prizeId)
     const QJsonObject answer = co_await api::checkinprize(request);
     if (!life.alive())
         co_return;
+    m_claiming = false;
     getSignInList();
     if (m_frame)
         m_frame->toMethod(MethodName::getUserInfo, QJsonObject());

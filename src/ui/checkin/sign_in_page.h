@@ -50,6 +50,7 @@ private:
 
     QPointer<FrameLink> m_frame;
     SignInList m_list;
+    bool m_claiming = false;
     QLabel* m_count = nullptr;
     QLabel* m_description = nullptr;
     HorizontalStrip* m_days = nullptr;

@@ -325,6 +325,9 @@ void InvitePage::copyToClipboard(const QString& text)
 
 void InvitePage::checkInviteCodeFn()
 {
+    // One code at a time: a second click while it is on its way sends nothing.
+    if (m_checking)
+        return;
     if (m_typedCode.isEmpty()) {
         GlobalToast::showErrorToast(QStringLiteral("请输入推荐码"));
         return;
@@ -332,9 +335,17 @@ void InvitePage::checkInviteCodeFn()
     const std::optional<QJsonObject> request = inviteRequest(m_typedCode);
     if (!request)
         return;
-    // The answer is not read: a refusal is the request layer's toast.
+    m_checking = true;
     runFor(this, QStringLiteral("checkInviteCodeFn err: "),
-           [request = *request](TaskLife) -> QCoro::Task<void> { co_await api::checkinvitecode(request); });
+           [this, request = *request](TaskLife life) { return sendInviteCode(life, request); });
+}
+
+QCoro::Task<void> InvitePage::sendInviteCode(TaskLife life, QJsonObject request)
+{
+    // The answer is not read: a refusal is the request layer's toast.
+    co_await api::checkinvitecode(request);
+    if (life.alive())
+        m_checking = false;
 }
 
 std::optional<QJsonObject> InvitePage::inviteRequest(const QString& code) const

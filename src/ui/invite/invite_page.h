@@ -61,11 +61,13 @@ private:
     QCoro::Task<void> loadInviteCode(TaskLife life);
     // The checkinvitecode body for a typed code; empty when it cannot be encrypted.
     std::optional<QJsonObject> inviteRequest(const QString& code) const;
+    QCoro::Task<void> sendInviteCode(TaskLife life, QJsonObject request);
 
     QPointer<FrameLink> m_frame;
     QJsonObject m_user;
     QString m_myCode;
     QString m_typedCode;
+    bool m_checking = false;
     QStackedWidget* m_views = nullptr;
     HorizontalStrip* m_ladder = nullptr;
     QLabel* m_loading = nullptr;
