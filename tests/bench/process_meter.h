@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// What /proc tells about one running process: its peak resident memory, the
+// processor time it used, and the processes it started.
+class ProcessMeter {
+public:
+    explicit ProcessMeter(qint64 pid);
+
+    // VmHWM in bytes; 0 when the process is gone.
+    qint64 peakResidentBytes() const;
+    // User and system time in seconds so far; -1 when the process is gone.
+    double cpuSeconds() const;
+    // Direct children whose command name is `name`.
+    QList<qint64> childrenNamed(const QString& name) const;
+
+private:
+    qint64 m_pid;
+};
