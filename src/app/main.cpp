@@ -95,13 +95,17 @@ int main(int argc, char** argv)
     StartupMarks::mark("window");
     window.present();
     StartupMarks::mark("shown");
-    FirstPaintWatch::watch(&window, StartupMarks::enabled() ? 0 : FirstPaintWatch::defaultGraceMs, [] {
+    // The first frame needs neither the crash reporter nor the start-up
+    // sequence (preferences, credential store, configuration, the first
+    // requests): both start once it is on screen, in their usual order.
+    FirstPaintWatch::watch(&window, StartupMarks::enabled() ? 0 : FirstPaintWatch::defaultGraceMs, [&window] {
         StartupMarks::mark("first-paint");
-        if (StartupMarks::quitAfterFirstPaint())
+        if (StartupMarks::quitAfterFirstPaint()) {
             QCoreApplication::exit(0);
+            return;
+        }
+        CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);
+        window.homePage()->controller()->start();
     });
-
-    CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);
-    window.homePage()->controller()->start();
     return app.exec();
 }
