@@ -65,9 +65,9 @@ QImage transposed(const QImage& image)
 }
 
 // The backdrop is taken and blurred at this fraction of its size and
-// stretched back: a blur this wide loses nothing by it, and opening a popup
-// costs a quarter of the pixels.
-constexpr int backdropScale = 2;
+// stretched back: a blur this wide loses nothing visible by it, and opening
+// a popup costs a sixteenth of the pixels.
+constexpr int backdropScale = 4;
 
 } // namespace
 
