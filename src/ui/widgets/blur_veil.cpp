@@ -94,9 +94,27 @@ QImage BlurVeil::blurred(const QImage& source, qreal sigma)
 
 void BlurVeil::refreshBackdrop()
 {
-    const QImage small = blurred(grabBeneath(), blurRadius / backdropScale);
-    m_backdrop = small.isNull() ? small : small.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage beneath = grabBeneath();
+    // Unchanged beneath (the second picture of a show, mostly): nothing to redo.
+    if (beneath == m_beneath && m_backdrop.size() == size())
+        return;
+    m_beneath = beneath;
+    m_backdrop = stretched(blurred(beneath, blurRadius / backdropScale));
     update();
+}
+
+QImage BlurVeil::stretched(const QImage& small) const
+{
+    if (small.isNull())
+        return small;
+    QImage full(size(), QImage::Format_ARGB32_Premultiplied);
+    full.fill(Qt::transparent);
+    QPainter painter(&full);
+    // The painter's bilinear stretch: a fraction of the cost of a smooth scale.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(full.rect(), small);
+    return full;
 }
 
 QImage BlurVeil::grabBeneath() const
