@@ -1,9 +1,12 @@
 #include "test_registry.h"
 #include "test_window.h"
 
+#include "ui/scenes/banner_carousel.h"
 #include "ui/style/asset_picture.h"
 #include "ui/widgets/blur_veil.h"
+#include "ui/widgets/picture_fetcher.h"
 
+#include <QJsonObject>
 #include <QPalette>
 #include <QTest>
 
@@ -98,5 +101,47 @@ private Q_SLOTS:
     }
 };
 HALVANE_TEST(AssetPictureTest);
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A slide of the home page's banners is drawn at most every slideFrameMs,
+// not at every tick of the animation clock: an idle home page repaints its
+// banner area a few hundred times a minute, not six hundred.
+class CarouselFramesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void slideIsDrawnAtItsOwnFrameRate()
+    {
+        auto window = test_window::makeWindow();
+        PictureFetcher fetcher(nullptr);
+        auto* carousel = new BannerCarousel(window.get(), &fetcher);
+        carousel->setGeometry(0, 0, 924, BannerCarousel::areaHeight);
+        carousel->show();
+        carousel->setTurnInterval(20);
+        carousel->setBanners({QJsonObject{{u"url"_s, QString()}}, QJsonObject{{u"url"_s, QString()}}});
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        PaintCounter counter;
+        carousel->installEventFilter(&counter);
+        QTRY_COMPARE_WITH_TIMEOUT(carousel->currentIndex(), 1, 10000);
+        // One slide: at most one frame per slideFrameMs, the last one and a
+        // few the window system asks for.
+        const int most = BannerCarousel::slideMs / BannerCarousel::slideFrameMs + 4;
+        QVERIFY2(counter.paints <= most, qPrintable(u"%1 paints, at most %2"_s.arg(counter.paints).arg(most)));
+        QVERIFY(counter.paints > 0);
+    }
+};
+HALVANE_TEST(CarouselFramesTest);
 
 #include "tst_backdrop.moc"
