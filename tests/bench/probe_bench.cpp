@@ -28,8 +28,14 @@ QString ProbeBench::echoAddress() const
     return QStringLiteral("ws://127.0.0.1:%1/echo/%2/%3").arg(m_sim.echo()).arg(benchZone).arg(benchCarrier);
 }
 
-double ProbeBench::bareOneWayMs() const
+ProbeBench::Pair ProbeBench::measurePair() const
 {
+    // The bare socket and the probe talk to the endpoint at the same time,
+    // so the machine's load of the moment is in both figures alike.
+    int probed = -1;
+    QObject context;
+    testSdWs(echoAddress(), QStringLiteral("bench"), QJsonObject(), &context,
+             [&probed](const QString&, int measured, const QJsonObject&) { probed = measured; });
     QWebSocket socket;
     QElapsedTimer clock;
     qint64 sentNs = 0;
@@ -51,18 +57,12 @@ double ProbeBench::bareOneWayMs() const
         socket.sendTextMessage(QStringLiteral("1"));
     });
     socket.open(QUrl(echoAddress()));
-    const bool done = QTest::qWaitFor([&replies] { return replies > timedReplies; }, answerTimeoutMs);
+    const bool done = QTest::qWaitFor([&replies, &probed] { return replies > timedReplies && probed >= 0; },
+                                      answerTimeoutMs);
     socket.close();
-    return done ? double(fastestNs) / 2e6 : -1;
-}
-
-double ProbeBench::probeMs() const
-{
-    int delay = -1;
-    QObject context;
-    testSdWs(echoAddress(), QStringLiteral("bench"), QJsonObject(), &context,
-             [&delay](const QString&, int measured, const QJsonObject&) { delay = measured; });
-    return QTest::qWaitFor([&delay] { return delay >= 0; }, answerTimeoutMs) ? double(delay) : -1;
+    if (!done)
+        return {};
+    return {double(probed), double(fastestNs) / 2e6};
 }
 
 QList<BenchFigure> ProbeBench::measure(const QList<int>& oneWayMs)
@@ -78,10 +78,9 @@ QList<BenchFigure> ProbeBench::measure(const QList<int>& oneWayMs)
             BenchFigure::Compare::Difference, QStringLiteral("ms"),
             BenchFigure::Target{1.0, false, BenchFigure::Judged::Size}, 2);
         for (int round = 0; round < m_rounds; ++round) {
-            const double trueDelay = bareOneWayMs();
-            const double probed = probeMs();
-            if (trueDelay >= 0 && probed >= 0)
-                figure.add(probed, trueDelay);
+            const Pair pair = measurePair();
+            if (pair.trueMs >= 0)
+                figure.add(pair.probeMs, pair.trueMs);
         }
         figures.append(figure);
     }

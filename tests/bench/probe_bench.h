@@ -9,8 +9,8 @@ class SimProcess;
 // The latency probe against an echo endpoint with a known added delay (the
 // simulator's echo override of one zone and carrier): the probe's figure
 // beside the true one-way delay, taken as half the fastest of five round
-// trips of a bare WebSocket on the same endpoint, in nanoseconds. Anchor and
-// probe alternate, round by round, for each delay.
+// trips of a bare WebSocket on the same endpoint at the same time, in
+// nanoseconds; five rounds for each delay.
 class ProbeBench {
 public:
     ProbeBench(SimProcess& sim, int rounds);
@@ -19,11 +19,15 @@ public:
     QList<BenchFigure> measure(const QList<int>& oneWayMs);
 
 private:
+    struct Pair {
+        double probeMs = -1;
+        double trueMs = -1;
+    };
+
     QString echoAddress() const;
-    // Half the fastest round trip of a bare socket, in ms; -1 on failure.
-    double bareOneWayMs() const;
-    // The probe's answer in ms; -1 when none came.
-    double probeMs() const;
+    // The probe's answer and half the fastest round trip of a bare socket
+    // beside it, in ms; -1 each on failure.
+    Pair measurePair() const;
 
     SimProcess& m_sim;
     int m_rounds;
