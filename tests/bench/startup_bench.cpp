@@ -59,7 +59,9 @@ BenchFigure StartupBench::measure()
     // One start of each first, not counted: the files come into the page cache.
     timeToPaint(m_setup.anchor, m_folder.path());
     timeToPaint(m_folder.client(), m_folder.path());
-    for (int round = 0; round < m_setup.rounds; ++round) {
+    // A start takes a fraction of a second and a loaded machine scatters it
+    // widely: three times the rounds of the other figures.
+    for (int round = 0; round < 3 * m_setup.rounds; ++round) {
         const double anchor = timeToPaint(m_setup.anchor, m_folder.path());
         const double client = timeToPaint(m_folder.client(), m_folder.path());
         if (anchor > 0 && client > 0)
