@@ -73,6 +73,7 @@ void ApiRouter::answerFault(const FaultTable::Fault& fault, const HttpRequest& r
         break;
     }
     case FaultTable::Kind::Delay:
+    case FaultTable::Kind::Late:
         QTimer::singleShot(fault.delayMs, this, [this, request, reply, seq]() {
             if (reply.alive())
                 dispatch(request, reply, seq);

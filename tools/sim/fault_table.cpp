@@ -16,6 +16,8 @@ std::optional<FaultTable::Kind> kindFrom(const QString& name)
         return FaultTable::Kind::Close;
     if (name == QLatin1String("body"))
         return FaultTable::Kind::Body;
+    if (name == QLatin1String("late"))
+        return FaultTable::Kind::Late;
     return std::nullopt;
 }
 
@@ -34,6 +36,8 @@ QString kindName(FaultTable::Kind k)
         return QStringLiteral("close");
     case FaultTable::Kind::Body:
         return QStringLiteral("body");
+    case FaultTable::Kind::Late:
+        return QStringLiteral("late");
     }
     return {};
 }
@@ -51,7 +55,7 @@ QJsonObject FaultTable::Fault::toJson() const
         o.insert(QStringLiteral("code"), code);
         o.insert(QStringLiteral("msg"), msg);
     }
-    if (kind == Kind::Delay)
+    if (kind == Kind::Delay || kind == Kind::Late)
         o.insert(QStringLiteral("delay_ms"), delayMs);
     if (kind == Kind::Body)
         o.insert(QStringLiteral("body"), body);
@@ -66,7 +70,7 @@ QString FaultTable::add(const QJsonObject& args)
         return QStringLiteral("path is required (a path, an endpoint name or *)");
     const auto kind = kindFrom(args.value(QStringLiteral("kind")).toString());
     if (!kind)
-        return QStringLiteral("kind must be status, not_json, code, delay, close or body");
+        return QStringLiteral("kind must be status, not_json, code, delay, close, body or late");
     f.kind = *kind;
     f.status = args.value(QStringLiteral("status")).toInt(500);
     if (f.status < 100 || f.status > 599)
@@ -84,12 +88,19 @@ QString FaultTable::add(const QJsonObject& args)
     f.remaining = args.value(QStringLiteral("count")).toInt(-1);
     if (f.remaining == 0)
         return QStringLiteral("count must be positive (or absent for no limit)");
-    clear(f.path);
+    remove(f.path);
     m_faults.append(f);
     return {};
 }
 
 void FaultTable::clear(const QString& path)
+{
+    remove(path);
+    if (m_onClear)
+        m_onClear(path);
+}
+
+void FaultTable::remove(const QString& path)
 {
     if (path.isEmpty()) {
         m_faults.clear();
@@ -98,19 +109,19 @@ void FaultTable::clear(const QString& path)
     m_faults.removeIf([&](const Fault& f) { return f.path == path; });
 }
 
-bool FaultTable::matches(const Fault& f, const QString& path)
+bool FaultTable::covers(const QString& switchPath, const QString& path)
 {
-    if (f.path == QLatin1String("*") || f.path == path)
+    if (switchPath == QLatin1String("*") || switchPath == path)
         return true;
     // An endpoint name matches the last segment of the path.
-    return !f.path.startsWith(QLatin1Char('/')) && path.endsWith(QLatin1Char('/') + f.path);
+    return !switchPath.startsWith(QLatin1Char('/')) && path.endsWith(QLatin1Char('/') + switchPath);
 }
 
 std::optional<FaultTable::Fault> FaultTable::take(const QString& path)
 {
     for (qsizetype i = 0; i < m_faults.size(); ++i) {
         Fault& f = m_faults[i];
-        if (!matches(f, path))
+        if (!covers(f.path, path))
             continue;
         const Fault hit = f;
         if (f.remaining > 0 && --f.remaining == 0)
