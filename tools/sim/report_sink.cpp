@@ -38,7 +38,7 @@ void ReportSink::handle(const HttpRequest& request, const HttpReply& reply)
             reply.abort();
             return;
         }
-        if (fault->kind == FaultTable::Kind::Delay) {
+        if (fault->kind == FaultTable::Kind::Delay || fault->kind == FaultTable::Kind::Late) {
             QTimer::singleShot(fault->delayMs, this, [reply]() { reply.sendText(200, QStringLiteral("ok")); });
             return;
         }
