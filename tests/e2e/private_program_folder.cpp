@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <filesystem>
+
 PrivateProgramFolder::PrivateProgramFolder(const QJsonObject& configFields)
 {
     m_ready = m_dir.isValid() && build(configFields);
@@ -19,7 +21,7 @@ bool PrivateProgramFolder::build(const QJsonObject& configFields)
     const QDir here(m_dir.path());
     if (!here.mkpath(QStringLiteral("static")) || !here.mkpath(QStringLiteral("Fennimar-SDK/logs")))
         return false;
-    if (!QFile::copy(dist + QStringLiteral("/halvane"), here.filePath(QStringLiteral("halvane"))))
+    if (!placeClient(dist + QStringLiteral("/halvane"), here.filePath(QStringLiteral("halvane"))))
         return false;
     for (const char* part : {"fmmsg.so", "Fennimar-SDK/Fennimar", "updater"}) {
         const QString name = QLatin1String(part);
@@ -28,6 +30,14 @@ bool PrivateProgramFolder::build(const QJsonObject& configFields)
             return false;
     }
     return writeConfig(configFields);
+}
+
+bool PrivateProgramFolder::placeClient(const QString& built, const QString& placed)
+{
+    // A hard link where the file system allows it: the binary is large.
+    std::error_code error;
+    std::filesystem::create_hard_link(built.toStdString(), placed.toStdString(), error);
+    return !error || QFile::copy(built, placed);
 }
 
 bool PrivateProgramFolder::writeConfig(const QJsonObject& configFields) const

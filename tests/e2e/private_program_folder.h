@@ -4,8 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A program folder of the test's own: the client binary copied from the
-// built one (it takes its folder from where it lies), the library and the
+// A program folder of the test's own: the client binary linked or copied
+// from the built one (it takes its folder from where it lies), the library and the
 // stand-ins linked, and a static/config.json that is the shipped one with
 // some fields replaced, for example the service addresses of a simulator.
 // Its log files are its own too.
@@ -22,6 +22,7 @@ public:
 
 private:
     bool build(const QJsonObject& configFields);
+    static bool placeClient(const QString& built, const QString& placed);
     bool writeConfig(const QJsonObject& configFields) const;
 
     QTemporaryDir m_dir;
