@@ -36,7 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -145,7 +145,7 @@ private Q_SLOTS:
         // The machine the simulator holds for the user before the login: state and zone (0: none).
         QTest::addColumn<int>("heldState");
         QTest::addColumn<int>("heldZone");
-        // The endpoint answered late (empty: none) and by how much.
+        // The endpoint answered late (empty: none); its answers wait until the row lets them land.
         QTest::addColumn<QString>("latePath");
         // The zone card chosen on the zone page.
         QTest::addColumn<QString>("zone");
