@@ -66,7 +66,13 @@ void ApiRouter::answerFault(const FaultTable::Fault& fault, const HttpRequest& r
         m_ctx.journal.answered(seq, 200, fault.code);
         break;
     case FaultTable::Kind::Close:
+    case FaultTable::Kind::Refuse: // the server stops listening instead; never taken per request
         reply.abort();
+        break;
+    case FaultTable::Kind::Cut:
+        reply.sendCut(200, "application/json; charset=utf-8",
+                      QJsonDocument(Envelope::wrap(ApiResult::ok())).toJson(QJsonDocument::Compact));
+        m_ctx.journal.answered(seq, 200);
         break;
     case FaultTable::Kind::Body: {
         QJsonObject answer = Envelope::wrap(ApiResult::ok());

@@ -1,5 +1,7 @@
 #include "fault_table.h"
 
+#include <utility>
+
 namespace {
 
 std::optional<FaultTable::Kind> kindFrom(const QString& name)
@@ -18,6 +20,10 @@ std::optional<FaultTable::Kind> kindFrom(const QString& name)
         return FaultTable::Kind::Body;
     if (name == QLatin1String("late"))
         return FaultTable::Kind::Late;
+    if (name == QLatin1String("cut"))
+        return FaultTable::Kind::Cut;
+    if (name == QLatin1String("refuse"))
+        return FaultTable::Kind::Refuse;
     return std::nullopt;
 }
 
@@ -38,6 +44,10 @@ QString kindName(FaultTable::Kind k)
         return QStringLiteral("body");
     case FaultTable::Kind::Late:
         return QStringLiteral("late");
+    case FaultTable::Kind::Cut:
+        return QStringLiteral("cut");
+    case FaultTable::Kind::Refuse:
+        return QStringLiteral("refuse");
     }
     return {};
 }
@@ -59,6 +69,8 @@ QJsonObject FaultTable::Fault::toJson() const
         o.insert(QStringLiteral("delay_ms"), delayMs);
     if (kind == Kind::Body)
         o.insert(QStringLiteral("body"), body);
+    if (kind == Kind::Refuse)
+        o.insert(QStringLiteral("seconds"), refuseMs / 1000.0);
     return o;
 }
 
@@ -70,7 +82,7 @@ QString FaultTable::add(const QJsonObject& args)
         return QStringLiteral("path is required (a path, an endpoint name or *)");
     const auto kind = kindFrom(args.value(QStringLiteral("kind")).toString());
     if (!kind)
-        return QStringLiteral("kind must be status, not_json, code, delay, close, body or late");
+        return QStringLiteral("kind must be status, not_json, code, delay, close, body, late, cut or refuse");
     f.kind = *kind;
     f.status = args.value(QStringLiteral("status")).toInt(500);
     if (f.status < 100 || f.status > 599)
@@ -88,6 +100,14 @@ QString FaultTable::add(const QJsonObject& args)
     f.remaining = args.value(QStringLiteral("count")).toInt(-1);
     if (f.remaining == 0)
         return QStringLiteral("count must be positive (or absent for no limit)");
+    if (f.kind == Kind::Refuse) {
+        const double seconds = args.value(QStringLiteral("seconds")).toDouble(5.0);
+        if (!(seconds > 0.0 && seconds <= 600.0))
+            return QStringLiteral("seconds must be above 0 and at most 600");
+        f.refuseMs = int(seconds * 1000.0);
+        m_refusal = f;
+        return {};
+    }
     remove(f.path);
     m_faults.append(f);
     return {};
@@ -129,6 +149,11 @@ std::optional<FaultTable::Fault> FaultTable::take(const QString& path)
         return hit;
     }
     return std::nullopt;
+}
+
+std::optional<FaultTable::Fault> FaultTable::takeRefusal()
+{
+    return std::exchange(m_refusal, std::nullopt);
 }
 
 QJsonArray FaultTable::list() const

@@ -11,12 +11,14 @@
 
 // Fault switches for paths of the API and reports servers: answer with an
 // HTTP status, a body that is not JSON, a given ret.code, a delay, a
-// success (code 0) carrying a given body, or cut the connection; or answer
-// late: the endpoint runs at once and its answer waits. A fault may be
-// limited to a number of hits.
+// success (code 0) carrying a given body, close the connection, or write
+// only half of a promised body; or answer late: the endpoint runs at once
+// and its answer waits. A fault may be limited to a number of hits.
+// A refusal is no per-request fault: the server that serves the path stops
+// listening for a while, so it is handed out once (takeRefusal) instead.
 class FaultTable {
 public:
-    enum class Kind { Status, NotJson, Code, Delay, Close, Body, Late };
+    enum class Kind { Status, NotJson, Code, Delay, Close, Body, Late, Cut, Refuse };
 
     struct Fault {
         QString path; // exact path, an endpoint name, or "*"
@@ -27,6 +29,7 @@ public:
         int delayMs = 0;
         QJsonValue body;    // Body: the answer's body (null: no body at all)
         int remaining = -1; // <0: until cleared
+        int refuseMs = 0;   // Refuse: how long the server does not listen
         QJsonObject toJson() const;
     };
 
@@ -41,6 +44,8 @@ public:
     static bool covers(const QString& switchPath, const QString& path);
     // The fault for this request (used up by one hit), if any.
     std::optional<Fault> take(const QString& path);
+    // The refusal added last and not yet carried out, if any.
+    std::optional<Fault> takeRefusal();
     QJsonArray list() const;
 
 private:
@@ -48,4 +53,5 @@ private:
 
     QList<Fault> m_faults;
     std::function<void(const QString& path)> m_onClear;
+    std::optional<Fault> m_refusal;
 };
