@@ -35,6 +35,12 @@ namespace {
 
 constexpr double warmupMinutes = 1.0;
 constexpr int sampleIntervalMs = 60000;
+#if defined(__SANITIZE_ADDRESS__)
+// Its quarantine keeps freed memory resident: LeakSanitizer judges instead.
+constexpr bool rssJudged = false;
+#else
+constexpr bool rssJudged = true;
+#endif
 
 // The client's own lines are in its log file; the console keeps the figures
 // readable and shows only what went badly wrong.
@@ -93,7 +99,7 @@ bool soak(SoakSession& session, double minutes)
 {
     QElapsedTimer clock;
     clock.start();
-    SoakLedger ledger(warmupMinutes);
+    SoakLedger ledger(warmupMinutes, rssJudged);
     auto sampleNow = [&] { ledger.sample(minutesSince(clock), ProcessFigures::sample(session.singletonRoots())); };
     sampleNow();
     QTimer sampler;

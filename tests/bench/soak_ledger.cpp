@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-SoakLedger::SoakLedger(double warmupMinutes)
+SoakLedger::SoakLedger(double warmupMinutes, bool judgeRss)
     : m_warmup(warmupMinutes)
+    , m_judgeRss(judgeRss)
 {
 }
 
@@ -65,9 +66,10 @@ bool SoakLedger::summarize() const
     QStringList faults;
 
     const double growth = 100.0 * double(last.figures.rssKb - base->figures.rssKb) / double(base->figures.rssKb);
-    std::printf("rss: %lld kB at %.1f min (after warm-up), %lld kB at %.1f min: %+.2f %% (limit %+.1f %%)\n",
-                base->figures.rssKb, base->minutes, last.figures.rssKb, last.minutes, growth, rssLimitPercent);
-    if (growth >= rssLimitPercent)
+    std::printf("rss: %lld kB at %.1f min (after warm-up), %lld kB at %.1f min: %+.2f %% (limit %+.1f %%%s)\n",
+                base->figures.rssKb, base->minutes, last.figures.rssKb, last.minutes, growth, rssLimitPercent,
+                m_judgeRss ? "" : ", not judged under AddressSanitizer");
+    if (m_judgeRss && growth >= rssLimitPercent)
         faults << QStringLiteral("resident memory grew by %1 %").arg(growth, 0, 'f', 2);
 
     const int firstFloor = fdFloor(m_warmup, m_warmup + 1);

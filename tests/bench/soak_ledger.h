@@ -12,12 +12,14 @@
 // The verdict: resident memory grows by less than `rssLimitPercent` from the
 // first sample after the warm-up to the last, the descriptors' floor in the
 // last minute is no higher than in the first minute after the warm-up, and
-// every cycle completed.
+// every cycle completed. Memory is not judged where resident memory says
+// nothing about leaks (under AddressSanitizer, whose quarantine keeps freed
+// memory; LeakSanitizer judges there).
 class SoakLedger {
 public:
     static constexpr double rssLimitPercent = 5.0;
 
-    explicit SoakLedger(double warmupMinutes);
+    SoakLedger(double warmupMinutes, bool judgeRss);
 
     void sample(double minutes, const ProcessFigures& figures);
     void quietPoint(double minutes, int fds);
@@ -41,6 +43,7 @@ private:
     int fdFloor(double from, double to) const;
 
     double m_warmup;
+    bool m_judgeRss;
     QList<Sample> m_samples;
     QList<Quiet> m_quiet;
     int m_done = 0;
