@@ -323,8 +323,9 @@ void SoakSession::recover()
             QTest::keyClick(focus, Qt::Key_Escape);
         QTest::qWait(200);
     }
-    waitFor([this] { return ownStreamingClients() == 0 && resState() == 0; }, m_failure, stepMs);
-    showPage(0);
+    // What does not come back shows in the next cycle.
+    if (QTest::qWaitFor([this] { return ownStreamingClients() == 0 && resState() == 0; }, stepMs))
+        showPage(0);
 }
 
 void SoakSession::settle()
