@@ -114,7 +114,7 @@ bool soak(SoakSession& session, double minutes)
             session.recover();
         }
         session.settle();
-        ledger.quietPoint(minutesSince(clock), ProcessFigures::sample(session.singletonRoots()).fds);
+        ledger.quietPoint(minutesSince(clock), ProcessFigures::sample(session.singletonRoots()));
     }
     sampler.stop();
     sampleNow();

@@ -1,9 +1,21 @@
 #include "soak_ledger.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+
+qint64 rssOf(const ProcessFigures& figures)
+{
+    return figures.rssKb;
+}
+
+qint64 fdsOf(const ProcessFigures& figures)
+{
+    return figures.fds;
+}
+
+} // namespace
 
 SoakLedger::SoakLedger(double warmupMinutes, bool judgeRss)
     : m_warmup(warmupMinutes)
@@ -19,9 +31,9 @@ void SoakLedger::sample(double minutes, const ProcessFigures& figures)
     std::fflush(stdout);
 }
 
-void SoakLedger::quietPoint(double minutes, int fds)
+void SoakLedger::quietPoint(double minutes, const ProcessFigures& figures)
 {
-    m_quiet << Quiet{minutes, fds};
+    m_quiet << Sample{minutes, figures};
 }
 
 void SoakLedger::cycleDone()
@@ -36,60 +48,62 @@ void SoakLedger::cycleFailed(double minutes, const QString& what)
     std::fflush(stdout);
 }
 
-const SoakLedger::Sample* SoakLedger::firstAfterWarmup() const
+qint64 SoakLedger::floor(const Figure& figure, double from, double to) const
 {
-    for (const Sample& s : m_samples) {
-        if (s.minutes >= m_warmup)
-            return &s;
+    qint64 lowest = -1;
+    for (const Sample& quiet : m_quiet) {
+        if (quiet.minutes >= from && quiet.minutes < to)
+            lowest = lowest < 0 ? figure(quiet.figures) : std::min(lowest, figure(quiet.figures));
     }
-    return nullptr;
+    return lowest;
 }
 
-int SoakLedger::fdFloor(double from, double to) const
+QString SoakLedger::floorsPerMinute(const Figure& figure) const
 {
-    int floor = -1;
-    for (const Quiet& q : m_quiet) {
-        if (q.minutes >= from && q.minutes < to)
-            floor = floor < 0 ? q.fds : std::min(floor, q.fds);
-    }
-    return floor;
+    QStringList floors;
+    for (int minute = 0; minute < lastMinutes(); ++minute)
+        floors << QString::number(floor(figure, minute, minute + 1));
+    return floors.join(QLatin1Char(' '));
 }
 
-bool SoakLedger::summarize() const
+double SoakLedger::lastMinutes() const
 {
-    const Sample* base = firstAfterWarmup();
-    if (!base || m_samples.size() < 2 || base == &m_samples.last()) {
-        std::printf("FAIL: the run ended before a sample after the %.1f-minute warm-up\n", m_warmup);
-        return false;
-    }
-    const Sample& last = m_samples.last();
-    QStringList faults;
+    return m_samples.isEmpty() ? 0 : m_samples.last().minutes;
+}
 
-    const double growth = 100.0 * double(last.figures.rssKb - base->figures.rssKb) / double(base->figures.rssKb);
-    std::printf("rss: %lld kB at %.1f min (after warm-up), %lld kB at %.1f min: %+.2f %% (limit %+.1f %%%s)\n",
-                base->figures.rssKb, base->minutes, last.figures.rssKb, last.minutes, growth, rssLimitPercent,
-                m_judgeRss ? "" : ", not judged under AddressSanitizer");
+void SoakLedger::judgeMemory(QStringList& faults) const
+{
+    const qint64 first = floor(&rssOf, m_warmup, m_warmup + 1);
+    const qint64 last = floor(&rssOf, lastMinutes() - 1, lastMinutes() + 1);
+    std::printf("rss (kB) at quiet points, lowest per minute: %s\n", qPrintable(floorsPerMinute(&rssOf)));
+    if (first <= 0 || last <= 0) {
+        faults << QStringLiteral("no quiet point for the memory");
+        return;
+    }
+    const double growth = 100.0 * double(last - first) / double(first);
+    std::printf("rss: %lld kB in the minute after warm-up, %lld kB in the last minute: %+.2f %% (limit %+.1f %%%s)\n",
+                first, last, growth, rssLimitPercent, m_judgeRss ? "" : ", not judged under AddressSanitizer");
     if (m_judgeRss && growth >= rssLimitPercent)
         faults << QStringLiteral("resident memory grew by %1 %").arg(growth, 0, 'f', 2);
+}
 
-    const int firstFloor = fdFloor(m_warmup, m_warmup + 1);
-    const int lastFloor = fdFloor(last.minutes - 1, last.minutes + 1);
-    if (firstFloor < 0 || lastFloor < 0) {
+void SoakLedger::judgeDescriptors(QStringList& faults) const
+{
+    const qint64 first = floor(&fdsOf, m_warmup, m_warmup + 1);
+    const qint64 last = floor(&fdsOf, lastMinutes() - 1, lastMinutes() + 1);
+    std::printf("fds at quiet points, lowest per minute: %s\n", qPrintable(floorsPerMinute(&fdsOf)));
+    if (first < 0 || last < 0) {
         faults << QStringLiteral("no quiet point for the descriptors");
-    } else {
-        std::printf("fds at quiet points: floor %d in the minute after warm-up, %d in the last minute: drift %+d\n",
-                    firstFloor, lastFloor, lastFloor - firstFloor);
-        if (lastFloor > firstFloor)
-            faults << QStringLiteral("open descriptors rose by %1").arg(lastFloor - firstFloor);
+        return;
     }
-    QStringList floors;
-    for (int minute = 0; double(minute) < last.minutes; ++minute)
-        floors << QString::number(fdFloor(minute, minute + 1));
-    std::printf("fds at quiet points, lowest per minute: %s\n", qPrintable(floors.join(QLatin1Char(' '))));
-    std::printf("fds (samples) %d -> %d, threads %d -> %d, timers %d -> %d, objects %d -> %d\n", base->figures.fds,
-                last.figures.fds, base->figures.threads, last.figures.threads, base->figures.timers,
-                last.figures.timers, base->figures.objects, last.figures.objects);
+    std::printf("fds: %lld in the minute after warm-up, %lld in the last minute: drift %+lld\n", first, last,
+                last - first);
+    if (last > first)
+        faults << QStringLiteral("open descriptors rose by %1").arg(last - first);
+}
 
+void SoakLedger::judgeCycles(QStringList& faults) const
+{
     std::printf("cycles: %d done, %lld failed\n", m_done, qint64(m_failures.size()));
     for (const QString& failure : m_failures)
         std::printf("  failed at %s\n", qPrintable(failure));
@@ -97,7 +111,22 @@ bool SoakLedger::summarize() const
         faults << QStringLiteral("%1 cycles failed").arg(m_failures.size());
     if (m_done == 0)
         faults << QStringLiteral("no cycle completed");
+}
 
+bool SoakLedger::summarize() const
+{
+    QStringList faults;
+    if (lastMinutes() < m_warmup + 1)
+        faults << QStringLiteral("the run ended within a minute of the warm-up");
+    judgeMemory(faults);
+    judgeDescriptors(faults);
+    if (m_samples.size() > 1) {
+        const ProcessFigures& start = m_samples.first().figures;
+        const ProcessFigures& end = m_samples.last().figures;
+        std::printf("samples from start to end: threads %d -> %d, timers %d -> %d, objects %d -> %d\n", start.threads,
+                    end.threads, start.timers, end.timers, start.objects, end.objects);
+    }
+    judgeCycles(faults);
     if (faults.isEmpty())
         std::printf("PASS\n");
     else

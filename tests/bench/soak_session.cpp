@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -166,12 +167,15 @@ void SoakSession::openWindow()
 
 bool SoakSession::streamingCycle(bool throughZonePage)
 {
-    // Held while our streaming client runs, so no other run's kill by name ends it.
-    StreamingClientLock lock(StreamingClientLock::Mode::Shared, lockWaitMs);
-    if (!lock.isLocked()) {
-        m_failure = u"the streaming clients' lock"_s;
+    // Held while our streaming client runs, so no other run's kill by name
+    // ends it; tried again and again so the client's event loop goes on.
+    std::optional<StreamingClientLock> lock;
+    auto locked = [&lock] {
+        lock.emplace(StreamingClientLock::Mode::Shared, 0);
+        return lock->isLocked();
+    };
+    if (!waitFor(locked, u"the streaming clients' lock"_s, lockWaitMs))
         return false;
-    }
     m_heartbeats = 0;
     if (!(throughZonePage ? applyThroughZonePage() : applyFromHomeCard()))
         return false;
