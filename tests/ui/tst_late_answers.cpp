@@ -356,8 +356,8 @@ private:
         // The first ends the machine (and pushes), the second is the same frame again.
         QVERIFY(m_world->sim.admin(u"push"_s, shutdown).value(u"ok"_s).toBool());
         QCOMPARE(m_world->sim.admin(u"push"_s, shutdown).value(u"sent"_s).toInt(), 1);
-        // Both frames are handled; under a slow (sanitized) run a frame was seen handled twice, which
-        // only repeats the kill, so the row judges the outcome rather than the count of kills.
+        // Both frames are handled. Each writes its line twice (the frame's and the kill's own), so an
+        // exact count would only hold between the two frames: the row judges the outcome instead.
         QTRY_VERIFY_WITH_TIMEOUT(m_world->logText().count(u"WEBSOCKET SHUTDOWN Kill FM"_s) >= 2, slowMs);
         QTRY_VERIFY_WITH_TIMEOUT(runningStreamingClients().isEmpty(), slowMs);
     }
