@@ -10,6 +10,8 @@
 class ClientProcess {
 public:
     explicit ClientProcess(const QTemporaryDir& home);
+    // The client of another program folder (see PrivateProgramFolder).
+    ClientProcess(const QTemporaryDir& home, const QString& programFolder);
     ~ClientProcess();
 
     static QString distDir();
@@ -21,5 +23,6 @@ public:
 
 private:
     QProcessEnvironment m_environment;
+    QString m_programFolder;
     QProcess m_process;
 };

@@ -217,6 +217,34 @@ private Q_SLOTS:
         QVERIFY2(log.count(QLatin1Char('\n')) == 2, qPrintable(log));
         Log::setReportSink(nullptr);
     }
+
+    // A report still on its way when its sender goes ends then (its post is
+    // cancelled) instead of waiting for an answer that can no longer come:
+    // a waiting coroutine would never be freed.
+    void reportOnItsWayEndsWithItsSender_data()
+    {
+        QTest::addColumn<bool>("flow");
+        QTest::newRow("event report") << false;
+        QTest::newRow("flow report") << true;
+    }
+    void reportOnItsWayEndsWithItsSender()
+    {
+        QFETCH(bool, flow);
+        // Takes the connection and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        useReportBase(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        auto senders = std::make_unique<ReportSenders>();
+        senders->useConfig(&m_env->config());
+        const QCoro::Task<void> report = flow
+            ? senders->flowSender().reportflow(*codeEvent(QStringLiteral("OPENAPP")), QStringLiteral("held"))
+            : senders->eventSender().report(QStringLiteral("held"));
+        QTRY_VERIFY(silent.hasPendingConnections());
+        QTest::qWait(100);
+        QVERIFY(!report.isReady());
+        senders.reset();
+        QTRY_VERIFY(report.isReady());
+    }
 };
 
 HALVANE_TEST(ReportsTest);

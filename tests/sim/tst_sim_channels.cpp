@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void pushChannelChecksWhoConnects();
     void shutdownPushEndsTheResource();
     void dropClosesEveryPushConnection();
+    void refusalStopsOneServerForAWhile_data();
+    void refusalStopsOneServerForAWhile();
     void echoEndpoints_data();
     void echoEndpoints();
     void reportsKeptExactly();
@@ -132,6 +136,69 @@ void TstSimChannels::dropClosesEveryPushConnection()
     QCOMPARE(m_sim.admin(u"push"_s, {{u"drop"_s, true}}).value(u"dropped"_s).toInt(), 2);
     QTRY_COMPARE(aClosed.size(), 1);
     QTRY_COMPARE(bClosed.size(), 1);
+}
+
+void TstSimChannels::refusalStopsOneServerForAWhile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("API and operator") << u"*"_s;
+    QTest::newRow("reports") << u"/report"_s;
+    QTest::newRow("push channel") << u"/v1/korvi/clientws/ws"_s;
+}
+
+// The server that serves the path stops listening and closes what it has
+// open; connections are refused until it listens again on the same port.
+// The other servers go on.
+void TstSimChannels::refusalStopsOneServerForAWhile()
+{
+    QFETCH(QString, path);
+    QWebSocket ws;
+    QSignalSpy wsClosed(&ws, &QWebSocket::disconnected);
+    ws.open(pushUrl(u"uid=10001&machineid=machine-a&accessKey="_s + kKey));
+    QTRY_COMPARE(ws.state(), QAbstractSocket::ConnectedState);
+    const auto report = [this] { return m_sim.post(m_sim.reportsUrl(u"/report"_s), "{}"); };
+    const auto userInfo = [this] { return m_sim.call(u"getuserinfo"_s, {}, m_token, 10001); };
+    QCOMPARE(report().status, 200);
+    QCOMPARE(SimProcess::code(userInfo()), 0); // the connection is kept for the next call
+    const auto listenings = [this] {
+        int count = 0;
+        for (const QJsonValue& event : m_sim.adminGet(u"events"_s).value(u"events"_s).toArray())
+            count += event.toObject().value(u"kind"_s) == u"push_listening"_s ? 1 : 0;
+        return count;
+    };
+    const int listeningsBefore = listenings();
+
+    const QJsonObject answer = m_sim.admin(u"fault"_s,
+                                           {{u"path"_s, path}, {u"kind"_s, u"refuse"_s}, {u"seconds"_s, 2}});
+    QCOMPARE(answer.value(u"refusing"_s).toObject().value(u"seconds"_s).toDouble(), 2.0);
+    QElapsedTimer since;
+    since.start();
+    const bool api = path == u"*"_s;
+    const bool push = path.startsWith(u"/v1/"_s);
+    QCOMPARE(report().error, path == u"/report"_s ? QNetworkReply::ConnectionRefusedError : QNetworkReply::NoError);
+    QCOMPARE(m_sim.post(m_sim.apiUrl(u"/v1/korvi/client/getuserinfo"_s), "{}").error,
+             api ? QNetworkReply::ConnectionRefusedError : QNetworkReply::NoError);
+    QCOMPARE(m_sim.adminGet(u"config"_s).isEmpty(), api);
+    if (push) {
+        QTRY_COMPARE(wsClosed.size(), 1);
+        QWebSocket refused;
+        std::optional<QAbstractSocket::SocketError> failed;
+        connect(&refused, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                [&failed](QAbstractSocket::SocketError error) { failed = error; });
+        refused.open(pushUrl(u"uid=10001&machineid=machine-a&accessKey="_s + kKey));
+        QTRY_VERIFY(failed.has_value());
+        QCOMPARE(*failed, QAbstractSocket::ConnectionRefusedError);
+    }
+
+    // Back on the same port.
+    const auto pushListens = [&] { return !push || listenings() > listeningsBefore; };
+    QTRY_VERIFY_WITH_TIMEOUT(!m_sim.adminGet(u"config"_s).isEmpty() && report().status == 200 && pushListens(), 10000);
+    QVERIFY(since.elapsed() >= 1900 || !api);
+    QCOMPARE(SimProcess::code(userInfo()), 0);
+    QWebSocket again;
+    again.open(pushUrl(u"uid=10001&machineid=machine-a&accessKey="_s + kKey));
+    QTRY_COMPARE_WITH_TIMEOUT(again.state(), QAbstractSocket::ConnectedState, 10000);
+    QCOMPARE(wsClosed.size(), push ? 1 : 0);
 }
 
 void TstSimChannels::echoEndpoints_data()

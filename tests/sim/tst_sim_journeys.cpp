@@ -455,6 +455,7 @@ void TstSimJourneys::faultSwitches_data()
     QTest::newRow("failure code") << QJsonObject{{u"kind"_s, u"code"_s}, {u"code"_s, 4242}, {u"msg"_s, u"维护中"_s}}
                                   << 200 << true << 4242 << false;
     QTest::newRow("connection cut") << QJsonObject{{u"kind"_s, u"close"_s}} << 0 << false << -1 << true;
+    QTest::newRow("body cut mid-way") << QJsonObject{{u"kind"_s, u"cut"_s}} << 200 << false << -1 << false;
     QTest::newRow("short delay") << QJsonObject{{u"kind"_s, u"delay"_s}, {u"delay_ms"_s, 400}} << 200 << true << 0
                                  << false;
 }
@@ -479,6 +480,12 @@ void TstSimJourneys::faultSwitches()
     QCOMPARE(hit.error != QNetworkReply::NoError && hit.status == 0, cut);
     if (fault.value(u"kind"_s) == u"delay"_s)
         QVERIFY(t.elapsed() >= 390);
+    // Headers that promise more than comes before the connection ends.
+    if (fault.value(u"kind"_s) == u"cut"_s) {
+        QCOMPARE(hit.error, QNetworkReply::RemoteHostClosedError);
+        QVERIFY(!hit.body.isEmpty());
+        QVERIFY(hit.body.size() < hit.headers.value("content-length").toInt());
+    }
     // Cleared, the path answers normally again.
     QVERIFY(m_sim->admin(u"fault"_s, {{u"clear"_s, true}, {u"path"_s, u"/v1/korvi/client/getuserinfo"_s}})
                 .value(u"ok"_s)

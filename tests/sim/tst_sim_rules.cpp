@@ -218,6 +218,21 @@ void TstSimRules::faultMatchingAndCount()
     QCOMPARE(t.take(u"/v1/korvi/client/mall"_s)->body, QJsonValue(QJsonObject{{u"sku_list"_s, QJsonArray{}}}));
     QVERIFY(t.add({{u"path"_s, u"userconfig"_s}, {u"kind"_s, u"body"_s}, {u"body"_s, QJsonValue::Null}}).isEmpty());
     QVERIFY(t.take(u"/v1/korvi/client/userconfig"_s)->body.isNull());
+    QVERIFY(t.add({{u"path"_s, u"zonelist"_s}, {u"kind"_s, u"cut"_s}}).isEmpty());
+    QCOMPARE(t.take(u"/v1/korvi/client/zonelist"_s)->kind, FaultTable::Kind::Cut);
+    // A refusal is one outage of a server, handed out once, never per request.
+    QVERIFY(!t.add({{u"path"_s, u"*"_s}, {u"kind"_s, u"refuse"_s}, {u"seconds"_s, 0}}).isEmpty());
+    QVERIFY(!t.add({{u"path"_s, u"*"_s}, {u"kind"_s, u"refuse"_s}, {u"seconds"_s, 601}}).isEmpty());
+    QVERIFY(!t.takeRefusal());
+    const qsizetype listed = t.list().size();
+    QVERIFY(t.add({{u"path"_s, u"*"_s}, {u"kind"_s, u"refuse"_s}, {u"seconds"_s, 2.5}}).isEmpty());
+    QCOMPARE(t.list().size(), listed);
+    QVERIFY(!t.take(u"/v1/korvi/client/account"_s));
+    const auto refusal = t.takeRefusal();
+    QVERIFY(refusal);
+    QCOMPARE(refusal->refuseMs, 2500);
+    QCOMPARE(refusal->path, u"*"_s);
+    QVERIFY(!t.takeRefusal());
 }
 
 void TstSimRules::scenarioConsistency_data()

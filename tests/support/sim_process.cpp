@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QUuid>
 
 namespace {
@@ -46,11 +48,46 @@ QStringList SimProcess::sharedSettings(const QStringList& extraArgs)
 
 bool SimProcess::start(const QStringList& extraArgs)
 {
+    return launch(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")}
+                  + sharedSettings(extraArgs) + extraArgs);
+}
+
+bool SimProcess::startOnPorts(quint16 base, const QStringList& extraArgs)
+{
+    return launch(QStringList{QStringLiteral("--port"), QString::number(base), QStringLiteral("--quiet")}
+                  + sharedSettings(extraArgs) + extraArgs);
+}
+
+quint16 SimProcess::freePortBase()
+{
+    // Ports the system does not hand out by itself, tried from a random start.
+    constexpr int first = 20'000;
+    constexpr int span = 20'000;
+    const int start = int(QRandomGenerator::global()->bounded(span));
+    for (int i = 0; i < 200; ++i) {
+        const auto base = quint16(first + (start + i * 37) % span);
+        bool free = true;
+        for (quint16 port = base; free && port < base + 4; ++port) {
+            QTcpServer probe;
+            free = probe.listen(QHostAddress::LocalHost, port);
+        }
+        if (free)
+            return base;
+    }
+    return 0;
+}
+
+bool SimProcess::restart()
+{
+    return !m_arguments.isEmpty() && m_process.state() == QProcess::NotRunning && launch(m_arguments);
+}
+
+bool SimProcess::launch(const QStringList& arguments)
+{
+    m_arguments = arguments;
     // Its log goes nowhere: an unread pipe would stall it once full.
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(binary(),
-                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")}
-                        + sharedSettings(extraArgs) + extraArgs);
+    m_process.start(binary(), arguments);
     if (!m_process.waitForStarted(5'000))
         return false;
     QByteArray output;
@@ -143,21 +180,36 @@ SimProcess::Http SimProcess::head(const QString& url)
     return finish(m_network.head(QNetworkRequest{QUrl(url)}));
 }
 
+QList<QPair<QByteArray, QByteArray>> SimProcess::clientHeaders(const QString& token, qint64 uid,
+                                                               const QString& machineId)
+{
+    return {{QByteArrayLiteral("Authorization"), token.toUtf8()},
+            {QByteArrayLiteral("Version"), QByteArrayLiteral("1.0.0")},
+            {QByteArrayLiteral("Machineid"), machineId.toUtf8()},
+            {QByteArrayLiteral("Accesskey"), QByteArrayLiteral("halvane-dev-access")},
+            {QByteArrayLiteral("Uid"), QByteArray::number(uid)},
+            {QByteArrayLiteral("Platform"), QByteArrayLiteral("window")}};
+}
+
 QJsonObject SimProcess::call(const QString& endpoint, QJsonObject body, const QString& token, qint64 uid,
                              const QString& machineId, bool addUid)
 {
     if (addUid)
         body.insert(QStringLiteral("uid"), uid);
-    const QList<QPair<QByteArray, QByteArray>> headers{
-        {QByteArrayLiteral("Authorization"), token.toUtf8()},
-        {QByteArrayLiteral("Version"), QByteArrayLiteral("1.0.0")},
-        {QByteArrayLiteral("Machineid"), machineId.toUtf8()},
-        {QByteArrayLiteral("Accesskey"), QByteArrayLiteral("halvane-dev-access")},
-        {QByteArrayLiteral("Uid"), QByteArray::number(uid)},
-        {QByteArrayLiteral("Platform"), QByteArrayLiteral("window")}};
     return post(apiUrl(QStringLiteral("/v1/korvi/client/") + endpoint),
-                QJsonDocument(body).toJson(QJsonDocument::Compact), headers)
+                QJsonDocument(body).toJson(QJsonDocument::Compact), clientHeaders(token, uid, machineId))
         .json;
+}
+
+QNetworkReply* SimProcess::send(const QString& endpoint, QJsonObject body, const QString& token, qint64 uid,
+                                const QString& machineId)
+{
+    body.insert(QStringLiteral("uid"), uid);
+    QNetworkRequest request{QUrl(apiUrl(QStringLiteral("/v1/korvi/client/") + endpoint))};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    for (const auto& header : clientHeaders(token, uid, machineId))
+        request.setRawHeader(header.first, header.second);
+    return m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
 QJsonObject SimProcess::admin(const QString& path, const QJsonObject& body)

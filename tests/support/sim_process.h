@@ -38,8 +38,16 @@ public:
     // payload key and the invitation marker the tests' client reads (unless
     // `extraArgs` names its own), so both sides of an invitation agree.
     bool start(const QStringList& extraArgs = {});
+    // The same on fixed ports: api `base`, push base + 1, echo base + 2,
+    // reports base + 3 (a client's configuration can name them before it starts).
+    bool startOnPorts(quint16 base, const QStringList& extraArgs = {});
+    // A base with four free loopback ports in a row; 0 when none was found.
+    static quint16 freePortBase();
     // SIGKILL: nothing but what its state file holds survives.
     void stop();
+    // After stop(): the same program with the same arguments, so with
+    // --state and fixed ports it comes back where its clients knew it.
+    bool restart();
     QString readyLine() const { return m_readyLine; }
 
     quint16 api() const { return m_api; }
@@ -53,6 +61,11 @@ public:
     // An API call with uid and token as the client would send them.
     QJsonObject call(const QString& endpoint, QJsonObject body, const QString& token = QString(), qint64 uid = 0,
                      const QString& machineId = QStringLiteral("machine-a"), bool addUid = true);
+    // The same call sent without waiting for its answer (owned by this
+    // object until wait() or its end); wait() returns what came back.
+    QNetworkReply* send(const QString& endpoint, QJsonObject body, const QString& token = QString(), qint64 uid = 0,
+                        const QString& machineId = QStringLiteral("machine-a"));
+    Http wait(QNetworkReply* reply) { return finish(reply); }
     Http post(const QString& url, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers = {});
     Http get(const QString& url, const QList<QPair<QByteArray, QByteArray>>& headers = {});
     Http head(const QString& url);
@@ -70,11 +83,15 @@ public:
 
 private:
     static QStringList sharedSettings(const QStringList& extraArgs);
+    bool launch(const QStringList& arguments);
+    static QList<QPair<QByteArray, QByteArray>> clientHeaders(const QString& token, qint64 uid,
+                                                              const QString& machineId);
     Http finish(QNetworkReply* reply);
     bool parseReadyLine();
     QString operatorUrl(const QString& path) const;
 
     QProcess m_process;
+    QStringList m_arguments;
     QNetworkAccessManager m_network;
     QString m_readyLine;
     quint16 m_api = 0;

@@ -136,6 +136,13 @@ ApiResult AdminApi::fault(const HttpRequest& request, const Body& body)
     const QString error = m_ctx.faults.add(body);
     if (!error.isEmpty())
         return ApiResult::fail(RetCode::BadRequest, error);
+    if (const auto refusal = m_ctx.faults.takeRefusal()) {
+        m_ctx.log.add(QStringLiteral("fault"),
+                      {{QStringLiteral("path"), refusal->path}, {QStringLiteral("fault"), refusal->toJson()}});
+        m_parts.refuse(refusal->path, refusal->refuseMs);
+        return ApiResult::ok(
+            {{QStringLiteral("faults"), m_ctx.faults.list()}, {QStringLiteral("refusing"), refusal->toJson()}});
+    }
     return ApiResult::ok({{QStringLiteral("faults"), m_ctx.faults.list()}});
 }
 

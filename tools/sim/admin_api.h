@@ -40,6 +40,8 @@ public:
         UpdateService* update = nullptr;
         std::function<void()> reset;
         std::function<void()> tick; // brings queues, billing and orders up to the clock
+        // Stops the server that serves the path listening for that long.
+        std::function<void(const QString& path, int ms)> refuse;
     };
 
     AdminApi(SimContext& ctx, Parts parts);

@@ -3,13 +3,19 @@
 #include "sim_context.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 
 ApiRouter::ApiRouter(SimContext& ctx, Fallback fallback, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
     , m_fallback(std::move(fallback))
+    , m_late(new LateAnswers(ctx.log, this))
 {
+    m_ctx.faults.onClear([late = QPointer<LateAnswers>(m_late)](const QString& path) {
+        if (late)
+            late->release(path);
+    });
 }
 
 void ApiRouter::add(const QString& name, Auth auth, Handler handler, BodyUid uid)
@@ -60,7 +66,13 @@ void ApiRouter::answerFault(const FaultTable::Fault& fault, const HttpRequest& r
         m_ctx.journal.answered(seq, 200, fault.code);
         break;
     case FaultTable::Kind::Close:
+    case FaultTable::Kind::Refuse: // the server stops listening instead; never taken per request
         reply.abort();
+        break;
+    case FaultTable::Kind::Cut:
+        reply.sendCut(200, "application/json; charset=utf-8",
+                      QJsonDocument(Envelope::wrap(ApiResult::ok())).toJson(QJsonDocument::Compact));
+        m_ctx.journal.answered(seq, 200);
         break;
     case FaultTable::Kind::Body: {
         QJsonObject answer = Envelope::wrap(ApiResult::ok());
@@ -78,7 +90,28 @@ void ApiRouter::answerFault(const FaultTable::Fault& fault, const HttpRequest& r
                 dispatch(request, reply, seq);
         });
         break;
+    case FaultTable::Kind::Late:
+        answerLate(fault.delayMs, request, reply, seq);
+        break;
     }
+}
+
+void ApiRouter::answerLate(int delayMs, const HttpRequest& request, const HttpReply& reply, qint64 seq)
+{
+    // Only API answers can be kept back; the other paths write their answers
+    // themselves, so there it is a delay.
+    if (!request.path.startsWith(QLatin1String(kApiPrefix))) {
+        QTimer::singleShot(delayMs, this, [this, request, reply]() {
+            if (reply.alive())
+                m_fallback(request, reply);
+        });
+        return;
+    }
+    // What the endpoint did stands now, whether or not the caller is still
+    // there to read the answer.
+    const auto [result, status] = run(request);
+    m_ctx.journal.answered(seq, status, result.code);
+    m_late->hold(reply, Envelope::wrap(result), status, request.path, seq, delayMs);
 }
 
 void ApiRouter::dispatch(const HttpRequest& request, const HttpReply& reply, qint64 seq)

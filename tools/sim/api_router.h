@@ -5,6 +5,7 @@
 #include "fault_table.h"
 #include "http_reply.h"
 #include "http_request.h"
+#include "late_answers.h"
 
 #include <QHash>
 #include <QObject>
@@ -56,6 +57,8 @@ private:
         Handler handler;
     };
     void answerFault(const FaultTable::Fault& fault, const HttpRequest& request, const HttpReply& reply, qint64 seq);
+    // Runs the endpoint now and sends its answer `delayMs` later.
+    void answerLate(int delayMs, const HttpRequest& request, const HttpReply& reply, qint64 seq);
     void dispatch(const HttpRequest& request, const HttpReply& reply, qint64 seq);
     void answer(const HttpRequest& request, const HttpReply& reply, qint64 seq);
     // The endpoint's result and the HTTP status it goes with.
@@ -67,5 +70,6 @@ private:
 
     SimContext& m_ctx;
     Fallback m_fallback;
+    LateAnswers* m_late = nullptr;
     QHash<QString, Route> m_routes;
 };

@@ -1,5 +1,7 @@
 #include "fault_table.h"
 
+#include <utility>
+
 namespace {
 
 std::optional<FaultTable::Kind> kindFrom(const QString& name)
@@ -16,6 +18,12 @@ std::optional<FaultTable::Kind> kindFrom(const QString& name)
         return FaultTable::Kind::Close;
     if (name == QLatin1String("body"))
         return FaultTable::Kind::Body;
+    if (name == QLatin1String("late"))
+        return FaultTable::Kind::Late;
+    if (name == QLatin1String("cut"))
+        return FaultTable::Kind::Cut;
+    if (name == QLatin1String("refuse"))
+        return FaultTable::Kind::Refuse;
     return std::nullopt;
 }
 
@@ -34,6 +42,12 @@ QString kindName(FaultTable::Kind k)
         return QStringLiteral("close");
     case FaultTable::Kind::Body:
         return QStringLiteral("body");
+    case FaultTable::Kind::Late:
+        return QStringLiteral("late");
+    case FaultTable::Kind::Cut:
+        return QStringLiteral("cut");
+    case FaultTable::Kind::Refuse:
+        return QStringLiteral("refuse");
     }
     return {};
 }
@@ -51,10 +65,12 @@ QJsonObject FaultTable::Fault::toJson() const
         o.insert(QStringLiteral("code"), code);
         o.insert(QStringLiteral("msg"), msg);
     }
-    if (kind == Kind::Delay)
+    if (kind == Kind::Delay || kind == Kind::Late)
         o.insert(QStringLiteral("delay_ms"), delayMs);
     if (kind == Kind::Body)
         o.insert(QStringLiteral("body"), body);
+    if (kind == Kind::Refuse)
+        o.insert(QStringLiteral("seconds"), refuseMs / 1000.0);
     return o;
 }
 
@@ -66,7 +82,7 @@ QString FaultTable::add(const QJsonObject& args)
         return QStringLiteral("path is required (a path, an endpoint name or *)");
     const auto kind = kindFrom(args.value(QStringLiteral("kind")).toString());
     if (!kind)
-        return QStringLiteral("kind must be status, not_json, code, delay, close or body");
+        return QStringLiteral("kind must be status, not_json, code, delay, close, body, late, cut or refuse");
     f.kind = *kind;
     f.status = args.value(QStringLiteral("status")).toInt(500);
     if (f.status < 100 || f.status > 599)
@@ -84,12 +100,27 @@ QString FaultTable::add(const QJsonObject& args)
     f.remaining = args.value(QStringLiteral("count")).toInt(-1);
     if (f.remaining == 0)
         return QStringLiteral("count must be positive (or absent for no limit)");
-    clear(f.path);
+    if (f.kind == Kind::Refuse) {
+        const double seconds = args.value(QStringLiteral("seconds")).toDouble(5.0);
+        if (!(seconds > 0.0 && seconds <= 600.0))
+            return QStringLiteral("seconds must be above 0 and at most 600");
+        f.refuseMs = int(seconds * 1000.0);
+        m_refusal = f;
+        return {};
+    }
+    remove(f.path);
     m_faults.append(f);
     return {};
 }
 
 void FaultTable::clear(const QString& path)
+{
+    remove(path);
+    if (m_onClear)
+        m_onClear(path);
+}
+
+void FaultTable::remove(const QString& path)
 {
     if (path.isEmpty()) {
         m_faults.clear();
@@ -98,19 +129,19 @@ void FaultTable::clear(const QString& path)
     m_faults.removeIf([&](const Fault& f) { return f.path == path; });
 }
 
-bool FaultTable::matches(const Fault& f, const QString& path)
+bool FaultTable::covers(const QString& switchPath, const QString& path)
 {
-    if (f.path == QLatin1String("*") || f.path == path)
+    if (switchPath == QLatin1String("*") || switchPath == path)
         return true;
     // An endpoint name matches the last segment of the path.
-    return !f.path.startsWith(QLatin1Char('/')) && path.endsWith(QLatin1Char('/') + f.path);
+    return !switchPath.startsWith(QLatin1Char('/')) && path.endsWith(QLatin1Char('/') + switchPath);
 }
 
 std::optional<FaultTable::Fault> FaultTable::take(const QString& path)
 {
     for (qsizetype i = 0; i < m_faults.size(); ++i) {
         Fault& f = m_faults[i];
-        if (!matches(f, path))
+        if (!covers(f.path, path))
             continue;
         const Fault hit = f;
         if (f.remaining > 0 && --f.remaining == 0)
@@ -118,6 +149,11 @@ std::optional<FaultTable::Fault> FaultTable::take(const QString& path)
         return hit;
     }
     return std::nullopt;
+}
+
+std::optional<FaultTable::Fault> FaultTable::takeRefusal()
+{
+    return std::exchange(m_refusal, std::nullopt);
 }
 
 QJsonArray FaultTable::list() const

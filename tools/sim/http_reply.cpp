@@ -79,3 +79,13 @@ void HttpReply::abort() const
     if (m_socket)
         m_socket->abort();
 }
+
+void HttpReply::sendCut(int status, const QByteArray& contentType, const QByteArray& body) const
+{
+    if (!alive())
+        return;
+    sendHead(status, contentType, body.size());
+    m_socket->write(body.left(body.size() / 2));
+    // Written first, then closed: the peer sees the half and then the end.
+    m_socket->disconnectFromHost();
+}

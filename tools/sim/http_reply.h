@@ -25,6 +25,9 @@ public:
     // Only the status line and headers; the caller writes the body itself.
     void sendHead(int status, const QByteArray& contentType, qint64 contentLength, const Headers& extra = {}) const;
     void abort() const;
+    // Headers that promise the whole body, half of it, then the connection
+    // closes: an answer cut mid-way.
+    void sendCut(int status, const QByteArray& contentType, const QByteArray& body) const;
 
     static QByteArray reason(int status);
 

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -12,8 +13,11 @@ PushHub::PushHub(SimContext& ctx, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
     , m_server(new QWebSocketServer(QStringLiteral("korvi-push"), QWebSocketServer::NonSecureMode, this))
+    , m_refusal(new QTimer(this))
 {
     connect(m_server, &QWebSocketServer::newConnection, this, &PushHub::accept);
+    m_refusal->setSingleShot(true);
+    connect(m_refusal, &QTimer::timeout, this, &PushHub::liftRefusal);
 }
 
 PushHub::~PushHub()
@@ -23,7 +27,29 @@ PushHub::~PushHub()
 
 quint16 PushHub::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, port) ? m_server->serverPort() : 0;
+    m_port = m_server->listen(QHostAddress::LocalHost, port) ? m_server->serverPort() : 0;
+    return m_port;
+}
+
+void PushHub::refuseFor(int ms)
+{
+    m_server->close();
+    dropAll();
+    m_refusal->start(ms);
+    m_ctx.log.add(QStringLiteral("push_refusing"), {{QStringLiteral("ms"), ms}});
+}
+
+void PushHub::liftRefusal()
+{
+    m_refusal->stop();
+    if (m_server->isListening() || m_port == 0)
+        return;
+    // The port was ours a moment ago; should it still be held, try again soon.
+    if (!m_server->listen(QHostAddress::LocalHost, m_port)) {
+        m_refusal->start(100);
+        return;
+    }
+    m_ctx.log.add(QStringLiteral("push_listening"), {{QStringLiteral("port"), int(m_port)}});
 }
 
 QString PushHub::refusal(qint64 uid, const QString& machineId, const QString& accessKey, const QString& path) const

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWebSocket;
 class QWebSocketServer;
 struct SimContext;
@@ -26,6 +27,11 @@ public:
     ~PushHub() override;
 
     quint16 listen(quint16 port);
+    // The push server goes down: every connection is dropped and new ones
+    // are refused for `ms`, then it listens again on the same port.
+    void refuseFor(int ms);
+    // Listens again now, if refusing.
+    void liftRefusal();
     // Sends one event to the user's connections (all, or only those of one
     // machine); returns how many got it.
     int push(qint64 uid, int type, const QString& machineId = QString());
@@ -53,4 +59,6 @@ private:
     SimContext& m_ctx;
     QWebSocketServer* m_server;
     QList<Peer> m_peers;
+    quint16 m_port = 0;
+    QTimer* m_refusal;
 };

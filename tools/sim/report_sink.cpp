@@ -21,6 +21,22 @@ quint16 ReportSink::listen(quint16 port)
     return m_front->listenLoopback(port);
 }
 
+bool ReportSink::servesPath(const QString& path)
+{
+    return path == QLatin1String("/report") || path == QLatin1String("/flowreport")
+        || path.startsWith(QLatin1String("/api/"));
+}
+
+void ReportSink::refuseFor(int ms)
+{
+    m_front->refuseFor(ms);
+}
+
+void ReportSink::liftRefusal()
+{
+    m_front->liftRefusal();
+}
+
 QJsonObject ReportSink::entry(const HttpRequest& request)
 {
     return QJsonObject{{QStringLiteral("path"), request.path},
@@ -38,7 +54,11 @@ void ReportSink::handle(const HttpRequest& request, const HttpReply& reply)
             reply.abort();
             return;
         }
-        if (fault->kind == FaultTable::Kind::Delay) {
+        if (fault->kind == FaultTable::Kind::Cut) {
+            reply.sendCut(200, "application/json", R"({"code":0,"msg":"ok"})");
+            return;
+        }
+        if (fault->kind == FaultTable::Kind::Delay || fault->kind == FaultTable::Kind::Late) {
             QTimer::singleShot(fault->delayMs, this, [reply]() { reply.sendText(200, QStringLiteral("ok")); });
             return;
         }

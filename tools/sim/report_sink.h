@@ -20,6 +20,11 @@ public:
     explicit ReportSink(SimContext& ctx, QObject* parent = nullptr);
 
     quint16 listen(quint16 port);
+    // Whether a fault's path names one of these endpoints.
+    static bool servesPath(const QString& path);
+    // Connections are refused for `ms` (see HttpFront::refuseFor).
+    void refuseFor(int ms);
+    void liftRefusal();
     QJsonObject received() const;
     void clear();
 

@@ -93,6 +93,7 @@ bool SimServer::start(QString* error)
     parts.update = m_update;
     parts.reset = [this]() { reset(); };
     parts.tick = [this]() { tick(); };
+    parts.refuse = [this](const QString& path, int ms) { refuse(path, ms); };
     m_admin = std::make_unique<AdminApi>(*m_ctx, std::move(parts));
     m_router = new ApiRouter(
         *m_ctx, [this](const HttpRequest& q, const HttpReply& r) { serveOther(q, r); }, this);
@@ -153,7 +154,19 @@ void SimServer::reset()
     m_ctx->log.clear();
     m_ctx->journal.clear();
     m_push->dropAll();
+    m_push->liftRefusal();
+    m_reports->liftRefusal();
     m_ctx->commit();
+}
+
+void SimServer::refuse(const QString& path, int ms)
+{
+    if (path == QLatin1String("/v1/korvi/clientws/ws"))
+        m_push->refuseFor(ms);
+    else if (ReportSink::servesPath(path))
+        m_reports->refuseFor(ms);
+    else
+        m_api->refuseFor(ms);
 }
 
 void SimServer::tick()

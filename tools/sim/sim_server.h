@@ -46,6 +46,9 @@ private:
     void registerRoutes();
     void serveOther(const HttpRequest& request, const HttpReply& reply);
     void reset();
+    // The server that serves the path (push channel, reports, else the API
+    // and operator server) refuses connections for `ms`.
+    void refuse(const QString& path, int ms);
     // Brings preparation, queues, billing and payment windows up to the clock.
     void tick();
 

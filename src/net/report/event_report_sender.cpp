@@ -19,6 +19,11 @@ EventReportSender::EventReportSender(QObject* parent)
 {
 }
 
+EventReportSender::~EventReportSender()
+{
+    ReportPost::cancelPosts(*m_network);
+}
+
 void EventReportSender::useConfig(ClientConfig* config)
 {
     m_config = config;

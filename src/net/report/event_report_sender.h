@@ -20,6 +20,8 @@ class EventReportSender : public QObject {
     Q_OBJECT
 public:
     explicit EventReportSender(QObject* parent = nullptr);
+    // Reports still on their way end here, cancelled.
+    ~EventReportSender() override;
 
     // nullptr = the process-wide configuration.
     void useConfig(ClientConfig* config);

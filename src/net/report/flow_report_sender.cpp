@@ -18,6 +18,11 @@ FlowReportSender::FlowReportSender(QObject* parent)
 {
 }
 
+FlowReportSender::~FlowReportSender()
+{
+    ReportPost::cancelPosts(*m_network);
+}
+
 void FlowReportSender::useConfig(ClientConfig* config)
 {
     m_config = config;

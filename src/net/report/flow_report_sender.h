@@ -19,6 +19,8 @@ class FlowReportSender : public QObject {
     Q_OBJECT
 public:
     explicit FlowReportSender(QObject* parent = nullptr);
+    // Reports still on their way end here, cancelled.
+    ~FlowReportSender() override;
 
     // nullptr = the process-wide configuration.
     void useConfig(ClientConfig* config);

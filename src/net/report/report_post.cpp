@@ -33,3 +33,10 @@ QCoro::Task<QString> ReportPost::post(QNetworkAccessManager& network, QString ad
         co_return reply->errorString();
     co_return QString();
 }
+
+void ReportPost::cancelPosts(QNetworkAccessManager& network)
+{
+    // abort() finishes the reply at once, and the awaiting post with it.
+    for (QNetworkReply* reply : network.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+        reply->abort();
+}

@@ -19,4 +19,9 @@ public:
     // Empty on success, else what went wrong. The reply is a child of
     // `network`, so it never outlives its sender.
     static QCoro::Task<QString> post(QNetworkAccessManager& network, QString address, QByteArray body, int timeoutMs);
+    // Cancels every post of `network` still waiting for its answer, so that
+    // each one ends ("Operation canceled"). A sender calls it before its
+    // network goes: a post whose reply is deleted unanswered never resumes,
+    // and its coroutine would never be freed.
+    static void cancelPosts(QNetworkAccessManager& network);
 };

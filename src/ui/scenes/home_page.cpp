@@ -81,7 +81,10 @@ void HomePage::connectModel()
 {
     connect(m_state, &HomePageState::renderRequested, this, &HomePage::scheduleRender);
     connect(m_model, &FrameLink::changed, this, &HomePage::onModelChanged);
-    connect(m_model, &FrameLink::rootRecordArrived, this, [this] { m_state->setFrameRecord(m_model->userRecord()); });
+    connect(m_model, &FrameLink::rootRecordArrived, this, [this] {
+        m_state->setFrameRecord(m_model->userRecord());
+        m_state->loadAgainIfFailed();
+    });
     connect(m_model, &FrameLink::curRegionRequested, this, &HomePage::setCurRegion);
 }
 

@@ -25,7 +25,17 @@ HomePageState::HomePageState(QJsonObject frameRecord, QObject* parent)
 
 void HomePageState::start()
 {
+    m_load = Load::running;
     runFor(this, QStringLiteral("initData err "), &HomePageState::initData);
+}
+
+void HomePageState::loadAgainIfFailed()
+{
+    if (m_load != Load::failed)
+        return;
+    m_load = Load::running;
+    runFor(this, QStringLiteral("initData err "),
+           [this](TaskLife life) { return getBizscenelistFn(life, m_userRecord); });
 }
 
 QCoro::Task<void> HomePageState::initData(TaskLife life)
@@ -61,6 +71,7 @@ QCoro::Task<void> HomePageState::getBizscenelistFn(TaskLife life, QJsonObject re
     if (!life.alive())
         co_return;
     loadScenes(body.value(QStringLiteral("list")).toArray(), record);
+    m_load = body.value(QStringLiteral("list")).isArray() ? Load::loaded : Load::failed;
     if (m_scenes.isEmpty())
         co_return;
     co_await getZoneListFn(life, record);
@@ -87,6 +98,8 @@ QCoro::Task<void> HomePageState::getZoneListFn(TaskLife life, QJsonObject record
     const std::optional<QJsonObject> body = co_await api::getZoreList();
     if (!life.alive())
         co_return;
+    if (!body || !body->value(QStringLiteral("zone_group")).isArray())
+        m_load = Load::failed;
     if (!body) {
         Log::error(QStringLiteral("getZoreListFn err ") + QStringLiteral("no zone list"));
         co_return;

@@ -25,6 +25,10 @@ public:
 
     // Loads the user record, the scenes and the zones (not awaited).
     void start();
+    // The service answered the main frame again: scenes or zones that it
+    // failed to give are asked for once more (not awaited), so a held
+    // machine's card comes back after an outage.
+    void loadAgainIfFailed();
 
     const QJsonObject& userRecord() const { return m_userRecord; }
     const QJsonObject& frameRecord() const { return m_frameRecord; }
@@ -63,6 +67,9 @@ Q_SIGNALS:
     void renderRequested();
 
 private:
+    // Whether scenes and zones came: a failed call answers without the list.
+    enum class Load { running, loaded, failed };
+
     QCoro::Task<void> initData(TaskLife life);
     QCoro::Task<void> getBizscenelistFn(TaskLife life, QJsonObject record);
     QCoro::Task<void> getZoneListFn(TaskLife life, QJsonObject record);
@@ -78,4 +85,5 @@ private:
     bool m_feeHover = false;
     // The page's record holds a state the main frame's record did not give.
     bool m_localState = false;
+    Load m_load = Load::running;
 };

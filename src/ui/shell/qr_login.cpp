@@ -35,12 +35,14 @@ void QrLogin::fetchCode()
 
 void QrLogin::startPoll()
 {
+    ++m_pollRound;
     m_poll.stop();
     m_poll.start(m_pollMs);
 }
 
 void QrLogin::stop()
 {
+    ++m_pollRound;
     m_countdown.stop();
     m_poll.stop();
 }
@@ -61,9 +63,14 @@ QCoro::Task<void> QrLogin::fetchTask(TaskLife life)
 
 QCoro::Task<void> QrLogin::pollTask(TaskLife life)
 {
+    const quint64 round = m_pollRound;
     const QJsonObject answer = co_await api::checkwxqrcodeinfo();
     if (!life.alive())
         co_return;
+    if (round != m_pollRound) {
+        Log::info(QStringLiteral("pollTask: answer of an earlier poll dropped"));
+        co_return;
+    }
     Q_EMIT pollAnswered(answer);
 }
 

@@ -37,6 +37,10 @@ private:
 
     QTimer m_countdown;
     QTimer m_poll;
+    // Each start and stop of the poll begins a new round; an answer to a
+    // check of an earlier round belongs to a login that completed or was
+    // left since, and must not log anybody in.
+    quint64 m_pollRound = 0;
     int m_tickMs = 1000;
     int m_pollMs = 2000;
     int m_secondsLeft = 0;

@@ -178,7 +178,8 @@ function fillZoneForm() {
 function failApply() { post('/sim/resource', {zone_id: Number($('zoneId').value), action: 'fail_apply'}); }
 function addFault() {
   const body = {path: $('faultPath').value.trim(), kind: $('faultKind').value, status: num('faultStatus'),
-                code: num('faultCode'), msg: $('faultMsg').value, delay_ms: num('faultDelay')};
+                code: num('faultCode'), msg: $('faultMsg').value, delay_ms: num('faultDelay'),
+                seconds: num('faultSeconds')};
   if (num('faultCount') !== undefined) body.count = num('faultCount');
   if (body.kind === 'body') {
     try { body.body = JSON.parse($('faultBody').value); } catch (e) { say('body 不是 JSON: ' + e, true); return; }
