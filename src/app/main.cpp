@@ -87,6 +87,8 @@ int main(int argc, char** argv)
     RequestLayer::shared().setFeedback(&toasts);
     installReportSenders();
     installCrashReporter();
+    // Before the window exists, so a crash while it is built is reported.
+    CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);
     StartupMarks::mark("services");
 
     MainWindow window;
@@ -95,16 +97,15 @@ int main(int argc, char** argv)
     StartupMarks::mark("window");
     window.present();
     StartupMarks::mark("shown");
-    // The first frame needs neither the crash reporter nor the start-up
-    // sequence (preferences, credential store, configuration, the first
-    // requests): both start once it is on screen, in their usual order.
+    // The first frame does not need the start-up sequence (preferences,
+    // credential store, configuration, the first requests): it starts once
+    // the frame is on screen, its steps in their usual order.
     FirstPaintWatch::watch(&window, StartupMarks::enabled() ? 0 : FirstPaintWatch::defaultGraceMs, [&window] {
         StartupMarks::mark("first-paint");
         if (StartupMarks::quitAfterFirstPaint()) {
             QCoreApplication::exit(0);
             return;
         }
-        CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);
         window.homePage()->controller()->start();
     });
     return app.exec();

@@ -22,11 +22,22 @@ ProcessMeter::ProcessMeter(qint64 pid)
 {
 }
 
+qint64 ProcessMeter::residentBytes() const
+{
+    return statusBytes("VmRSS:");
+}
+
 qint64 ProcessMeter::peakResidentBytes() const
+{
+    return statusBytes("VmHWM:");
+}
+
+// A "kB" line of /proc/<pid>/status, in bytes.
+qint64 ProcessMeter::statusBytes(const QByteArray& field) const
 {
     const QByteArray status = readProc(QStringLiteral("/proc/%1/status").arg(m_pid));
     for (const QByteArray& line : status.split('\n')) {
-        if (!line.startsWith("VmHWM:"))
+        if (!line.startsWith(field))
             continue;
         const QList<QByteArray> fields = line.simplified().split(' ');
         return fields.size() >= 2 ? fields.at(1).toLongLong() * 1024 : 0;
