@@ -1,5 +1,6 @@
 #include "core/log/crash_report.h"
 #include "core/log/local_logger.h"
+#include "core/log/startup_marks.h"
 #include "net/crash/crash_reporter.h"
 #include "net/json/hidden_fields.h"
 #include "net/report/report_senders.h"
@@ -14,6 +15,8 @@
 #include "ui/shell/update_flow.h"
 #include "ui/widgets/global_toast.h"
 #include "ui/widgets/toast_feedback.h"
+
+#include "first_paint_watch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +64,10 @@ RootServices rootServices(MainWindow& window)
 
 int main(int argc, char** argv)
 {
+    StartupMarks::readSwitch();
+    StartupMarks::mark("main");
     QApplication app(argc, argv);
+    StartupMarks::mark("qt");
     QApplication::setOrganizationName(QStringLiteral("Halvane"));
     QApplication::setApplicationName(QStringLiteral("halvane"));
     QApplication::setApplicationVersion(QStringLiteral(HALVANE_VERSION));
@@ -70,21 +76,37 @@ int main(int argc, char** argv)
     if (!guard.claim(QApplication::arguments()))
         return 0;
 
+    StartupMarks::mark("instance");
     useProgramFolder();
     LocalLogger::init();
+    StartupMarks::mark("log");
     useApplicationFont();
+    StartupMarks::mark("fonts");
 
     ToastFeedback toasts;
     RequestLayer::shared().setFeedback(&toasts);
     installReportSenders();
     installCrashReporter();
+    // Before the window exists, so a crash while it is built is reported.
+    CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);
+    StartupMarks::mark("services");
 
     MainWindow window;
     QObject::connect(&guard, &SingleInstance::secondLaunch, &window, &MainWindow::onSecondWindow);
     window.homePage()->setServices(rootServices(window), [] { DllMessage::instance().fmDestroyServer(); });
+    StartupMarks::mark("window");
     window.present();
-
-    CrashReporter::instance().init(CrashReporter::configuredDsn(), QApplication::applicationVersion(), 1.0);
-    window.homePage()->controller()->start();
+    StartupMarks::mark("shown");
+    // The first frame does not need the start-up sequence (preferences,
+    // credential store, configuration, the first requests): it starts once
+    // the frame is on screen, its steps in their usual order.
+    FirstPaintWatch::watch(&window, StartupMarks::enabled() ? 0 : FirstPaintWatch::defaultGraceMs, [&window] {
+        StartupMarks::mark("first-paint");
+        if (StartupMarks::quitAfterFirstPaint()) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        window.homePage()->controller()->start();
+    });
     return app.exec();
 }

@@ -1,149 +1,61 @@
-// The home page under load: the simulator's performance scenario (20 scenes,
-// 100 zones, one latency probe per zone at once) opened in a window while a
-// watch notes how long the event loop is held. The anchor is the same watch
-// over a window with one label, in the same run, so a loaded machine shows in
-// both figures; the work this program delivered between two turns of the
-// watch is the hold without the machine's own delays, listed by event.
-// Memory is the resident growth of opening the page, beside the bytes of the
-// pictures it shows.
+// The client's screens in this process against the simulator's performance
+// scenario (20 scenes, 100 zones, one latency probe per zone at once), with
+// the figures the real binary cannot show from outside: the longest turn of
+// this program's own work on the event loop (while probes, the user poll
+// and the carousel run; the first opening in a fresh process; the store
+// with 24 items and the account page filling a page of 10 rows), the
+// processor time while the store or the account page stays open, and the
+// latency probe against echoes with a known delay. Every figure is against
+// an anchor measured in the same run, round by round (see bench_figure.h).
 //
-//   halvane-bench-home [--rounds N]
+//   halvane-bench-home [--rounds N] [--idle-seconds S] [--verbose]
 //
-// Prints one line per round and a summary; exits 1 when the page could not
-// be loaded, 0 otherwise (the figures are for a person or a comparison).
+// Prints one line per figure (--verbose: what the most work of each round
+// was made of); exits 1 when the simulator or the login failed.
 
+#include "bench_figure.h"
+#include "page_bench.h"
+#include "probe_bench.h"
 #include "root_world.h"
-#include "stall_watch.h"
 #include "timed_application.h"
 
-#include "ui/home/home_model.h"
-#include "ui/scenes/banner_carousel.h"
-#include "ui/scenes/home_page.h"
-#include "ui/scenes/scene_board.h"
-#include "ui/scenes/scene_card.h"
-
-#include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
-#include <QLabel>
+#include <QProcess>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
-constexpr int sceneCount = 20;
-constexpr int settleMs = 1500;
-constexpr int loadTimeoutMs = 20000;
-constexpr int anchorMs = 4000;
+constexpr qint64 benchUid = 10001;
+const QByteArray firstOpeningTag = "FIRST_OPENING";
 
-qint64 residentBytes()
+void print(const BenchFigure& figure)
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+    std::printf("%s\n", qPrintable(figure.line()));
+    std::fflush(stdout);
 }
 
-double mib(qint64 bytes)
+void printWork(const QString& name, const PageBench::Round& round)
 {
-    return double(bytes) / (1024.0 * 1024.0);
-}
-
-struct Round {
-    double longestMs = 0;
-    int over = 0;
-    double mostWorkMs = 0;
-    QList<TimedApplication::Delivery> mostWork;
-    qint64 residentGrowth = 0;
-    qint64 pictureBytes = 0;
-    bool loaded = false;
-};
-
-bool everyZoneMeasured(HomePage* page)
-{
-    const QList<SceneCard*> cards = page->board()->cards();
-    if (cards.size() < sceneCount)
-        return false;
-    return std::all_of(cards.begin(), cards.end(), [page](SceneCard* card) {
-        auto* delay = card->findChild<QLabel*>(QStringLiteral("zoneDelay"));
-        return delay && delay->isVisibleTo(page);
-    });
-}
-
-// The pixels the page holds for what it shows: scene icons and banners.
-qint64 shownPictureBytes(HomePage* page)
-{
-    qint64 bytes = 0;
-    const QList<QLabel*> labels = page->findChildren<QLabel*>();
-    for (QLabel* label : labels)
-        bytes += label->pixmap().toImage().sizeInBytes();
-    for (int i = 0; i < page->carousel()->bannerCount(); ++i)
-        bytes += page->carousel()->picture(i).toImage().sizeInBytes();
-    return bytes;
-}
-
-Round openHomePage(TimedApplication& app, const QJsonObject& userRecord)
-{
-    Round round;
-    QWidget window;
-    window.resize(1200, 700);
-    window.show();
-    QCoreApplication::processEvents();
-    const qint64 before = residentBytes();
-    app.clear();
-    StallWatch watch;
-    QObject::connect(&watch, &StallWatch::turned, &app, &TimedApplication::turnCame);
-    watch.start();
-    HomeModel model(HomeCallbacks{}, userRecord);
-    model.start();
-    auto* page = new HomePage(&window, &model);
-    page->setGeometry(276, 0, 924, 700);
-    page->show();
-    round.loaded = QTest::qWaitFor([page] { return everyZoneMeasured(page); }, loadTimeoutMs);
-    QTest::qWait(settleMs);
-    watch.stop();
-    round.longestMs = watch.longestMs();
-    round.over = watch.overCount();
-    round.mostWorkMs = app.mostWorkMs();
-    round.mostWork = app.mostWork();
-    round.residentGrowth = residentBytes() - before;
-    round.pictureBytes = shownPictureBytes(page);
-    return round;
-}
-
-double anchorLongestMs()
-{
-    QWidget window;
-    window.resize(1200, 700);
-    auto* label = new QLabel(QStringLiteral("首页"), &window);
-    label->move(20, 20);
-    window.show();
-    StallWatch watch;
-    watch.start();
-    QTest::qWait(anchorMs);
-    watch.stop();
-    return watch.longestMs();
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void printRound(const QString& name, const Round& round, double anchor)
-{
-    std::printf("%s: longest hold %.1f ms (%d over %d ms; anchor %.1f ms), most work between two turns %.1f ms; "
-                "resident growth %.2f MiB, shown pictures %.2f MiB\n",
-                qPrintable(name), round.longestMs, round.over, StallWatch::overMs, anchor, round.mostWorkMs,
-                mib(round.residentGrowth), mib(round.pictureBytes));
+    std::printf("  %s: most work between two turns %.1f ms (longest hold %.1f ms), resident growth %.1f MiB\n",
+                qPrintable(name), round.mostWorkMs, round.longestHoldMs, double(round.residentGrowth) / 1048576.0);
     for (const TimedApplication::Delivery& part : round.mostWork)
         std::printf("    %.1f ms  %s\n", part.ms, qPrintable(part.what));
     std::fflush(stdout);
+}
+
+BenchFigure turnFigure(const QString& what)
+{
+    return BenchFigure(QStringLiteral("longest turn of own work, ") + what, BenchFigure::Compare::Difference,
+                       QStringLiteral("ms"), BenchFigure::Target{16, true, BenchFigure::Judged::Client});
+}
+
+BenchFigure idleFigure(const QString& what, int seconds)
+{
+    return BenchFigure(QStringLiteral("processor time idle with ") + what + QStringLiteral(" open, %1 s").arg(seconds),
+                       BenchFigure::Compare::Difference, QStringLiteral("% of one core"),
+                       BenchFigure::Target{1.0, true, BenchFigure::Judged::Client}, 2);
 }
 
 bool logIn(RootWorld& world, RootController& root)
@@ -155,22 +67,67 @@ bool logIn(RootWorld& world, RootController& root)
     return QTest::qWaitFor([] { return loggedIn(); }, 10000);
 }
 
+// What the account and store pages show: a page of orders beyond the
+// first, and 24 coin packages.
+void seedPages(SimProcess& sim)
+{
+    sim.admin(QStringLiteral("history"),
+              {{QStringLiteral("uid"), benchUid},
+               {QStringLiteral("kind"), QStringLiteral("orders")},
+               {QStringLiteral("count"), 25},
+               {QStringLiteral("replace"), true}});
+    QJsonArray items;
+    for (int i = 1; i <= 24; ++i) {
+        items.append(QJsonObject{{QStringLiteral("id"), i},
+                                 {QStringLiteral("type"), 1},
+                                 {QStringLiteral("name"), QStringLiteral("%1金币").arg(i * 100)},
+                                 {QStringLiteral("price"), i * 1000},
+                                 {QStringLiteral("origin_price"), i * 1200},
+                                 {QStringLiteral("mark"), i % 3 ? QString() : QStringLiteral("限时特惠")},
+                                 {QStringLiteral("coin"), i * 100}});
+    }
+    sim.admin(QStringLiteral("mall"), {{QStringLiteral("sku_list"), items}, {QStringLiteral("tips"), QString()}});
+}
+
+// Each first opening needs a process of its own: this program again, with
+// --first-opening, prints one line "FIRST_OPENING <work ms> <anchor ms>".
+BenchFigure firstOpenings(int rounds)
+{
+    BenchFigure figure = turnFigure(QStringLiteral("first opening of the home page in a fresh process"));
+    for (int round = 0; round < rounds; ++round) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-opening")});
+        if (!child.waitForFinished(120000))
+            continue;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() == 3 && fields.at(0) == firstOpeningTag)
+                figure.add(fields.at(1).toDouble(), fields.at(2).toDouble());
+        }
+    }
+    return figure;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("HALVANE_DIST_DIR"))
         qputenv("HALVANE_DIST_DIR", HALVANE_BENCH_DIST_DIR);
     TimedApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds after the first opening."),
-                                          QStringLiteral("N"), QStringLiteral("3"));
-    parser.addOption(roundsOption);
+    parser.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds of anchor and client."), QStringLiteral("N"),
+                      QStringLiteral("5")});
+    parser.addOption({QStringLiteral("idle-seconds"), QStringLiteral("Length of each idle stretch."),
+                      QStringLiteral("S"), QStringLiteral("60")});
+    parser.addOption({QStringLiteral("verbose"), QStringLiteral("What the most work of each round was.")});
+    parser.addOption({QStringLiteral("first-opening"), QStringLiteral("Only the first opening (one line).")});
     parser.process(app);
-    const int rounds = std::max(1, parser.value(roundsOption).toInt());
+    const int rounds = std::max(1, parser.value(QStringLiteral("rounds")).toInt());
+    const int idleSeconds = std::max(1, parser.value(QStringLiteral("idle-seconds")).toInt());
+    const bool verbose = parser.isSet(QStringLiteral("verbose"));
+    const bool firstOnly = parser.isSet(QStringLiteral("first-opening"));
 
     RootWorld world({QStringLiteral("--scenario"), QStringLiteral(":/sim/perf_scenario.json")});
     if (!world.ready) {
@@ -178,35 +135,53 @@ int main(int argc, char** argv)
         return 1;
     }
     auto root = world.makeController();
+    // The product's own polls and delays, not a test's.
+    root->setIntervals(RootController::Intervals{});
     if (!logIn(world, *root)) {
         std::fprintf(stderr, "no login\n");
         return 1;
     }
-
-    // The first opening pays once for what the process had not used yet
-    // (fonts, style sheets, the network stack); the rounds after it are the
-    // page's own cost.
-    QList<double> anchors;
-    QList<double> holds;
-    QList<double> work;
-    for (int i = 0; i <= rounds; ++i) {
-        const double anchor = anchorLongestMs();
-        const Round round = openHomePage(app, root->userRecord());
-        if (!round.loaded) {
-            std::fprintf(stderr, "the home page did not measure every zone\n");
+    seedPages(world.sim);
+    PageBench pages(app, root->userRecord(),
+                    QCoreApplication::applicationDirPath() + QStringLiteral("/halvane-bench-anchor"));
+    if (firstOnly) {
+        const double anchor = PageBench::anchorHoldMs();
+        const PageBench::Round round = pages.open(PageBench::Screen::Home, 0);
+        if (!round.loaded)
             return 1;
-        }
-        printRound(i == 0 ? QStringLiteral("first opening") : QStringLiteral("round %1").arg(i), round, anchor);
-        if (i == 0)
-            continue;
-        anchors << anchor;
-        holds << round.longestMs;
-        work << round.mostWorkMs;
+        std::printf("%s %.3f %.3f\n", firstOpeningTag.constData(), round.mostWorkMs, anchor);
+        return 0;
     }
-    const double hold = median(holds);
-    const double anchor = median(anchors);
-    std::printf("median of the rounds: longest hold %.1f ms against the anchor's %.1f ms (ratio %.2f), "
-                "most work between two turns %.1f ms (goal: under %d ms)\n",
-                hold, anchor, anchor > 0 ? hold / anchor : 0.0, median(work), StallWatch::overMs);
+
+    print(firstOpenings(rounds));
+    BenchFigure home = turnFigure(QStringLiteral("home page with 100 probes, the user poll and the carousel"));
+    BenchFigure store = turnFigure(QStringLiteral("store showing 24 items"));
+    BenchFigure account = turnFigure(QStringLiteral("account page filling a page of 10 rows"));
+    BenchFigure storeIdle = idleFigure(QStringLiteral("the store page"), idleSeconds);
+    BenchFigure accountIdle = idleFigure(QStringLiteral("the account page"), idleSeconds);
+    const QList<std::tuple<PageBench::Screen, BenchFigure*, BenchFigure*, QString>> screens{
+        {PageBench::Screen::Home, &home, nullptr, QStringLiteral("home")},
+        {PageBench::Screen::Store, &store, &storeIdle, QStringLiteral("store")},
+        {PageBench::Screen::Account, &account, &accountIdle, QStringLiteral("account")},
+    };
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto& [screen, turns, idle, name] : screens) {
+            const double anchor = PageBench::anchorHoldMs();
+            const PageBench::Round opened = pages.open(screen, idle ? idleSeconds : 0);
+            if (!opened.loaded) {
+                std::fprintf(stderr, "the %s screen did not load\n", qPrintable(name));
+                continue;
+            }
+            if (verbose)
+                printWork(name + QStringLiteral(" round %1").arg(round + 1), opened);
+            turns->add(opened.mostWorkMs, anchor);
+            if (idle && opened.idlePercent >= 0)
+                idle->add(opened.idlePercent, opened.anchorIdlePercent);
+        }
+    }
+    for (const BenchFigure* figure : {&home, &store, &account, &storeIdle, &accountIdle})
+        print(*figure);
+    for (const BenchFigure& figure : ProbeBench(world.sim, rounds).measure({5, 50, 200}))
+        print(figure);
     return 0;
 }

@@ -1,25 +1,13 @@
 #include "process_figures.h"
+#include "process_meter.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 int entriesIn(const QString& folder)
 {
@@ -51,7 +39,7 @@ ProcessFigures ProcessFigures::sample(const QList<QObject*>& roots)
         all << widget;
     const QSet<QObject*> objects = reachableObjects(all);
     ProcessFigures figures;
-    figures.rssKb = residentKb();
+    figures.rssKb = ProcessMeter(QCoreApplication::applicationPid()).residentBytes() / 1024;
     // The listing itself holds one descriptor open while it reads.
     figures.fds = entriesIn(QStringLiteral("/proc/self/fd")) - 1;
     figures.threads = entriesIn(QStringLiteral("/proc/self/task"));

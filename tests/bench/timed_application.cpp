@@ -1,11 +1,21 @@
 #include "timed_application.h"
 
-#include <QElapsedTimer>
 #include <QMetaEnum>
+
+#include <ctime>
 
 namespace {
 
 constexpr double listedMs = 0.2;
+
+// The processor time of this thread: a delivery that the machine interrupts
+// to run other programs does not count the time it waited.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 } // namespace
 
@@ -24,10 +34,9 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event)
     const QString name = receiver->objectName();
     const QEvent::Type type = event->type();
     ++m_depth;
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 started = threadCpuNs();
     const bool done = QApplication::notify(receiver, event);
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double ms = double(threadCpuNs() - started) / 1e6;
     --m_depth;
     note(ms, className, name, type);
     return done;

@@ -5,9 +5,10 @@
 #include <QList>
 #include <QString>
 
-// An application that times every event the loop delivers, so a benchmark can
-// tell the work this program did between two turns of a watch from the time
-// the machine kept it waiting, and say what that work was.
+// An application that times every event the loop delivers in the processor
+// time of its thread, so a benchmark can tell the work this program did
+// between two turns of a watch from the time the machine kept it waiting
+// (other programs running, its own waits), and say what that work was.
 class TimedApplication : public QApplication {
 public:
     struct Delivery {

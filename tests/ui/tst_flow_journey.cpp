@@ -230,7 +230,8 @@ private Q_SLOTS:
         QTest::mouseClick(region->confirmButton(), Qt::LeftButton);
         WaitDialog* wait = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((wait = m_window->findChild<WaitDialog*>()) != nullptr, slowMs);
-        QCOMPARE(resState(), 0);
+        // The dialog may open before the first user poll has answered.
+        QTRY_COMPARE_WITH_TIMEOUT(resState(), 0, slowMs);
         QTest::mouseClick(buttonWithText(wait, u"立即进入"_s), Qt::LeftButton);
 
         // In line behind the twelve who were waiting.

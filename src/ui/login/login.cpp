@@ -38,7 +38,7 @@ QPixmap roundedLogo()
 Login::Login(QWidget* parent, LoginCallbacks callbacks)
     : QWidget(parent)
     , m_callbacks(std::move(callbacks))
-    , m_background(QStringLiteral(":/images/login_bg.png"))
+    , m_background(QStringLiteral(":/images/login_bg.jpg"))
 {
     setObjectName(QStringLiteral("login"));
     m_brand = buildBrand();

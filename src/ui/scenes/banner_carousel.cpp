@@ -29,10 +29,8 @@ BannerCarousel::BannerCarousel(QWidget* parent, PictureFetcher* fetcher)
     m_slide.setStartValue(0.0);
     m_slide.setEndValue(1.0);
     m_slide.setEasingCurve(QEasingCurve::InOutCubic);
-    connect(&m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toReal();
-        update();
-    });
+    connect(&m_slide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { slideTo(value.toReal()); });
     connect(&m_slide, &QVariantAnimation::finished, this, &BannerCarousel::finishSlide);
     // A new list and the layout's resizes in one turn lead to one fetch.
     m_fetchSoon.setSingleShot(true);
@@ -120,6 +118,15 @@ void BannerCarousel::startSlide()
     if (m_urls.size() < 2 || m_slide.state() == QAbstractAnimation::Running)
         return;
     m_slide.start();
+}
+
+void BannerCarousel::slideTo(qreal progress)
+{
+    m_progress = progress;
+    if (m_lastFrame.isValid() && m_lastFrame.elapsed() < slideFrameMs)
+        return;
+    m_lastFrame.start();
+    update();
 }
 
 void BannerCarousel::finishSlide()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QPixmap>
 #include <QTimer>
@@ -19,6 +20,10 @@ public:
     static constexpr int turnMs = 6000;
     static constexpr int slideMs = 1000;
     static constexpr int areaHeight = 200;
+    // A slide is drawn at most this often: half the animation clock's rate
+    // looks the same on a picture this size and halves what an idle home
+    // page costs.
+    static constexpr int slideFrameMs = 33;
 
     BannerCarousel(QWidget* parent, PictureFetcher* fetcher);
 
@@ -42,6 +47,7 @@ private:
     void fetchPictures();
     void startSlide();
     void finishSlide();
+    void slideTo(qreal progress);
     void paintBanner(QPainter& painter, int index, int x) const;
     void paintDots(QPainter& painter) const;
     void describe();
@@ -57,6 +63,7 @@ private:
     // The size the current list's pictures were fetched for.
     QSize m_fetched;
     QVariantAnimation m_slide;
+    QElapsedTimer m_lastFrame;
     int m_current = 0;
     qreal m_progress = 0;
     // Counts fetch rounds: a late picture of an older list or size is dropped.

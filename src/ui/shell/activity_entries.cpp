@@ -63,10 +63,13 @@ void ActivityEntries::fitWidth()
     font.setPixelSize(entryFontPx);
     const QFontMetrics metrics(font);
     int width = 0;
+    // Hidden entries are measured when they are shown: before the login
+    // none is, and the first frame need not load their font.
     for (QPushButton* entry : {m_checkin, m_invite}) {
+        if (!entry->isVisibleTo(this))
+            continue;
         entry->setFixedWidth(metrics.horizontalAdvance(entry->text()) + 2 * entryPadding);
-        if (entry->isVisibleTo(this))
-            width += (width ? entryGap : 0) + entry->width();
+        width += (width ? entryGap : 0) + entry->width();
     }
     setFixedSize(width, entryHeight);
 }

@@ -4,6 +4,7 @@
 #include "core/codes/logout_type.h"
 #include "core/config/client_config.h"
 #include "core/log/log.h"
+#include "core/log/startup_marks.h"
 #include "core/record/record_keys.h"
 #include "core/record/record_read.h"
 #include "core/state/global_notify.h"
@@ -97,6 +98,7 @@ QCoro::Task<void> RootController::initData(TaskLife life)
     co_await StartupSettings::checkSharedPreferences();
     if (!life.alive())
         co_return;
+    StartupMarks::mark("credentials");
     if (m_services.initBridge)
         m_services.initBridge();
     const std::optional<ConfigInfo> config = co_await ClientConfig::shared().getConfigInfo();
@@ -106,6 +108,7 @@ QCoro::Task<void> RootController::initData(TaskLife life)
         Log::error(QStringLiteral("initData err ") + ClientConfig::shared().lastError());
         co_return;
     }
+    StartupMarks::mark("config");
     if (m_services.checkUpdaterVersion)
         m_services.checkUpdaterVersion();
     StartupSettings::settingInit(*config);

@@ -19,7 +19,10 @@ void GoodsGrid::setCards(const QList<QWidget*>& cards)
     qDeleteAll(m_cards);
     m_cards = cards;
     for (QWidget* card : m_cards) {
-        card->setParent(this);
+        // A card made inside the grid is not moved again: a move re-styles
+        // its whole subtree.
+        if (card->parentWidget() != this)
+            card->setParent(this);
         card->show();
     }
     placeCards();

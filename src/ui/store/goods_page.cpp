@@ -119,7 +119,7 @@ void GoodsPage::renderCards()
 {
     QList<QWidget*> coinCards;
     for (const GoodsCard& card : m_state->coinCards()) {
-        auto* widget = new CoinCard(nullptr, card);
+        auto* widget = new CoinCard(m_coinGrid, card);
         widget->setLook(m_look);
         connect(widget, &CoinCard::purchaseRequested, this, &GoodsPage::buy);
         coinCards << widget;
@@ -127,7 +127,7 @@ void GoodsPage::renderCards()
     m_coinGrid->setCards(coinCards);
     QList<QWidget*> timeCards;
     for (const GoodsCard& card : m_state->timeCards()) {
-        auto* widget = new TimeCard(nullptr, card);
+        auto* widget = new TimeCard(m_timeGrid, card);
         widget->setLook(m_look);
         connect(widget, &TimeCard::purchaseRequested, this, &GoodsPage::buy);
         timeCards << widget;

@@ -12,38 +12,62 @@
 
 namespace {
 
-// One horizontal box-blur pass over every row of a premultiplied ARGB image.
+// One horizontal box-blur pass over every row of a premultiplied ARGB image:
+// a running sum per channel over the row, its edge pixels repeated.
 void boxBlurRows(QImage& image, int radius)
 {
     const int w = image.width();
     const int h = image.height();
-    std::vector<QRgb> line(size_t(w), 0);
     const int span = 2 * radius + 1;
+    // sum * reciprocal >> 24 is sum / span (rounded down) for every sum a
+    // row can reach, without a division per pixel.
+    const quint64 reciprocal = ((quint64(1) << 24) + quint64(span) - 1) / quint64(span);
+    const auto mean = [reciprocal](int sum) { return int((quint64(sum) * reciprocal) >> 24); };
+    std::vector<QRgb> line(size_t(w + span), 0);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::copy(row, row + w, line.begin());
+        std::fill_n(line.begin(), radius, row[0]);
+        std::copy(row, row + w, line.begin() + radius);
+        std::fill(line.begin() + radius + w, line.end(), row[w - 1]);
         int sum[4] = {0, 0, 0, 0};
-        auto add = [&sum](QRgb p, int sign) {
-            sum[0] += sign * qAlpha(p);
-            sum[1] += sign * qRed(p);
-            sum[2] += sign * qGreen(p);
-            sum[3] += sign * qBlue(p);
-        };
-        auto at = [&line, w](int x) { return line[size_t(std::clamp(x, 0, w - 1))]; };
-        for (int x = -radius; x <= radius; ++x)
-            add(at(x), 1);
+        for (int i = 0; i < span; ++i) {
+            const QRgb p = line[size_t(i)];
+            sum[0] += qAlpha(p);
+            sum[1] += qRed(p);
+            sum[2] += qGreen(p);
+            sum[3] += qBlue(p);
+        }
         for (int x = 0; x < w; ++x) {
-            row[x] = qRgba(sum[1] / span, sum[2] / span, sum[3] / span, sum[0] / span);
-            add(at(x - radius), -1);
-            add(at(x + radius + 1), 1);
+            row[x] = qRgba(mean(sum[1]), mean(sum[2]), mean(sum[3]), mean(sum[0]));
+            const QRgb leaving = line[size_t(x)];
+            const QRgb entering = line[size_t(x + span)];
+            sum[0] += qAlpha(entering) - qAlpha(leaving);
+            sum[1] += qRed(entering) - qRed(leaving);
+            sum[2] += qGreen(entering) - qGreen(leaving);
+            sum[3] += qBlue(entering) - qBlue(leaving);
         }
     }
 }
 
+// Rows become columns; the vertical passes then run as row passes.
 QImage transposed(const QImage& image)
 {
-    return image.transformed(QTransform(0, 1, 1, 0, 0, 0));
+    QImage turned(image.height(), image.width(), image.format());
+    const auto* from = reinterpret_cast<const QRgb*>(image.constBits());
+    auto* to = reinterpret_cast<QRgb*>(turned.bits());
+    const qsizetype fromStride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype toStride = turned.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            to[x * toStride + y] = from[y * fromStride + x];
+    }
+    return turned;
 }
+
+// The backdrop is taken and blurred at this fraction of its size and
+// stretched back: a blur this wide loses nothing visible by it, and opening
+// a popup costs a sixteenth of the pixels.
+constexpr int backdropScale = 4;
 
 } // namespace
 
@@ -70,8 +94,27 @@ QImage BlurVeil::blurred(const QImage& source, qreal sigma)
 
 void BlurVeil::refreshBackdrop()
 {
-    m_backdrop = blurred(grabBeneath(), blurRadius);
+    QImage beneath = grabBeneath();
+    // Unchanged beneath (the second picture of a show, mostly): nothing to redo.
+    if (beneath == m_beneath && m_backdrop.size() == size())
+        return;
+    m_beneath = beneath;
+    m_backdrop = stretched(blurred(beneath, blurRadius / backdropScale));
     update();
+}
+
+QImage BlurVeil::stretched(const QImage& small) const
+{
+    if (small.isNull())
+        return small;
+    QImage full(size(), QImage::Format_ARGB32_Premultiplied);
+    full.fill(Qt::transparent);
+    QPainter painter(&full);
+    // The painter's bilinear stretch: a fraction of the cost of a smooth scale.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(full.rect(), small);
+    return full;
 }
 
 QImage BlurVeil::grabBeneath() const
@@ -80,9 +123,10 @@ QImage BlurVeil::grabBeneath() const
     QWidget* under = layer ? layer->parentWidget() : nullptr;
     if (!under || under->size().isEmpty())
         return {};
-    QImage image(under->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(under->size() / backdropScale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.scale(1.0 / backdropScale, 1.0 / backdropScale);
     under->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     // Children are stacked in list order: everything before the layer lies beneath.
     for (QObject* child : under->children()) {
@@ -95,7 +139,7 @@ QImage BlurVeil::grabBeneath() const
     }
     painter.end();
     // The layer may sit anywhere in its parent; keep the part it covers.
-    return image.copy(QRect(layer->pos(), layer->size()));
+    return image.copy(QRect(layer->pos() / backdropScale, layer->size() / backdropScale));
 }
 
 bool BlurVeil::event(QEvent* event)

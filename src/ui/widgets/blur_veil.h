@@ -29,7 +29,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The part beneath the layer, at a fraction of its size.
     QImage grabBeneath() const;
+    // A small blurred picture stretched to the veil's size.
+    QImage stretched(const QImage& small) const;
 
+    QImage m_beneath;
     QImage m_backdrop;
 };
