@@ -47,15 +47,16 @@ CoinCard::CoinCard(QWidget* parent, const GoodsCard& card)
     m_price->setCursor(Qt::PointingHandCursor);
     m_price->setFixedHeight(priceHeight);
     m_price->setAccessibleName(QStringLiteral("购买%1 %2").arg(card.name(), GoodsCard::priceText(card.price())));
+    m_price->setStyleSheet(Style::accentButton(ButtonShape{.size = {0, priceHeight}, .radius = priceHeight / 2}));
     m_priceText = plainLabel(GoodsCard::priceText(card.price()), m_price);
     m_priceText->setObjectName(QStringLiteral("price"));
-    Style::setText(m_priceText, 16, Qt::white, 700);
+    m_priceText->setStyleSheet(Style::text(16, Qt::white, 700));
     m_originText = plainLabel(GoodsCard::priceText(card.originPrice()), m_price);
     m_originText->setObjectName(QStringLiteral("originPrice"));
     QFont struck = m_originText->font();
     struck.setStrikeOut(true);
     m_originText->setFont(struck);
-    Style::setText(m_originText, 12, Qt::white);
+    m_originText->setStyleSheet(Style::text(12, Qt::white));
     auto* priceRow = new QHBoxLayout(m_price);
     priceRow->setContentsMargins(8, 0, 8, 0);
     priceRow->setSpacing(6);
@@ -75,15 +76,10 @@ CoinCard::CoinCard(QWidget* parent, const GoodsCard& card)
     connect(m_price, &QPushButton::clicked, this, [this] { Q_EMIT purchaseRequested(m_card.item()); });
 }
 
-QString CoinCard::gridStyle()
-{
-    return Style::accentButton(ButtonShape{.size = {0, priceHeight}, .radius = priceHeight / 2});
-}
-
 void CoinCard::setLook(const GoodsCardLook& look)
 {
     m_fill = look.card;
-    Style::setText(m_name, 16, look.title, 700);
+    m_name->setStyleSheet(Style::text(16, look.title, 700));
     update();
 }
 

@@ -18,10 +18,6 @@ public:
     static constexpr double aspectRatio = 1.05;
     static constexpr int perRow = 4;
 
-    // The price buttons' style, set once on the grid that holds the cards
-    // rather than parsed again for every card.
-    static QString gridStyle();
-
     CoinCard(QWidget* parent, const GoodsCard& card);
 
     void setLook(const GoodsCardLook& look);

@@ -73,7 +73,6 @@ void GoodsPage::build()
     content->setObjectName(QStringLiteral("goodsContent"));
     m_coinGrid = new GoodsGrid(content, CoinCard::perRow, CoinCard::aspectRatio);
     m_coinGrid->setObjectName(QStringLiteral("coinGrid"));
-    m_coinGrid->setStyleSheet(CoinCard::gridStyle());
     m_timeGrid = new GoodsGrid(content, TimeCard::perRow, TimeCard::aspectRatio);
     m_timeGrid->setObjectName(QStringLiteral("timeGrid"));
     m_empty = new QLabel(QStringLiteral("暂无套餐"), content);

@@ -83,11 +83,11 @@ TimeCard::TimeCard(QWidget* parent, const GoodsCard& card)
 void TimeCard::setLook(const GoodsCardLook& look)
 {
     m_fill = look.card;
-    Style::setText(m_name, 16, look.title, 700);
-    Style::setText(m_desc, 13, look.muted);
-    Style::setText(m_yuanSign, 14, look.price, 700);
-    Style::setText(m_price, 30, look.price, 700);
-    Style::setText(m_origin, 13, look.muted);
+    m_name->setStyleSheet(Style::text(16, look.title, 700));
+    m_desc->setStyleSheet(Style::text(13, look.muted));
+    m_yuanSign->setStyleSheet(Style::text(14, look.price, 700));
+    m_price->setStyleSheet(Style::text(30, look.price, 700));
+    m_origin->setStyleSheet(Style::text(13, look.muted));
     update();
 }
 

@@ -1,7 +1,5 @@
 #include "ui/style/style.h"
 
-#include <QLabel>
-
 namespace Style {
 
 QColor themed(const ThemeColor& color, const QColor& fallback)
@@ -32,18 +30,6 @@ QString text(int pixelSize, const QColor& color, int weight)
         .arg(colorName(color))
         .arg(pixelSize)
         .arg(weight);
-}
-
-void setText(QLabel* label, int pixelSize, const QColor& color, int weight)
-{
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAutoFillBackground(false);
 }
 
 QString button(const QColor& background, const QColor& text, const ButtonShape& shape)

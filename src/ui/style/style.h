@@ -6,8 +6,6 @@
 #include <QSize>
 #include <QString>
 
-class QLabel;
-
 // A button's size and lettering, in logical pixels; font sizes are pixel
 // sizes equal to the documented numbers.
 struct ButtonShape {
@@ -58,10 +56,6 @@ QString border(const ThemeBorderValue& border);
 
 // Plain text of the given pixel size, weight and colour on no background.
 QString text(int pixelSize, const QColor& color, int weight = 400);
-// The same look as `text` given by the label's font and palette, for labels
-// made by the dozen (a style sheet per widget is parsed and polished on its
-// own); other attributes of the label's font, such as strike-out, stay.
-void setText(QLabel* label, int pixelSize, const QColor& color, int weight = 400);
 // A flat filled button; pressed, it turns a little darker.
 QString button(const QColor& background, const QColor& text, const ButtonShape& shape);
 // A tab title; the selected one is bold and underlined in `accent`.
