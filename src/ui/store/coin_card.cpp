@@ -47,16 +47,13 @@ CoinCard::CoinCard(QWidget* parent, const GoodsCard& card)
     m_price->setCursor(Qt::PointingHandCursor);
     m_price->setFixedHeight(priceHeight);
     m_price->setAccessibleName(QStringLiteral("购买%1 %2").arg(card.name(), GoodsCard::priceText(card.price())));
-    m_price->setStyleSheet(Style::accentButton(ButtonShape{.size = {0, priceHeight}, .radius = priceHeight / 2}));
     m_priceText = plainLabel(GoodsCard::priceText(card.price()), m_price);
     m_priceText->setObjectName(QStringLiteral("price"));
-    m_priceText->setStyleSheet(Style::text(16, Qt::white, 700));
     m_originText = plainLabel(GoodsCard::priceText(card.originPrice()), m_price);
     m_originText->setObjectName(QStringLiteral("originPrice"));
     QFont struck = m_originText->font();
     struck.setStrikeOut(true);
     m_originText->setFont(struck);
-    m_originText->setStyleSheet(Style::text(12, Qt::white));
     auto* priceRow = new QHBoxLayout(m_price);
     priceRow->setContentsMargins(8, 0, 8, 0);
     priceRow->setSpacing(6);
@@ -79,8 +76,15 @@ CoinCard::CoinCard(QWidget* parent, const GoodsCard& card)
 void CoinCard::setLook(const GoodsCardLook& look)
 {
     m_fill = look.card;
-    m_name->setStyleSheet(Style::text(16, look.title, 700));
     update();
+}
+
+QString CoinCard::gridStyle(const GoodsCardLook& look)
+{
+    return Style::accentButton(ButtonShape{.size = {0, priceHeight}, .radius = priceHeight / 2})
+        + Style::named(QStringLiteral("goodsName"), Style::text(16, look.title, 700))
+        + Style::named(QStringLiteral("price"), Style::text(16, Qt::white, 700))
+        + Style::named(QStringLiteral("originPrice"), Style::text(12, Qt::white));
 }
 
 void CoinCard::paintEvent(QPaintEvent*)

@@ -21,6 +21,9 @@ public:
     CoinCard(QWidget* parent, const GoodsCard& card);
 
     void setLook(const GoodsCardLook& look);
+    // The texts' and the price button's style for the grid that holds the
+    // cards: one sheet parsed once, rather than five for every card.
+    static QString gridStyle(const GoodsCardLook& look);
     QPushButton* priceButton() const { return m_price; }
     const GoodsCard& card() const { return m_card; }
 

@@ -206,6 +206,8 @@ void GoodsPage::applyTheme()
                                                .background = Qt::transparent,
                                                .handle = Style::themed(theme.home.gap, Qt::gray),
                                                .barWidth = 6}));
+    m_coinGrid->setStyleSheet(CoinCard::gridStyle(m_look));
+    m_timeGrid->setStyleSheet(TimeCard::gridStyle(m_look));
     for (QWidget* card : m_coinGrid->cards())
         static_cast<CoinCard*>(card)->setLook(m_look);
     for (QWidget* card : m_timeGrid->cards())

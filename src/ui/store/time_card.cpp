@@ -50,6 +50,7 @@ TimeCard::TimeCard(QWidget* parent, const GoodsCard& card)
     m_desc = passThrough(new ElidedLabel(this, card.desc()));
     m_desc->setObjectName(QStringLiteral("goodsDesc"));
     m_yuanSign = plainLabel(QStringLiteral("¥"), this);
+    m_yuanSign->setObjectName(QStringLiteral("yuanSign"));
     m_price = plainLabel(fentoyuan(card.price()), this);
     m_price->setObjectName(QStringLiteral("price"));
     m_origin = plainLabel(GoodsCard::priceText(card.originPrice()), this);
@@ -83,12 +84,16 @@ TimeCard::TimeCard(QWidget* parent, const GoodsCard& card)
 void TimeCard::setLook(const GoodsCardLook& look)
 {
     m_fill = look.card;
-    m_name->setStyleSheet(Style::text(16, look.title, 700));
-    m_desc->setStyleSheet(Style::text(13, look.muted));
-    m_yuanSign->setStyleSheet(Style::text(14, look.price, 700));
-    m_price->setStyleSheet(Style::text(30, look.price, 700));
-    m_origin->setStyleSheet(Style::text(13, look.muted));
     update();
+}
+
+QString TimeCard::gridStyle(const GoodsCardLook& look)
+{
+    return Style::named(QStringLiteral("goodsName"), Style::text(16, look.title, 700))
+        + Style::named(QStringLiteral("goodsDesc"), Style::text(13, look.muted))
+        + Style::named(QStringLiteral("yuanSign"), Style::text(14, look.price, 700))
+        + Style::named(QStringLiteral("price"), Style::text(30, look.price, 700))
+        + Style::named(QStringLiteral("originPrice"), Style::text(13, look.muted));
 }
 
 void TimeCard::paintEvent(QPaintEvent*)

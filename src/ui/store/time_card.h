@@ -21,6 +21,9 @@ public:
     TimeCard(QWidget* parent, const GoodsCard& card);
 
     void setLook(const GoodsCardLook& look);
+    // The texts' style for the grid that holds the cards: one sheet parsed
+    // once, rather than five for every card.
+    static QString gridStyle(const GoodsCardLook& look);
     const GoodsCard& card() const { return m_card; }
 
 Q_SIGNALS:

@@ -32,6 +32,11 @@ QString text(int pixelSize, const QColor& color, int weight)
         .arg(weight);
 }
 
+QString named(const QString& objectName, const QString& declarations)
+{
+    return QStringLiteral(" #%1 { %2 }").arg(objectName, declarations);
+}
+
 QString button(const QColor& background, const QColor& text, const ButtonShape& shape)
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"

@@ -56,6 +56,9 @@ QString border(const ThemeBorderValue& border);
 
 // Plain text of the given pixel size, weight and colour on no background.
 QString text(int pixelSize, const QColor& color, int weight = 400);
+// `declarations` (such as those of `text`) for the widgets of that object
+// name, to put many alike widgets under one sheet on their common parent.
+QString named(const QString& objectName, const QString& declarations);
 // A flat filled button; pressed, it turns a little darker.
 QString button(const QColor& background, const QColor& text, const ButtonShape& shape);
 // A tab title; the selected one is bold and underlined in `accent`.
