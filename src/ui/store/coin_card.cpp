@@ -84,7 +84,7 @@ QString CoinCard::gridStyle(const GoodsCardLook& look)
     return Style::accentButton(ButtonShape{.size = {0, priceHeight}, .radius = priceHeight / 2})
         + Style::named(QStringLiteral("goodsName"), Style::text(16, look.title, 700))
         + Style::named(QStringLiteral("price"), Style::text(16, Qt::white, 700))
-        + Style::named(QStringLiteral("originPrice"), Style::text(12, Qt::white));
+        + Style::named(QStringLiteral("originPrice"), Style::text(12, Qt::white)) + MarkBadge::gridStyle();
 }
 
 void CoinCard::paintEvent(QPaintEvent*)

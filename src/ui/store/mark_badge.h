@@ -9,4 +9,8 @@ class MarkBadge : public QLabel {
     Q_OBJECT
 public:
     MarkBadge(QWidget* card, const QString& mark);
+
+    // The badge's fill, for the sheet of the grid that holds the cards (the
+    // same in both skins).
+    static QString gridStyle();
 };

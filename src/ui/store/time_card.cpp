@@ -93,7 +93,7 @@ QString TimeCard::gridStyle(const GoodsCardLook& look)
         + Style::named(QStringLiteral("goodsDesc"), Style::text(13, look.muted))
         + Style::named(QStringLiteral("yuanSign"), Style::text(14, look.price, 700))
         + Style::named(QStringLiteral("price"), Style::text(30, look.price, 700))
-        + Style::named(QStringLiteral("originPrice"), Style::text(13, look.muted));
+        + Style::named(QStringLiteral("originPrice"), Style::text(13, look.muted)) + MarkBadge::gridStyle();
 }
 
 void TimeCard::paintEvent(QPaintEvent*)
